@@ -1,0 +1,22 @@
+# lumbra_layer(NAME DEPS...): one static library per layer, built from every .cpp below the
+# calling folder. Sources are found by glob so that adding a file needs no edit here.
+function(lumbra_layer name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(lumbra_${name} STATIC ${sources})
+  target_include_directories(lumbra_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(lumbra_${name} PUBLIC ${ARGN})
+endfunction()
+
+# lumbra_layer_tests(LAYER): one GoogleTest binary per layer from tests/LAYER/**/*.cpp.
+function(lumbra_layer_tests layer)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${layer}_tests ${sources})
+  target_include_directories(${layer}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${layer}_tests PRIVATE lumbra_${layer} GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
+  target_compile_definitions(${layer}_tests PRIVATE
+    LUMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LUMBRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
