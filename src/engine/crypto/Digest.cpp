@@ -1,0 +1,77 @@
+#include "engine/crypto/Digest.h"
+
+#include "engine/crypto/Hex.h"
+
+namespace engine {
+namespace {
+
+const EVP_MD* Algorithm(DigestAlgorithm algorithm) {
+    switch (algorithm) {
+        case DigestAlgorithm::Md5:
+            return EVP_md5();
+        case DigestAlgorithm::Sha1:
+            return EVP_sha1();
+        case DigestAlgorithm::Sha256:
+            return EVP_sha256();
+    }
+    openssl::Fail("unknown digest algorithm");
+}
+
+}  // namespace
+
+std::size_t DigestSize(DigestAlgorithm algorithm) {
+    switch (algorithm) {
+        case DigestAlgorithm::Md5:
+            return 16;
+        case DigestAlgorithm::Sha1:
+            return 20;
+        case DigestAlgorithm::Sha256:
+            return 32;
+    }
+    return 0;
+}
+
+ByteVector ComputeDigest(DigestAlgorithm algorithm, ByteView data) {
+    ByteVector digest(DigestSize(algorithm));
+    unsigned int length = 0;
+    if (EVP_Digest(data.data(), data.size(), digest.data(), &length, Algorithm(algorithm), nullptr) != 1) {
+        openssl::Fail("EVP_Digest");
+    }
+    digest.resize(length);
+    return digest;
+}
+
+std::string ComputeDigestHex(DigestAlgorithm algorithm, ByteView data) {
+    return HexEncode(ComputeDigest(algorithm, data));
+}
+
+Hasher::Hasher(DigestAlgorithm algorithm) : mAlgorithm(algorithm), mContext(EVP_MD_CTX_new()) {
+    if (!mContext) {
+        openssl::Fail("EVP_MD_CTX_new");
+    }
+    if (EVP_DigestInit_ex(mContext.get(), Algorithm(algorithm), nullptr) != 1) {
+        openssl::Fail("EVP_DigestInit_ex");
+    }
+}
+
+void Hasher::Update(ByteView data) {
+    if (EVP_DigestUpdate(mContext.get(), data.data(), data.size()) != 1) {
+        openssl::Fail("EVP_DigestUpdate");
+    }
+}
+
+ByteVector Hasher::Finish() {
+    ByteVector digest(DigestSize(mAlgorithm));
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(mContext.get(), digest.data(), &length) != 1) {
+        openssl::Fail("EVP_DigestFinal_ex");
+    }
+    digest.resize(length);
+    // Start the next message with the same algorithm, so the hasher can be reused.
+    if (EVP_DigestInit_ex(mContext.get(), Algorithm(mAlgorithm), nullptr) != 1) {
+        openssl::Fail("EVP_DigestInit_ex");
+    }
+    return digest;
+}
+
+}  // namespace engine

@@ -1,0 +1,263 @@
+#include "engine/storage/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/storage/Sqlite.h"
+#include "engine/storage/StorageError.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kInMemoryName = ":memory:";
+
+// The type a key was last written with. Stored, so the numbers must never change.
+enum class Kind : std::int64_t { Int = 1, Float = 2, String = 3 };
+
+// Keys are BLOBs so that any byte string is a key and comparison is byte-exact (case-sensitive).
+// The value column has no type affinity: SQLite keeps each value exactly as bound.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS key_values("
+    "key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL) WITHOUT ROWID";
+
+// Reports a damaged file before anything writes to it. quick_check reads every page, which is
+// cheap for a settings file, and catches a truncated file that would otherwise surface as a
+// failure somewhere in the middle of a game.
+void CheckIntegrity(SqliteDatabase& db) {
+    std::string problems;
+    try {
+        SqliteStatement check(db, "PRAGMA quick_check");
+        StatementUse use(check);
+        while (use->Step()) {
+            std::string line = use->ColumnBytes(0);
+            if (line == "ok") {
+                continue;
+            }
+            if (!problems.empty()) {
+                problems += "; ";
+            }
+            problems += line;
+        }
+    } catch (const StorageError&) {
+        // A file too broken to check at all ("file is not a database", "malformed").
+        problems = sqlite3_errmsg(db.Handle());
+    }
+    if (!problems.empty()) {
+        throw StorageError("the key/value store '" + db.File() + "' is damaged: " + problems);
+    }
+}
+
+void UseWriteAheadLog(SqliteDatabase& db) {
+    SqliteStatement pragma(db, "PRAGMA journal_mode=WAL");
+    StatementUse use(pragma);
+    const std::string mode = use->Step() ? use->ColumnBytes(0) : std::string();
+    if (mode != "wal" && db.File() != kInMemoryName) {
+        // Commits stay safe from a killed process in any journal mode; only speed suffers.
+        Log::Warning("key/value store '" + db.File() + "' runs without a write-ahead log (journal mode '" +
+                     mode + "')");
+    }
+}
+
+void CreateMissingFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw StorageError("cannot create the folder '" + folder.string() + "' for the key/value store '" +
+                           file.string() + "': " + error.message());
+    }
+}
+
+// What a key holds, when it holds the asked-for kind.
+struct StoredValue {
+    int type;
+    std::int64_t number;
+    std::string bytes;
+};
+
+SqliteDatabase OpenPrepared(const std::filesystem::path& file) {
+    SqliteDatabase db(file.string());
+    sqlite3_busy_timeout(db.Handle(), 2000);
+    CheckIntegrity(db);
+    UseWriteAheadLog(db);
+    // NORMAL, not FULL: in WAL mode a commit has handed its log frames to the operating system
+    // before it returns, so it survives the process being killed; only the fsync is deferred to
+    // the next checkpoint. FULL would add an fsync to every coin change on the main thread to
+    // cover power loss as well, which Save (called on pause and quit) covers instead.
+    db.Execute("PRAGMA synchronous=NORMAL");
+    db.Execute(kSchema);
+    return db;
+}
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+    explicit Impl(const std::filesystem::path& file)
+        : path(file),
+          db(OpenPrepared(file)),
+          get(db, "SELECT kind, value FROM key_values WHERE key = ?1"),
+          set(db, "INSERT OR REPLACE INTO key_values(key, kind, value) VALUES(?1, ?2, ?3)"),
+          has(db, "SELECT 1 FROM key_values WHERE key = ?1"),
+          remove(db, "DELETE FROM key_values WHERE key = ?1"),
+          removeAll(db, "DELETE FROM key_values"),
+          checkpoint(db, "PRAGMA wal_checkpoint(TRUNCATE)") {}
+
+    std::optional<StoredValue> Lookup(std::string_view key, Kind kind) {
+        std::lock_guard lock(mutex);
+        StatementUse use(get);
+        use->BindBytes(1, key);
+        if (!use->Step() || use->ColumnInt64(0) != static_cast<std::int64_t>(kind)) {
+            return std::nullopt;
+        }
+        StoredValue value{use->ColumnType(1), use->ColumnInt64(1), {}};
+        if (kind == Kind::String) {
+            value.bytes = use->ColumnBytes(1);
+        }
+        return value;
+    }
+
+    void Write(std::string_view key, Kind kind, std::int64_t number) {
+        std::lock_guard lock(mutex);
+        StatementUse use(set);
+        use->BindBytes(1, key);
+        use->BindInt64(2, static_cast<std::int64_t>(kind));
+        use->BindInt64(3, number);
+        use->Step();
+    }
+
+    void Write(std::string_view key, std::string_view bytes) {
+        std::lock_guard lock(mutex);
+        StatementUse use(set);
+        use->BindBytes(1, key);
+        use->BindInt64(2, static_cast<std::int64_t>(Kind::String));
+        use->BindBytes(3, bytes);
+        use->Step();
+    }
+
+    // A value of the wrong shape can only come from outside (an edited or foreign file); the
+    // caller gets its default, and the log says which key was bad.
+    void Damaged(std::string_view key, std::string_view what) const {
+        Log::Warning("key/value store '" + path.string() + "': key '" + std::string(key) + "' holds " +
+                     std::string(what) + "; using the default");
+    }
+
+    std::filesystem::path path;
+    std::mutex mutex;
+    SqliteDatabase db;
+    SqliteStatement get;
+    SqliteStatement set;
+    SqliteStatement has;
+    SqliteStatement remove;
+    SqliteStatement removeAll;
+    SqliteStatement checkpoint;
+};
+
+KeyValueStore::KeyValueStore(const std::filesystem::path& file) {
+    if (file != kInMemoryName) {
+        CreateMissingFolder(file);
+    }
+    mImpl = std::make_unique<Impl>(file);
+}
+
+KeyValueStore KeyValueStore::InMemory() {
+    return KeyValueStore(std::make_unique<Impl>(std::filesystem::path(kInMemoryName)));
+}
+
+KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
+KeyValueStore::KeyValueStore(KeyValueStore&&) noexcept = default;
+KeyValueStore& KeyValueStore::operator=(KeyValueStore&&) noexcept = default;
+KeyValueStore::~KeyValueStore() = default;
+
+std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    const auto stored = mImpl->Lookup(key, Kind::Int);
+    if (!stored) {
+        return defaultValue;
+    }
+    if (stored->type != SQLITE_INTEGER || stored->number < std::numeric_limits<std::int32_t>::min() ||
+        stored->number > std::numeric_limits<std::int32_t>::max()) {
+        mImpl->Damaged(key, "a value that is not a 32-bit integer");
+        return defaultValue;
+    }
+    return static_cast<std::int32_t>(stored->number);
+}
+
+void KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
+    mImpl->Write(key, Kind::Int, value);
+}
+
+// Floats are stored as their bit pattern: SQLite turns a bound NaN into NULL, and the bits give an
+// exact round trip for every value, negative zero and infinities included.
+float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
+    const auto stored = mImpl->Lookup(key, Kind::Float);
+    if (!stored) {
+        return defaultValue;
+    }
+    if (stored->type != SQLITE_INTEGER || stored->number < 0 ||
+        stored->number > std::numeric_limits<std::uint32_t>::max()) {
+        mImpl->Damaged(key, "a value that is not a float");
+        return defaultValue;
+    }
+    return std::bit_cast<float>(static_cast<std::uint32_t>(stored->number));
+}
+
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+    mImpl->Write(key, Kind::Float, std::bit_cast<std::uint32_t>(value));
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto stored = mImpl->Lookup(key, Kind::String);
+    if (!stored) {
+        return std::string(defaultValue);
+    }
+    if (stored->type != SQLITE_BLOB && stored->type != SQLITE_TEXT) {
+        mImpl->Damaged(key, "a value that is not a string");
+        return std::string(defaultValue);
+    }
+    return std::move(stored->bytes);
+}
+
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    mImpl->Write(key, value);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+    std::lock_guard lock(mImpl->mutex);
+    StatementUse use(mImpl->has);
+    use->BindBytes(1, key);
+    return use->Step();
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(mImpl->mutex);
+    StatementUse use(mImpl->remove);
+    use->BindBytes(1, key);
+    use->Step();
+}
+
+void KeyValueStore::DeleteAll() {
+    std::lock_guard lock(mImpl->mutex);
+    StatementUse use(mImpl->removeAll);
+    use->Step();
+}
+
+void KeyValueStore::Save() {
+    std::lock_guard lock(mImpl->mutex);
+    StatementUse use(mImpl->checkpoint);
+    while (use->Step()) {
+    }
+}
+
+const std::filesystem::path& KeyValueStore::File() const {
+    return mImpl->path;
+}
+
+}  // namespace engine

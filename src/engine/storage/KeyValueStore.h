@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The per-device key/value settings: integers, floats and strings under case-sensitive keys.
+//
+// A key holds the type it was last written with; reading it as another type gives the caller's
+// default, as if it were absent. Every Set and Delete is committed before it returns, so a write
+// that returned survives the process being killed. Strings are byte strings: NUL and non-UTF-8
+// bytes come back unchanged.
+//
+// Failures (a file that is not a database, a damaged one, a full disk) raise StorageError naming
+// the file. A damaged file is never emptied or replaced: what to do with it is the caller's call.
+//
+// Safe to use from several threads; one store per file per process.
+class KeyValueStore {
+  public:
+    // Opens or creates the store in `file`, creating missing folders on the way.
+    explicit KeyValueStore(const std::filesystem::path& file);
+    // A store that lives only as long as the object: for tests and tools.
+    static KeyValueStore InMemory();
+
+    KeyValueStore(KeyValueStore&&) noexcept;
+    KeyValueStore& operator=(KeyValueStore&&) noexcept;
+    ~KeyValueStore();
+
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    void SetInt(std::string_view key, std::int32_t value);
+
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    void SetFloat(std::string_view key, float value);
+
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Every write is already safe from a killed process when it returns. Save additionally moves
+    // the log into the main file and flushes both to the disk, so a power cut loses nothing
+    // either; call it when the application is paused or quits.
+    void Save();
+
+    // The file behind the store, or ":memory:".
+    const std::filesystem::path& File() const;
+
+  private:
+    struct Impl;
+    explicit KeyValueStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> mImpl;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace engine::testing {
+
+// A forked child that runs `body` and reports progress numbers to the parent through a pipe, so
+// a test can kill it at a chosen point and know exactly which steps had completed.
+class ChildProcess {
+  public:
+    using Report = std::function<void(std::int32_t)>;
+
+    explicit ChildProcess(const std::function<void(const Report&)>& body) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        mPid = ::fork();
+        if (mPid < 0) {
+            throw std::runtime_error("fork failed");
+        }
+        if (mPid == 0) {
+            ::close(fds[0]);
+            const int out = fds[1];
+            int status = 0;
+            try {
+                body([out](std::int32_t step) {
+                    if (::write(out, &step, sizeof step) != sizeof step) {
+                        ::_exit(3);
+                    }
+                });
+            } catch (...) {
+                status = 2;
+            }
+            // _exit: the child must not run the parent's test teardown (which deletes folders).
+            ::_exit(status);
+        }
+        ::close(fds[1]);
+        mReports = fds[0];
+    }
+    ~ChildProcess() {
+        if (mPid > 0) {
+            Kill();
+        }
+        ::close(mReports);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The next reported step, or nothing once the child has gone.
+    std::optional<std::int32_t> NextReport() {
+        std::int32_t step = 0;
+        auto* bytes = reinterpret_cast<char*>(&step);
+        std::size_t have = 0;
+        while (have < sizeof step) {
+            const ssize_t count = ::read(mReports, bytes + have, sizeof step - have);
+            if (count == 0) {
+                return std::nullopt;
+            }
+            if (count < 0) {
+                continue;
+            }
+            have += static_cast<std::size_t>(count);
+        }
+        return step;
+    }
+
+    // Kills the child and returns its wait status.
+    int Kill() {
+        ::kill(mPid, SIGKILL);
+        return Wait();
+    }
+
+    int Wait() {
+        int status = 0;
+        while (::waitpid(mPid, &status, 0) < 0) {
+        }
+        mPid = -1;
+        return status;
+    }
+
+  private:
+    pid_t mPid = -1;
+    int mReports = -1;
+};
+
+}  // namespace engine::testing

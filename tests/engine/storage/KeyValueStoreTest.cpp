@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/StorageError.h"
+#include "engine/storage/TempFolder.h"
+
+namespace engine {
+namespace {
+
+using testing::TempFolder;
+using namespace std::string_literals;
+
+enum class Written { Nothing, Int, Float, String };
+
+TEST(KeyValueStore, AKeyAnswersOnlyForTheTypeItWasLastWrittenWith) {
+    struct Case {
+        Written written;
+        bool intFound, floatFound, stringFound;
+    };
+    const Case cases[] = {
+        {Written::Nothing, false, false, false},
+        {Written::Int, true, false, false},
+        {Written::Float, false, true, false},
+        {Written::String, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.written));
+        KeyValueStore store = KeyValueStore::InMemory();
+        // Every key starts as another type, so the last write must replace the type, not add one.
+        store.SetString("k", "old");
+        store.SetInt("k", 99);
+        switch (c.written) {
+            case Written::Nothing:
+                store.DeleteKey("k");
+                break;
+            case Written::Int:
+                store.SetInt("k", 7);
+                break;
+            case Written::Float:
+                store.SetFloat("k", 2.5f);
+                break;
+            case Written::String:
+                store.SetString("k", "seven");
+                break;
+        }
+        EXPECT_EQ(store.HasKey("k"), c.written != Written::Nothing);
+        EXPECT_EQ(store.GetInt("k", -1), c.intFound ? 7 : -1);
+        EXPECT_EQ(store.GetFloat("k", -1.0f), c.floatFound ? 2.5f : -1.0f);
+        EXPECT_EQ(store.GetString("k", "none"), c.stringFound ? "seven" : "none");
+        EXPECT_EQ(store.GetInt("k"), c.intFound ? 7 : 0);
+        EXPECT_EQ(store.GetFloat("k"), c.floatFound ? 2.5f : 0.0f);
+        EXPECT_EQ(store.GetString("k"), c.stringFound ? "seven" : "");
+    }
+}
+
+TEST(KeyValueStore, KeysAreExactByteStrings) {
+    KeyValueStore store = KeyValueStore::InMemory();
+    store.SetInt("Coin", 1);
+    store.SetInt("coin", 2);
+    store.SetInt("a\0b"s, 3);
+    store.SetInt("", 4);
+    EXPECT_EQ(store.GetInt("Coin"), 1);
+    EXPECT_EQ(store.GetInt("coin"), 2);
+    EXPECT_EQ(store.GetInt("a\0b"s), 3);
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_EQ(store.GetInt(""), 4);
+    EXPECT_FALSE(store.HasKey("COIN"));
+}
+
+TEST(KeyValueStore, DeleteKeyAndDeleteAll) {
+    KeyValueStore store = KeyValueStore::InMemory();
+    store.SetInt("a", 1);
+    store.SetString("b", "2");
+    store.SetFloat("c", 3.0f);
+    store.DeleteKey("a");
+    store.DeleteKey("never-written");
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_TRUE(store.HasKey("b"));
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_FALSE(store.HasKey("c"));
+    store.SetInt("a", 5);
+    EXPECT_EQ(store.GetInt("a"), 5);
+}
+
+// Every value kind at its awkward extremes, read back after the file was closed and reopened.
+TEST(KeyValueStore, ValuesSurviveReopeningExactly) {
+    TempFolder folder;
+    const auto file = folder / "not" / "yet" / "there" / "prefs.db";
+    const std::string binary = "\0\xff\xfe ok \xc3("s;
+    const std::string injection = "x'); DROP TABLE key_values; --";
+    const std::string large(300000, 'L');
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    {
+        KeyValueStore store(file);
+        store.SetInt("min", std::numeric_limits<std::int32_t>::min());
+        store.SetInt("max", std::numeric_limits<std::int32_t>::max());
+        store.SetFloat("negativeZero", -0.0f);
+        store.SetFloat("infinity", -std::numeric_limits<float>::infinity());
+        store.SetFloat("nan", nan);
+        store.SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+        store.SetFloat("plain", 0.1f);
+        store.SetString("binary", binary);
+        store.SetString("empty", "");
+        store.SetString(injection, injection);
+        store.SetString("large", large);
+        store.SetInt("deleted", 1);
+        store.DeleteKey("deleted");
+    }
+    KeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("min"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(store.GetInt("max"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_TRUE(std::signbit(store.GetFloat("negativeZero", 1.0f)));
+    EXPECT_EQ(store.GetFloat("infinity"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(store.GetFloat("nan")), std::bit_cast<std::uint32_t>(nan));
+    EXPECT_EQ(store.GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(store.GetFloat("plain"), 0.1f);
+    EXPECT_EQ(store.GetString("binary"), binary);
+    EXPECT_TRUE(store.HasKey("empty"));
+    EXPECT_EQ(store.GetString("empty", "default"), "");
+    EXPECT_EQ(store.GetString(injection), injection);
+    EXPECT_EQ(store.GetString("large"), large);
+    EXPECT_FALSE(store.HasKey("deleted"));
+    EXPECT_EQ(store.File(), file);
+}
+
+TEST(KeyValueStore, SaveMovesTheLogIntoTheMainFile) {
+    TempFolder folder;
+    const auto file = folder / "prefs.db";
+    KeyValueStore store(file);
+    for (int i = 0; i < 50; ++i) {
+        store.SetInt("k" + std::to_string(i), i);
+    }
+    const auto log = file.string() + "-wal";
+    ASSERT_GT(std::filesystem::file_size(log), 0u) << "the store is expected to run with a write-ahead log";
+    store.Save();
+    EXPECT_EQ(std::filesystem::file_size(log), 0u);
+    EXPECT_EQ(store.GetInt("k49"), 49);
+}
+
+TEST(KeyValueStore, WritersOnSeveralThreadsAllLand) {
+    TempFolder folder;
+    KeyValueStore store(folder / "prefs.db");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&store, t] {
+            for (int i = 0; i < 200; ++i) {
+                const std::string key = std::to_string(t) + "/" + std::to_string(i);
+                store.SetInt(key, i);
+                ASSERT_EQ(store.GetInt(key, -1), i);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(store.GetInt(std::to_string(t) + "/199", -1), 199);
+    }
+}
+
+// Fills a store with enough rows to span many pages, so that damage lands inside its data.
+void FillStore(const std::filesystem::path& file) {
+    KeyValueStore store(file);
+    for (int i = 0; i < 300; ++i) {
+        store.SetString("key" + std::to_string(i), std::string(500, static_cast<char>('a' + i % 26)));
+    }
+    store.Save();
+}
+
+void ExpectRefusedAndUntouched(const std::filesystem::path& file, const std::string& expectedCause) {
+    const std::string before = ReadFile(file);
+    try {
+        KeyValueStore store(file);
+        ADD_FAILURE() << "opened a damaged store";
+    } catch (const StorageError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(expectedCause), std::string::npos) << message;
+    }
+    EXPECT_EQ(ReadFile(file), before) << "a damaged store must be left as it was";
+}
+
+TEST(KeyValueStore, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
+    TempFolder folder;
+    const auto file = folder / "prefs.db";
+    std::mt19937 random(1234);
+    std::string noise(8192, '\0');
+    for (char& byte : noise) {
+        byte = static_cast<char>(random());
+    }
+    WriteFileAtomic(file, noise);
+    ExpectRefusedAndUntouched(file, "not a database");
+
+    WriteFileAtomic(file, "{\"Coin\": 3}\n");
+    ExpectRefusedAndUntouched(file, "not a database");
+}
+
+TEST(KeyValueStore, ATruncatedDatabaseIsReportedAndLeftAlone) {
+    TempFolder folder;
+    const auto file = folder / "prefs.db";
+    FillStore(file);
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    ExpectRefusedAndUntouched(file, "damaged");
+}
+
+TEST(KeyValueStore, ADatabaseWithOverwrittenPagesIsReportedAndLeftAlone) {
+    TempFolder folder;
+    const auto file = folder / "prefs.db";
+    FillStore(file);
+    std::string bytes = ReadFile(file);
+    // Scribble over the second page (the first page of the table's tree), leaving the header valid.
+    std::mt19937 random(99);
+    for (std::size_t i = 4096; i < 8192 && i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(random());
+    }
+    WriteFileAtomic(file, bytes);
+    ExpectRefusedAndUntouched(file, "'" + file.string() + "'");
+}
+
+// Executes SQL on the store's file behind its back, as an outside editor of the file would.
+void Tamper(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST(KeyValueStore, ValuesOfTheWrongShapeGiveTheDefaultAndAWarning) {
+    TempFolder folder;
+    const auto file = folder / "prefs.db";
+    {
+        KeyValueStore store(file);
+        store.SetInt("text", 1);
+        store.SetInt("huge", 1);
+        store.SetFloat("real", 1.0f);
+        store.SetString("number", "1");
+    }
+    Tamper(file,
+           "UPDATE key_values SET value = 'abc' WHERE key = CAST('text' AS BLOB);"
+           "UPDATE key_values SET value = 5000000000 WHERE key = CAST('huge' AS BLOB);"
+           "UPDATE key_values SET value = 1.5 WHERE key = CAST('real' AS BLOB);"
+           "UPDATE key_values SET value = 12 WHERE key = CAST('number' AS BLOB);");
+    ScopedLogCapture log;
+    KeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("text", -1), -1);
+    EXPECT_EQ(store.GetInt("huge", -1), -1);
+    EXPECT_EQ(store.GetFloat("real", -1.0f), -1.0f);
+    EXPECT_EQ(store.GetString("number", "d"), "d");
+    EXPECT_TRUE(log.Contains("'huge'"));
+    EXPECT_TRUE(log.Contains(file.string()));
+}
+
+TEST(KeyValueStore, AForeignTableOfTheSameNameIsReported) {
+    TempFolder folder;
+    const auto file = folder / "prefs.db";
+    Tamper(file, "CREATE TABLE key_values(name TEXT)");
+    try {
+        KeyValueStore store(file);
+        ADD_FAILURE() << "opened a store with a foreign schema";
+    } catch (const StorageError& error) {
+        EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+    }
+}
+
+TEST(KeyValueStore, AFolderThatCannotBeCreatedIsReported) {
+    TempFolder folder;
+    WriteFileAtomic(folder / "plain-file", "x");
+    EXPECT_THROW(KeyValueStore(folder / "plain-file" / "prefs.db"), StorageError);
+}
+
+}  // namespace
+}  // namespace engine
