@@ -16,7 +16,7 @@ using ByteVector = std::vector<std::uint8_t>;
 class ByteView {
   public:
     ByteView() = default;
-    ByteView(const char* text) : ByteView(std::string_view(text)) {}
+    ByteView(const char* text) : ByteView(text ? std::string_view(text) : std::string_view()) {}
     ByteView(std::string_view text)
         : mData(reinterpret_cast<const std::uint8_t*>(text.data())), mSize(text.size()) {}
     ByteView(const std::string& text) : ByteView(std::string_view(text)) {}
