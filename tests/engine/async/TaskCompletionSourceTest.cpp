@@ -18,7 +18,7 @@ TEST(TaskCompletionSource, CompletesOnceAndRefusesASecondCompletion) {
     EXPECT_FALSE(source.TrySetResult(6));
     EXPECT_FALSE(source.TrySetException(std::make_exception_ptr(std::runtime_error("late"))));
     EXPECT_THROW(source.SetResult(7), std::logic_error);
-    EXPECT_THROW(source.GetTask(), std::logic_error);
+    EXPECT_THROW((void)source.GetTask(), std::logic_error);
     ASSERT_TRUE(task.IsCompleted());
     EXPECT_EQ(task.Result(), 5);
 }
