@@ -45,7 +45,12 @@ void CheckIntegrity(SqliteDatabase& db) {
             problems += line;
         }
     } catch (const StorageError&) {
-        // A file too broken to check at all ("file is not a database", "malformed").
+        // A file too broken to check at all; anything else (a lock held by another process, an
+        // I/O error) is not damage and keeps its own message.
+        const int code = sqlite3_errcode(db.Handle()) & 0xff;
+        if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) {
+            throw;
+        }
         problems = sqlite3_errmsg(db.Handle());
     }
     if (!problems.empty()) {
@@ -86,7 +91,12 @@ struct StoredValue {
 
 SqliteDatabase OpenPrepared(const std::filesystem::path& file) {
     SqliteDatabase db(file.string());
+    // Waits out a previous instance that is still shutting down, then reports the file as busy.
     sqlite3_busy_timeout(db.Handle(), 2000);
+    // One process owns the file while it is open: a second instance of the program cannot
+    // interleave its writes, and the log index lives in memory instead of a shared file, which
+    // makes each read several times cheaper.
+    db.Execute("PRAGMA locking_mode=EXCLUSIVE");
     CheckIntegrity(db);
     UseWriteAheadLog(db);
     // NORMAL, not FULL: in WAL mode a commit has handed its log frames to the operating system

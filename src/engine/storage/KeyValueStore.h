@@ -18,7 +18,8 @@ namespace engine {
 // Failures (a file that is not a database, a damaged one, a full disk) raise StorageError naming
 // the file. A damaged file is never emptied or replaced: what to do with it is the caller's call.
 //
-// Safe to use from several threads; one store per file per process.
+// Safe to use from several threads. The file is locked while a store has it open: a second
+// store on the same file, in this process or another, gets StorageError (after a short wait).
 class KeyValueStore {
   public:
     // Opens or creates the store in `file`, creating missing folders on the way.
@@ -26,6 +27,7 @@ class KeyValueStore {
     // A store that lives only as long as the object: for tests and tools.
     static KeyValueStore InMemory();
 
+    // A moved-from store may only be destroyed or assigned to.
     KeyValueStore(KeyValueStore&&) noexcept;
     KeyValueStore& operator=(KeyValueStore&&) noexcept;
     ~KeyValueStore();

@@ -275,6 +275,25 @@ TEST(KeyValueStore, AForeignTableOfTheSameNameIsReported) {
     }
 }
 
+TEST(KeyValueStore, AFileInUseIsReportedAsBusyNotDamaged) {
+    TempFolder folder;
+    const auto file = folder / "prefs.db";
+    KeyValueStore first(file);
+    first.SetInt("Coin", 5);
+    try {
+        KeyValueStore second(file);
+        ADD_FAILURE() << "two stores opened the same file";
+    } catch (const StorageError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("locked"), std::string::npos) << message;
+        EXPECT_EQ(message.find("damaged"), std::string::npos) << message;
+    }
+    EXPECT_EQ(first.GetInt("Coin"), 5);
+    first.SetInt("Coin", 6);
+    EXPECT_EQ(first.GetInt("Coin"), 6);
+}
+
 TEST(KeyValueStore, AFolderThatCannotBeCreatedIsReported) {
     TempFolder folder;
     WriteFileAtomic(folder / "plain-file", "x");

@@ -1,0 +1,62 @@
+#include "engine/core/Behaviour.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/schedule/Scheduler.h"
+
+namespace engine {
+
+Behaviour::~Behaviour() = default;
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (mEnabled == enabled) {
+        return;
+    }
+    mEnabled = enabled;
+    Lifecycle::Refresh(*this);
+}
+
+bool Behaviour::IsActiveAndEnabled() const {
+    return mEnabled && GetGameObject().ActiveInHierarchy();
+}
+
+InvokeId Behaviour::Invoke(std::function<void()> call, double delaySeconds) {
+    return GetWorld().GetScheduler().Invoke(this, std::move(call), delaySeconds);
+}
+
+InvokeId Behaviour::InvokeRepeating(std::function<void()> call, double delaySeconds, double rateSeconds) {
+    return GetWorld().GetScheduler().Invoke(this, std::move(call), delaySeconds, std::max(0.0, rateSeconds));
+}
+
+void Behaviour::CancelInvoke() {
+    GetWorld().GetScheduler().CancelInvokes(this);
+}
+
+void Behaviour::CancelInvoke(InvokeId id) {
+    GetWorld().GetScheduler().CancelInvoke(id);
+}
+
+bool Behaviour::IsInvoking() const {
+    return GetWorld().GetScheduler().IsInvoking(this);
+}
+
+RoutineId Behaviour::StartRoutine(Routine routine) {
+    if (!GetGameObject().ActiveInHierarchy()) {
+        Log::Warning("StartRoutine: \"" + GetGameObject().Name() +
+                     "\" is inactive; the routine does not start");
+        return 0;
+    }
+    return GetWorld().GetScheduler().StartRoutine(this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(RoutineId id) {
+    GetWorld().GetScheduler().StopRoutine(id);
+}
+
+void Behaviour::StopAllRoutines() {
+    GetWorld().GetScheduler().StopRoutines(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,277 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
+#include "engine/resources/TemplateBuilder.h"
+
+namespace engine {
+
+World::World() {
+    // Steady-state frames must not allocate: give the per-frame lists room up front.
+    mBehaviours.reserve(256);
+    mPendingStart.reserve(64);
+    mToDestroy.reserve(64);
+}
+
+World::~World() {
+    while (!mRoots.empty()) {
+        DestroyImmediate(*mRoots.back());
+    }
+    // Subsystems may hold references into each other; the last created goes first.
+    while (!mSubsystems.empty()) {
+        mSubsystems.pop_back();
+    }
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& created = *object;
+    if (parent) {
+        parent->AdoptChild(std::move(object));
+    } else {
+        AddRoot(std::move(object));
+    }
+    Lifecycle::UpdateActivation(created);
+    return created;
+}
+
+GameObject& World::Instantiate(const Template& source, GameObject* parent) {
+    std::unique_ptr<GameObject> tree = TemplateBuilder(*this).Build(source);
+    GameObject& created = *tree;
+    if (parent) {
+        parent->AdoptChild(std::move(tree));
+    } else {
+        AddRoot(std::move(tree));
+    }
+    Lifecycle::UpdateActivation(created);
+    return created;
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.mDestroying) {
+        return;
+    }
+    MarkDestroying(object);
+    mToDestroy.push_back(&object);
+}
+
+void World::MarkDestroying(GameObject& object) {
+    // The whole subtree stops receiving frame calls now, though it is freed only at the frame's end.
+    object.mDestroying = true;
+    for (const auto& child : object.mChildren) {
+        MarkDestroying(*child);
+    }
+}
+
+void World::DestroyImmediate(GameObject& object) {
+    object.mDestroying = true;
+    Lifecycle::TearDown(object);
+    std::unique_ptr<GameObject> owned =
+        object.mParent ? object.mParent->DetachChild(object) : DetachRoot(object);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    if (object.mParent) {
+        Log::Warning("DontDestroyOnLoad: \"" + object.Name() +
+                     "\" is not a root object; it stays with its parent");
+        return;
+    }
+    object.mPersistent = true;
+}
+
+GameObject* World::Find(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (const auto& root : mRoots) {
+        if (root->Name() == rootName) {
+            return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+void World::LoadScene(const Template& scene) {
+    // Built first, so a broken scene file leaves the current one running.
+    std::unique_ptr<GameObject> tree = TemplateBuilder(*this).Build(scene);
+    for (std::size_t i = mRoots.size(); i-- > 0;) {
+        if (!mRoots[i]->mPersistent) {
+            DestroyImmediate(*mRoots[i]);
+        }
+    }
+    GameObject& root = *tree;
+    AddRoot(std::move(tree));
+    Lifecycle::UpdateActivation(root);
+    for (std::size_t i = 0; i < mSceneLoadedListeners.size(); ++i) {
+        mSceneLoadedListeners[i]();
+    }
+}
+
+void World::AddSceneLoadedListener(std::function<void()> listener) {
+    mSceneLoadedListeners.push_back(std::move(listener));
+}
+
+template <class Call>
+void World::ForEachRunning(Call call) {
+    // Indexing, not iterators: behaviours woken during the pass are appended and skipped until started.
+    for (std::size_t i = 0; i < mBehaviours.size(); ++i) {
+        Behaviour* behaviour = mBehaviours[i];
+        if (behaviour && behaviour->mStarted && behaviour->IsActiveAndEnabled() &&
+            !behaviour->GetGameObject().IsDestroying()) {
+            try {
+                call(*behaviour);
+            } catch (const std::exception& e) {
+                Log::Error("\"" + behaviour->GetGameObject().Name() + "\": a frame call threw: " + e.what());
+            }
+        }
+    }
+}
+
+void World::RunStarts() {
+    for (std::size_t i = 0; i < mPendingStart.size(); ++i) {
+        Behaviour* behaviour = mPendingStart[i];
+        if (!behaviour || behaviour->mStarted || !behaviour->IsActiveAndEnabled() ||
+            behaviour->GetGameObject().IsDestroying()) {
+            continue;
+        }
+        behaviour->mStarted = true;
+        try {
+            behaviour->Start();
+        } catch (const std::exception& e) {
+            Log::Error("\"" + behaviour->GetGameObject().Name() + "\": Start threw: " + e.what());
+        }
+    }
+    // Those not yet enabled keep waiting for their first enabled frame.
+    std::erase_if(mPendingStart, [](Behaviour* b) { return !b || b->mStarted; });
+}
+
+void World::RunFrame(double realSeconds) {
+    mClock.BeginFrame(realSeconds);
+    for (auto& entry : mSubsystems) {
+        entry.second->PreUpdate();
+    }
+    RunStarts();
+    while (mClock.TakeFixedStep()) {
+        ForEachRunning([](Behaviour& b) { b.FixedUpdate(); });
+        for (auto& entry : mSubsystems) {
+            entry.second->FixedUpdate();
+        }
+    }
+    ForEachRunning([](Behaviour& b) { b.Update(); });
+    mScheduler.Tick();
+    for (auto& entry : mSubsystems) {
+        entry.second->Update();
+    }
+    ForEachRunning([](Behaviour& b) { b.LateUpdate(); });
+    for (auto& entry : mSubsystems) {
+        entry.second->LateUpdate();
+    }
+    FlushDestroyed();
+    Compact();
+}
+
+void World::Step(double seconds, double frameSeconds) {
+    frameSeconds = frameSeconds > 0 ? frameSeconds : kDefaultFrameSeconds;
+    // Whole frames counted up front, so repeated Steps do not drift through rounding.
+    const auto frames = static_cast<long long>(seconds / frameSeconds + 1e-6);
+    for (long long i = 0; i < frames; ++i) {
+        RunFrame(frameSeconds);
+    }
+    const double rest = seconds - static_cast<double>(frames) * frameSeconds;
+    if (rest > 1e-9) {
+        RunFrame(rest);
+    }
+}
+
+void World::SetPaused(bool paused) {
+    for (std::size_t i = 0; i < mBehaviours.size(); ++i) {
+        if (mBehaviours[i]) {
+            mBehaviours[i]->OnApplicationPause(paused);
+        }
+    }
+}
+
+void World::SetFocused(bool focused) {
+    for (std::size_t i = 0; i < mBehaviours.size(); ++i) {
+        if (mBehaviours[i]) {
+            mBehaviours[i]->OnApplicationFocus(focused);
+        }
+    }
+}
+
+void World::Quit() {
+    if (mQuitRequested) {
+        return;
+    }
+    mQuitRequested = true;
+    for (std::size_t i = 0; i < mBehaviours.size(); ++i) {
+        if (mBehaviours[i]) {
+            mBehaviours[i]->OnApplicationQuit();
+        }
+    }
+}
+
+std::size_t World::BehaviourCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(mBehaviours.begin(), mBehaviours.end(), [](Behaviour* b) { return b; }));
+}
+
+void World::RegisterBehaviour(Behaviour& behaviour) {
+    mBehaviours.push_back(&behaviour);
+    mPendingStart.push_back(&behaviour);
+}
+
+void World::UnregisterBehaviour(Behaviour& behaviour) {
+    std::replace(mBehaviours.begin(), mBehaviours.end(), &behaviour, static_cast<Behaviour*>(nullptr));
+    std::replace(mPendingStart.begin(), mPendingStart.end(), &behaviour, static_cast<Behaviour*>(nullptr));
+    mScheduler.ForgetOwner(&behaviour);
+    mNeedsCompaction = true;
+}
+
+void World::NotifyDestroyed(GameObject& object) {
+    // A child queued by Destroy goes with its parent; its queue entry must not outlive it.
+    std::replace(mToDestroy.begin(), mToDestroy.end(), &object, static_cast<GameObject*>(nullptr));
+    for (auto& entry : mSubsystems) {
+        entry.second->OnObjectDestroyed(object);
+    }
+}
+
+void World::AddRoot(std::unique_ptr<GameObject> object) {
+    object->mParent = nullptr;
+    object->mInWorld = true;
+    mRoots.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> World::DetachRoot(GameObject& object) {
+    for (auto it = mRoots.begin(); it != mRoots.end(); ++it) {
+        if (it->get() == &object) {
+            std::unique_ptr<GameObject> detached = std::move(*it);
+            mRoots.erase(it);
+            detached->mInWorld = false;
+            return detached;
+        }
+    }
+    return nullptr;
+}
+
+void World::FlushDestroyed() {
+    // OnDestroy may destroy more objects; they are handled in the same flush.
+    for (std::size_t i = 0; i < mToDestroy.size(); ++i) {
+        if (GameObject* object = mToDestroy[i]) {
+            mToDestroy[i] = nullptr;
+            DestroyImmediate(*object);
+        }
+    }
+    mToDestroy.clear();
+}
+
+void World::Compact() {
+    if (mNeedsCompaction) {
+        std::erase(mBehaviours, nullptr);
+        mNeedsCompaction = false;
+    }
+}
+
+}  // namespace engine

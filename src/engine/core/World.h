@@ -1,0 +1,122 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/WorldSubsystem.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/schedule/Scheduler.h"
+#include "engine/time/Clock.h"
+
+namespace engine {
+
+class Behaviour;
+class Template;
+
+// One running game: the scene tree, the clock, the scheduler, the engine subsystems and the
+// frame loop. A backend owns the world and calls RunFrame; tests call Step, which runs frames of
+// virtual time as fast as the machine allows.
+class World {
+  public:
+    static constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
+    static constexpr Vec2 kReferenceCanvas{720, 1280};
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Clock& GetClock() { return mClock; }
+    const Clock& GetClock() const { return mClock; }
+    Scheduler& GetScheduler() { return mScheduler; }
+    ComponentRegistry& Components() { return mComponents; }
+    const ComponentRegistry& Components() const { return mComponents; }
+
+    // The canvas in reference units; root objects lay out against it.
+    Vec2 CanvasSize() const { return mCanvasSize; }
+    void SetCanvasSize(Vec2 size) { mCanvasSize = size; }
+
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Builds a template's tree under `parent` (nullptr: a new root). The whole tree exists before
+    // the first Awake runs, so Awake may Find its children. Throws TemplateError, naming the file
+    // and the place in it, before anything is added.
+    GameObject& Instantiate(const Template& source, GameObject* parent = nullptr);
+    // Deferred to the end of the frame, as in a Unity-style engine.
+    void Destroy(GameObject& object);
+    void DestroyImmediate(GameObject& object);
+    // Keeps a root object across LoadScene.
+    void DontDestroyOnLoad(GameObject& object);
+
+    std::span<const std::unique_ptr<GameObject>> Roots() const { return mRoots; }
+    // "Canvas/Main/Spin": the first name picks a root.
+    GameObject* Find(std::string_view path) const;
+
+    // Replaces every non-persistent root with the scene's tree, then tells the listeners, before
+    // any new behaviour has had its first frame.
+    void LoadScene(const Template& scene);
+    void AddSceneLoadedListener(std::function<void()> listener);
+
+    void RunFrame(double realSeconds);
+    void Step(double seconds, double frameSeconds = kDefaultFrameSeconds);
+
+    void SetPaused(bool paused);
+    void SetFocused(bool focused);
+    // Tells every behaviour the application is quitting and asks the backend to stop.
+    void Quit();
+    bool QuitRequested() const { return mQuitRequested; }
+
+    // Engine subsystems, created on first use with the world as their argument.
+    template <class T>
+    T& Get() {
+        for (auto& [type, subsystem] : mSubsystems) {
+            if (type == typeid(T)) {
+                return static_cast<T&>(*subsystem);
+            }
+        }
+        auto created = std::make_unique<T>(*this);
+        T& result = *created;
+        mSubsystems.emplace_back(typeid(T), std::move(created));
+        return result;
+    }
+
+    std::size_t BehaviourCount() const;
+
+  private:
+    friend class GameObject;
+    friend class Lifecycle;
+
+    void RegisterBehaviour(Behaviour& behaviour);
+    void UnregisterBehaviour(Behaviour& behaviour);
+    void NotifyDestroyed(GameObject& object);
+    void AddRoot(std::unique_ptr<GameObject> object);
+    std::unique_ptr<GameObject> DetachRoot(GameObject& object);
+    void RunStarts();
+    template <class Call>
+    void ForEachRunning(Call call);
+    void MarkDestroying(GameObject& object);
+    void FlushDestroyed();
+    void Compact();
+
+    Clock mClock;
+    Scheduler mScheduler{mClock};
+    ComponentRegistry mComponents;
+    Vec2 mCanvasSize = kReferenceCanvas;
+    std::vector<std::unique_ptr<GameObject>> mRoots;
+    std::vector<Behaviour*> mBehaviours;  // awoken behaviours, in the order they woke; null = gone
+    std::vector<Behaviour*> mPendingStart;
+    std::vector<GameObject*> mToDestroy;
+    std::vector<std::function<void()>> mSceneLoadedListeners;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSubsystem>>> mSubsystems;
+    bool mQuitRequested = false;
+    bool mNeedsCompaction = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/resources/Resources.h"
+
+#include "engine/core/Log.h"
+#include "engine/resources/TemplateError.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/StorageError.h"
+
+namespace engine {
+
+Resources::Resources(World&) {}
+
+void Resources::SetRoot(std::filesystem::path assetsFolder) {
+    mRoot = std::move(assetsFolder);
+    mTemplates.clear();
+}
+
+const std::filesystem::path& Resources::Root() {
+    if (!mRoot) {
+        std::error_code error;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+        const auto found = error ? std::nullopt : FindAssetsNear(program);
+        if (!found) {
+            throw StorageError("Resources: no assets folder was set and none was found near the program");
+        }
+        mRoot = *found;
+    }
+    return *mRoot;
+}
+
+std::optional<std::filesystem::path> Resources::Locate(std::string_view path,
+                                                       std::initializer_list<std::string_view> extensions) {
+    std::filesystem::path base;
+    try {
+        base = ResolveUnder(Root(), path);
+    } catch (const StorageError& e) {
+        Log::Error(std::string("Resources: refused \"") + std::string(path) + "\": " + e.what());
+        return std::nullopt;
+    }
+    for (std::string_view extension : extensions) {
+        std::filesystem::path candidate = base;
+        candidate += std::string(extension);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    const auto file = Locate(path, {".txt", ".json", ".csv", ""});
+    if (!file) {
+        return std::nullopt;
+    }
+    return ReadFile(*file);
+}
+
+const Template& Resources::LoadTemplate(std::string_view path) {
+    if (const auto cached = mTemplates.find(path); cached != mTemplates.end()) {
+        return *cached->second;
+    }
+    const auto file = Locate(path, {".json"});
+    if (!file) {
+        throw TemplateError(std::string(path) + ": no such template under " + Root().string());
+    }
+    std::string text;
+    try {
+        text = ReadFile(*file);
+    } catch (const StorageError& e) {
+        throw TemplateError(std::string(path) + ": " + e.what());
+    }
+    auto parsed = std::make_unique<Template>(Template::Parse(text, file->string()));
+    const Template& result = *parsed;
+    mTemplates.emplace(std::string(path), std::move(parsed));
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/WorldSubsystem.h"
+#include "engine/resources/Template.h"
+
+namespace engine {
+
+class World;
+
+// Built-in resources loaded by path from the packaged assets folder, as a Unity-style engine's
+// Resources.Load does: paths are relative, use '/', and leave out the extension
+// ("Config/Trovana", "panels/MainPanel"). Paths that try to leave the folder are refused.
+class Resources : public WorldSubsystem {
+  public:
+    explicit Resources(World& world);
+
+    // Must be set before the first load unless the program runs from inside the build tree,
+    // where the nearest "assets" folder above it is used.
+    void SetRoot(std::filesystem::path assetsFolder);
+    const std::filesystem::path& Root();
+
+    // The file for a resource path with one of the given extensions, if it exists.
+    std::optional<std::filesystem::path> Locate(std::string_view path,
+                                                std::initializer_list<std::string_view> extensions);
+
+    // A text asset (".txt", ".json", ".csv" or no extension); nothing when there is none.
+    std::optional<std::string> LoadText(std::string_view path);
+    // An object template or scene (".json"), parsed once and kept. Throws TemplateError naming the
+    // path when the file is missing or broken.
+    const Template& LoadTemplate(std::string_view path);
+
+  private:
+    std::optional<std::filesystem::path> mRoot;
+    std::map<std::string, std::unique_ptr<Template>, std::less<>> mTemplates;
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/schedule/Routine.h"
+
+namespace engine {
+
+class Clock;
+
+// Timed calls, routines and coroutine wake-ups, all run on the main thread once per frame after
+// Update. Nothing here allocates on a frame in which nothing is started or due.
+class Scheduler {
+  public:
+    explicit Scheduler(const Clock& clock);
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // A negative rate means "once".
+    InvokeId Invoke(const void* owner, std::function<void()> call, double delaySeconds,
+                    double rateSeconds = -1);
+    void CancelInvokes(const void* owner);
+    void CancelInvoke(InvokeId id);
+    bool IsInvoking(const void* owner) const;
+    std::size_t PendingInvokeCount() const;
+
+    RoutineId StartRoutine(const void* owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(const void* owner);
+    std::size_t RunningRoutineCount() const;
+
+    // Wake-ups for any coroutine (engine::Task among them): after game-time seconds, or next frame.
+    void ResumeAfter(double gameSeconds, std::coroutine_handle<> handle);
+    void ResumeNextFrame(std::coroutine_handle<> handle);
+
+    // Everything an owner scheduled ends with it.
+    void ForgetOwner(const void* owner);
+
+    void Tick();
+
+  private:
+    struct InvokeEntry {
+        InvokeId id;
+        const void* owner;
+        double due;
+        double rate;
+        std::function<void()> call;
+        bool cancelled = false;
+    };
+    // Like routine waits, a wake-up is never due in the frame that registered it.
+    struct Wakeup {
+        double due;
+        std::int64_t frame;
+        std::coroutine_handle<> handle;
+    };
+
+    void RunInvokes();
+    void RunRoutines();
+    void RunWakeups();
+    void ReportRoutineError(std::exception_ptr error) const;
+
+    const Clock& mClock;
+    InvokeId mNextInvokeId = 1;
+    RoutineId mNextRoutineId = 1;
+    std::vector<InvokeEntry> mInvokes;
+    std::vector<std::unique_ptr<RoutineRunner>> mRoutines;
+    std::vector<Wakeup> mWakeups;
+    std::vector<Wakeup> mDueWakeups;
+};
+
+// `co_await Delay(scheduler, s)` / `co_await NextFrameOf(scheduler)` from any coroutine.
+struct SchedulerDelay {
+    Scheduler& scheduler;
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const { scheduler.ResumeAfter(seconds, handle); }
+    void await_resume() const noexcept {}
+};
+
+struct SchedulerNextFrame {
+    Scheduler& scheduler;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const { scheduler.ResumeNextFrame(handle); }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace engine

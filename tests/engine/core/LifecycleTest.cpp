@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class Recorder : public Behaviour {
+  public:
+    Recorder(GameObject& owner, Journal& journal) : Behaviour(owner), mJournal(journal) {}
+
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+    void OnApplicationFocus(bool focused) override { Note(focused ? "Focus" : "Blur"); }
+    void OnApplicationQuit() override { Note("Quit"); }
+
+  private:
+    void Note(const char* what) { mJournal.push_back(GetGameObject().Name() + "." + what); }
+    Journal& mJournal;
+};
+
+TEST(Lifecycle, FirstFrameRunsInEngineOrder) {
+    Journal journal;  // outlives the world, whose teardown still writes to it
+    World world;
+    world.CreateObject("A").AddComponent<Recorder>(journal);
+    EXPECT_EQ(journal, (Journal{"A.Awake", "A.OnEnable"}));
+
+    journal.clear();
+    world.RunFrame(0.02);
+    EXPECT_EQ(journal, (Journal{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+TEST(Lifecycle, FixedStepsFollowScaledGameTime) {
+    Journal journal;  // outlives the world, whose teardown still writes to it
+    World world;
+    world.CreateObject("A").AddComponent<Recorder>(journal);
+    world.RunFrame(0.01);
+    world.RunFrame(0.01);
+    world.RunFrame(0.05);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A.FixedUpdate"), 3);  // 0.07 s of game time
+
+    journal.clear();
+    world.GetClock().SetTimeScale(0);
+    world.RunFrame(0.1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A.FixedUpdate"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A.Update"), 1);
+}
+
+TEST(Lifecycle, InactiveObjectsWakeWhenFirstActivated) {
+    Journal journal;  // outlives the world, whose teardown still writes to it
+    World world;
+    GameObject& parent = world.CreateObject("P");
+    parent.SetActive(false);
+    GameObject& child = world.CreateObject("C", &parent);
+    child.AddComponent<Recorder>(journal);
+    world.RunFrame(0.02);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+
+    parent.SetActive(true);
+    EXPECT_EQ(journal, (Journal{"C.Awake", "C.OnEnable"}));
+    journal.clear();
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(journal, (Journal{"C.OnDisable", "C.OnEnable"}));  // Awake only once
+}
+
+TEST(Lifecycle, DisabledBehaviourIsAwokenButNotEnabledOrStarted) {
+    Journal journal;  // outlives the world, whose teardown still writes to it
+    World world;
+    GameObject& object = world.CreateObject("A");
+    auto& recorder = object.AddComponent<Recorder>(journal);
+    recorder.SetEnabled(false);
+    world.RunFrame(0.02);
+    EXPECT_EQ(journal, (Journal{"A.Awake", "A.OnEnable", "A.OnDisable"}));
+
+    journal.clear();
+    recorder.SetEnabled(true);
+    world.RunFrame(0.02);
+    EXPECT_EQ(journal, (Journal{"A.OnEnable", "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndTearsDownChildren) {
+    Journal journal;  // outlives the world, whose teardown still writes to it
+    World world;
+    GameObject& parent = world.CreateObject("P");
+    parent.AddComponent<Recorder>(journal);
+    world.CreateObject("C", &parent).AddComponent<Recorder>(journal);
+    world.RunFrame(0.02);
+
+    journal.clear();
+    world.Destroy(parent);
+    EXPECT_NE(world.Find("P"), nullptr);  // still there until the frame ends
+    world.RunFrame(0.02);
+    EXPECT_EQ(world.Find("P"), nullptr);
+    EXPECT_EQ(journal, (Journal{"P.OnDisable", "P.OnDestroy", "C.OnDisable", "C.OnDestroy"}));
+    EXPECT_EQ(world.BehaviourCount(), 0u);
+}
+
+TEST(Lifecycle, DestroyingParentAndQueuedChildInOneFrameIsSafe) {
+    World world;
+    GameObject& parent = world.CreateObject("P");
+    GameObject& child = world.CreateObject("C", &parent);
+    world.Destroy(parent);
+    world.Destroy(child);
+    world.RunFrame(0.02);
+    EXPECT_TRUE(world.Roots().empty());
+}
+
+TEST(Lifecycle, BehaviourAddedDuringUpdateStartsNextFrame) {
+    Journal journal;  // outlives the world, whose teardown still writes to it
+    World world;
+    struct Spawner : Behaviour {
+        Spawner(GameObject& owner, Journal& j) : Behaviour(owner), journal(j) {}
+        void Update() override {
+            if (!spawned) {
+                spawned = true;
+                GetWorld().CreateObject("New").AddComponent<Recorder>(journal);
+            }
+        }
+        Journal& journal;
+        bool spawned = false;
+    };
+    world.CreateObject("S").AddComponent<Spawner>(journal);
+    world.RunFrame(0.02);
+    EXPECT_EQ(journal, (Journal{"New.Awake", "New.OnEnable"}));
+    journal.clear();
+    world.RunFrame(0.02);
+    EXPECT_EQ(journal, (Journal{"New.Start", "New.FixedUpdate", "New.Update", "New.LateUpdate"}));
+}
+
+TEST(Lifecycle, ApplicationNotificationsReachEveryAwokenBehaviour) {
+    Journal journal;  // outlives the world, whose teardown still writes to it
+    World world;
+    world.CreateObject("A").AddComponent<Recorder>(journal);
+    journal.clear();
+    world.SetPaused(true);
+    world.SetPaused(false);
+    world.SetFocused(false);
+    world.Quit();
+    world.Quit();
+    EXPECT_EQ(journal, (Journal{"A.Pause", "A.Resume", "A.Blur", "A.Quit"}));
+    EXPECT_TRUE(world.QuitRequested());
+}
+
+TEST(Lifecycle, WorldTeardownDestroysEverything) {
+    Journal journal;
+    {
+        World world;
+        world.CreateObject("A").AddComponent<Recorder>(journal);
+        journal.clear();
+    }
+    EXPECT_EQ(journal, (Journal{"A.OnDisable", "A.OnDestroy"}));
+}
+
+TEST(Lifecycle, ExceptionInUpdateIsLoggedAndOthersStillRun) {
+    Journal journal;  // outlives the world, whose teardown still writes to it
+    World world;
+    struct Thrower : Behaviour {
+        using Behaviour::Behaviour;
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    world.CreateObject("T").AddComponent<Thrower>();
+    world.CreateObject("A").AddComponent<Recorder>(journal);
+    ScopedLogCapture log;
+    world.RunFrame(0.02);
+    EXPECT_TRUE(log.Contains("boom"));
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "A.Update"), journal.end());
+}
+
+}  // namespace
+}  // namespace engine
