@@ -1,0 +1,34 @@
+#include "server/ServiceSettings.h"
+
+#include <algorithm>
+
+namespace lumbra::server {
+
+void ValidateSettings(const ServiceSettings& settings) {
+    if (settings.appId.empty()) {
+        throw ServiceError("the application id is empty");
+    }
+    if (settings.appKey.empty()) {
+        throw ServiceError("the application key is empty");
+    }
+    const bool prefixOk = settings.signingPrefix.size() == 6 &&
+                          std::all_of(settings.signingPrefix.begin(), settings.signingPrefix.end(),
+                                      [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (!prefixOk) {
+        throw ServiceError("the signing prefix must be six upper-case letters A-Z");
+    }
+    if (settings.configPath.empty() && settings.configJson.empty()) {
+        throw ServiceError("no configuration to serve: give a configuration file");
+    }
+    if (settings.port < 0 || settings.port > 65535) {
+        throw ServiceError("port " + std::to_string(settings.port) + " is outside 0-65535");
+    }
+    if (settings.timeWindowMs <= 0) {
+        throw ServiceError("the time window must be positive");
+    }
+    if (settings.nonceCapacity == 0 || settings.maxEventsPerUpload == 0) {
+        throw ServiceError("the nonce capacity and the events per upload must be positive");
+    }
+}
+
+}  // namespace lumbra::server

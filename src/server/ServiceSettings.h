@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace lumbra::server {
+
+class ServiceError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ServiceSettings {
+    std::string appId;
+    // The application's secret; it is combined with the prefix into the HMAC key and never logged.
+    std::string appKey;
+    std::string signingPrefix;
+
+    // Empty: a private in-memory database that ends with the service.
+    std::string databasePath;
+    // The configuration to serve: a file, or the JSON text itself when no file is named.
+    std::string configPath;
+    std::string configJson;
+
+    std::string host = "127.0.0.1";
+    // 0 picks a free port.
+    int port = 0;
+
+    bool allowFaults = false;
+    int64_t timeWindowMs = 5 * 60 * 1000;
+    size_t nonceCapacity = 200'000;
+    // Added to the system clock to give the service's clock, so clients can be tested against a
+    // service whose clock differs from theirs.
+    int64_t clockOffsetMs = 0;
+    size_t maxEventsPerUpload = 1000;
+    size_t maxBodyBytes = 4 * 1024 * 1024;
+};
+
+// Checks the settings a service cannot run without; throws ServiceError naming the one at fault.
+void ValidateSettings(const ServiceSettings& settings);
+
+}  // namespace lumbra::server

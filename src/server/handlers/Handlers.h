@@ -1,0 +1,14 @@
+#pragma once
+
+#include "server/ServiceContext.h"
+#include "server/ServiceExchange.h"
+
+namespace lumbra::server {
+
+// One function per endpoint, each in its own file; RouteTable.cpp lists which path reaches which.
+ServiceReply HandleConfig(const ServiceRequest& request, ServiceContext& context);
+ServiceReply HandleBind(const ServiceRequest& request, ServiceContext& context);
+ServiceReply HandleIsBound(const ServiceRequest& request, ServiceContext& context);
+ServiceReply HandleLogEvent(const ServiceRequest& request, ServiceContext& context);
+
+}  // namespace lumbra::server
