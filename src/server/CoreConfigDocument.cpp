@@ -89,7 +89,8 @@ nlohmann::ordered_json ParseCoreConfig(const std::string& json, const std::strin
     if (!document.is_object()) {
         throw ConfigError("configuration " + sourceName + " must be a JSON object");
     }
-    for (const auto& [name, value] : document.items()) {
+    for (const auto& item : document.items()) {
+        const std::string& name = item.key();
         const bool known = std::any_of(kMembers.begin(), kMembers.end(),
                                        [&name](const Member& member) { return name == member.name; });
         if (!known) {

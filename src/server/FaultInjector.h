@@ -16,12 +16,12 @@ struct FaultSpec {
 
     std::chrono::milliseconds delay{0};
     // Answer with this status and an envelope that is not successful, instead of handling the request.
-    std::optional<int> status;
+    std::optional<int> status = std::nullopt;
     Body body = Body::Normal;
     // Close the connection after the status line and headers, before any of the promised body.
     bool dropConnection = false;
     // How many requests the fault applies to; none means until cleared.
-    std::optional<int> times;
+    std::optional<int> times = std::nullopt;
 };
 
 class FaultsDisabledError : public std::logic_error {

@@ -8,8 +8,6 @@
 namespace engine {
 namespace {
 
-constexpr double kFrame = World::kDefaultFrameSeconds;
-
 struct TweenFixture : ::testing::Test {
     World world;
     TweenSystem& tweens = world.Get<TweenSystem>();

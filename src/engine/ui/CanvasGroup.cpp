@@ -1,0 +1,53 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+namespace {
+
+// Walks the groups from `object` upwards until one ignores its parents; `visit` returns false to stop.
+template <class Visit>
+void ForEachGroup(const GameObject& object, Visit visit) {
+    for (const GameObject* node = &object; node; node = node->Parent()) {
+        for (const auto& component : node->Components()) {
+            const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+            if (!group || !group->Enabled()) {
+                continue;
+            }
+            if (!visit(*group) || group->ignoreParentGroups) {
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+float CanvasGroup::AlphaAt(const GameObject& object) {
+    float alpha = 1;
+    ForEachGroup(object, [&](const CanvasGroup& group) {
+        alpha *= group.alpha;
+        return true;
+    });
+    return alpha;
+}
+
+bool CanvasGroup::InteractableAt(const GameObject& object) {
+    bool interactable = true;
+    ForEachGroup(object, [&](const CanvasGroup& group) {
+        interactable = group.interactable;
+        return interactable;
+    });
+    return interactable;
+}
+
+bool CanvasGroup::BlocksRaycastsAt(const GameObject& object) {
+    bool blocks = true;
+    ForEachGroup(object, [&](const CanvasGroup& group) {
+        blocks = group.blocksRaycasts;
+        return blocks;
+    });
+    return blocks;
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/ui/PointerInput.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/ui/EventDispatch.h"
+#include "engine/ui/Raycaster.h"
+
+namespace engine {
+
+PointerInput::PointerInput(World& world) : mWorld(world) {
+    // A fast drag reports many moves a frame; room for them up front keeps frames allocation-free.
+    mQueue.reserve(64);
+    mDelivering.reserve(64);
+}
+
+void PointerInput::PointerDown(Vec2 canvasPoint) {
+    mQueue.push_back({Kind::Down, canvasPoint});
+}
+
+void PointerInput::PointerMove(Vec2 canvasPoint) {
+    mQueue.push_back({Kind::Move, canvasPoint});
+}
+
+void PointerInput::PointerUp(Vec2 canvasPoint) {
+    mQueue.push_back({Kind::Up, canvasPoint});
+}
+
+void PointerInput::DeliverQueued() {
+    // Handlers may report more pointer events; they wait for the next delivery.
+    mDelivering.swap(mQueue);
+    for (const Queued& queued : mDelivering) {
+        switch (queued.kind) {
+            case Kind::Down:
+                Down(queued.position);
+                break;
+            case Kind::Move:
+                Move(queued.position);
+                break;
+            case Kind::Up:
+                Up(queued.position);
+                break;
+        }
+    }
+    mDelivering.clear();
+}
+
+template <class Handler, class Call>
+void PointerInput::Send(GameObject* object, Call call) {
+    if (!object) {
+        return;
+    }
+    mTarget = object;
+    mTargetGone = false;
+    Execute<Handler>(*object, mTargetGone, call);
+    mTarget = nullptr;
+}
+
+void PointerInput::Down(Vec2 position) {
+    if (mPressed) {
+        Up(mEvent.position);  // a lost release: end the old press before the new one starts
+    }
+    mEvent = {};
+    mEvent.position = position;
+    mEvent.pressPosition = position;
+    mEvent.eligibleForClick = true;
+    mEvent.hit = RaycastTopmost(mWorld, position);
+    mPressed = true;
+    GameObject* pressed = FindHandler<IPointerDownHandler>(mEvent.hit);
+    // An object that only handles clicks still takes the press, so its click can fire.
+    mEvent.pointerPress = pressed ? pressed : FindHandler<IPointerClickHandler>(mEvent.hit);
+    mEvent.pointerDrag = FindHandler<IDragHandler>(mEvent.hit);
+    Send<IPointerDownHandler>(pressed, [this](IPointerDownHandler& h) { h.OnPointerDown(mEvent); });
+}
+
+void PointerInput::Move(Vec2 position) {
+    mEvent.delta = position - mEvent.position;
+    mEvent.position = position;
+    if (!mPressed || !mEvent.pointerDrag) {
+        return;
+    }
+    if (!mEvent.dragging) {
+        const Vec2 moved = position - mEvent.pressPosition;
+        if (std::hypot(moved.x, moved.y) < kDragThreshold) {
+            return;
+        }
+        mEvent.dragging = true;
+        Send<IBeginDragHandler>(mEvent.pointerDrag, [this](IBeginDragHandler& h) { h.OnBeginDrag(mEvent); });
+        if (mEvent.pointerPress != mEvent.pointerDrag) {
+            Send<IPointerUpHandler>(mEvent.pointerPress,
+                                    [this](IPointerUpHandler& h) { h.OnPointerUp(mEvent); });
+            mEvent.pointerPress = nullptr;
+            mEvent.eligibleForClick = false;
+        }
+    }
+    Send<IDragHandler>(mEvent.pointerDrag, [this](IDragHandler& h) { h.OnDrag(mEvent); });
+}
+
+void PointerInput::Up(Vec2 position) {
+    if (!mPressed) {
+        return;
+    }
+    if (position.x != mEvent.position.x || position.y != mEvent.position.y) {
+        Move(position);
+    }
+    mEvent.delta = {};
+    mEvent.hit = RaycastTopmost(mWorld, position);
+    GameObject* released = FindHandler<IPointerClickHandler>(mEvent.hit);
+    Send<IPointerUpHandler>(mEvent.pointerPress, [this](IPointerUpHandler& h) { h.OnPointerUp(mEvent); });
+    if (mEvent.eligibleForClick && mEvent.pointerPress && released == mEvent.pointerPress) {
+        Send<IPointerClickHandler>(released, [this](IPointerClickHandler& h) { h.OnPointerClick(mEvent); });
+    }
+    if (mEvent.dragging) {
+        Send<IEndDragHandler>(mEvent.pointerDrag, [this](IEndDragHandler& h) { h.OnEndDrag(mEvent); });
+    }
+    mPressed = false;
+    mEvent.pointerPress = nullptr;
+    mEvent.pointerDrag = nullptr;
+    mEvent.dragging = false;
+    mEvent.eligibleForClick = false;
+}
+
+void PointerInput::OnObjectDestroyed(GameObject& object) {
+    if (mTarget == &object) {
+        mTargetGone = true;
+    }
+    if (mEvent.hit == &object) {
+        mEvent.hit = nullptr;
+    }
+    if (mEvent.pointerPress == &object) {
+        mEvent.pointerPress = nullptr;
+    }
+    if (mEvent.pointerDrag == &object) {
+        mEvent.pointerDrag = nullptr;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// A piece of text on one line with one colour. `tagged` runs carry their own colour from a
+// <color> tag; the others take the text's colour.
+struct TextRun {
+    std::string text;
+    int line = 0;
+    bool tagged = false;
+    Color color{};
+};
+
+// Splits text into runs at line breaks and at <color=#rrggbb>, <color=#rrggbbaa> and
+// <color=name> ... </color> tags, which nest. Anything that is not a well-formed, balanced colour
+// tag (an unknown tag, a bad colour, a stray or missing </color>) stays in the text as written.
+void ParseRichText(std::string_view text, std::vector<TextRun>& runs);
+
+// "#rrggbb", "#rrggbbaa" or one of the usual colour names ("red", "lime", "orange", ...).
+std::optional<Color> ParseColorName(std::string_view value);
+
+}  // namespace engine
