@@ -49,6 +49,8 @@ struct ReferenceService::Impl {
         server.set_payload_max_length(settings.maxBodyBytes);
         // Short, so that an idle kept-alive connection does not hold up Stop for long.
         server.set_keep_alive_timeout(2);
+        // Replies are small; without this each one waits for the peer's delayed acknowledgement.
+        server.set_tcp_nodelay(true);
         const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
             Handle(request, response);
         };

@@ -1,0 +1,50 @@
+#include "engine/physics/BoxCollider2D.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/TriggerSystem.h"
+
+namespace engine {
+
+BoxCollider2D::BoxCollider2D(GameObject& owner)
+    : Component(owner), mSystem(owner.GetWorld().Get<TriggerSystem>()), mSlot(mSystem.Add(*this)) {}
+
+BoxCollider2D::~BoxCollider2D() {
+    mSystem.Remove(mSlot);
+}
+
+Vec2 BoxCollider2D::Size() const {
+    return mOwnSize ? mSize : GetTransform().Size();
+}
+
+void BoxCollider2D::SetSize(Vec2 size) {
+    mSize = {std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
+    mOwnSize = true;
+}
+
+Rect BoxCollider2D::WorldBounds() const {
+    const Transform& transform = GetTransform();
+    Rect local;
+    if (mOwnSize) {
+        local = {-mSize.x / 2, -mSize.y / 2, mSize.x, mSize.y};
+    } else {
+        local = transform.LocalRect();
+    }
+    local.x += mOffset.x;
+    local.y += mOffset.y;
+    const Affine2D world = transform.WorldMatrix();
+    const Vec2 corners[] = {world.Apply({local.x, local.y}), world.Apply({local.x + local.width, local.y}),
+                            world.Apply({local.x, local.y + local.height}),
+                            world.Apply({local.x + local.width, local.y + local.height})};
+    Vec2 low = corners[0];
+    Vec2 high = corners[0];
+    for (const Vec2& c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "game/config/GameTables.h"
+
+namespace engine {
+class Resources;
+}
+
+namespace lumbra {
+
+// Turns the service's control data into the game's settings and reward tables, then starts the
+// player state.
+class FileManager {
+  public:
+    static constexpr const char* configPath_Quorex = "Config/Trovana";
+
+    static FileManager& Instance();
+
+    // The shipped default service configuration, its rows joined without separators. Empty, with
+    // an error logged, when the asset is missing.
+    std::string LoadLocalQuorexConfig(engine::Resources& resources) const;
+
+    // Applies the six tables and then initialises the player state. A faulty table is logged with
+    // its table, row, key and cell and changes nothing; the player state then stays uninitialised,
+    // which holds the loading screen. Returns whether the tables were applied.
+    bool InitQuorexConfig(const ControlData& data);
+    // The same from the control-data text the service client hands out.
+    bool InitQuorexConfig(const std::string& controlDataJson);
+};
+
+}  // namespace lumbra

@@ -1,0 +1,46 @@
+#include "game/data/LottoData.h"
+
+#include <nlohmann/json.hpp>
+
+namespace lumbra {
+namespace {
+
+nlohmann::ordered_json ModelJson(const LottoModel& model) {
+    return {{"DayOfYear", model.DayOfYear}, {"Value", model.Value}};
+}
+
+LottoModel ModelFrom(const nlohmann::json& json, const char* member) {
+    const nlohmann::json& node = json.at(member);
+    LottoModel model;
+    model.DayOfYear = node.at("DayOfYear").get<std::int32_t>();
+    if (!node.at("Value").is_null()) {
+        model.Value = node.at("Value").get<std::string>();
+    }
+    return model;
+}
+
+}  // namespace
+
+std::string LottoData::ToJson() const {
+    nlohmann::ordered_json json;
+    json["DailyData"] = ModelJson(DailyData);
+    json["WeekData"] = ModelJson(WeekData);
+    json["MonthData"] = ModelJson(MonthData);
+    return json.dump();
+}
+
+std::optional<LottoData> LottoData::FromJson(std::string_view text, std::string& error) {
+    try {
+        const nlohmann::json json = nlohmann::json::parse(text);
+        LottoData data;
+        data.DailyData = ModelFrom(json, "DailyData");
+        data.WeekData = ModelFrom(json, "WeekData");
+        data.MonthData = ModelFrom(json, "MonthData");
+        return data;
+    } catch (const nlohmann::json::exception& failure) {
+        error = failure.what();
+        return std::nullopt;
+    }
+}
+
+}  // namespace lumbra
