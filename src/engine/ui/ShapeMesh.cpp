@@ -203,17 +203,31 @@ int RoundedRectangle(std::array<Vec2, kMaxOutline>& out, const Rect& r, float ra
         Vec2{r.x + r.width - radius, r.y + r.height - radius}, Vec2{r.x + radius, r.y + r.height - radius},
         Vec2{r.x + radius, r.y + radius}, Vec2{r.x + r.width - radius, r.y + radius}};
     int count = 0;
+    // Corners of a pill shape meet in one point; a repeated point would leave a zero-length edge
+    // whose fringe shows as a speck.
+    const auto add = [&](Vec2 p) {
+        const bool repeat = count > 0 &&
+                            std::fabs(out[static_cast<std::size_t>(count - 1)].x - p.x) < 1e-4f &&
+                            std::fabs(out[static_cast<std::size_t>(count - 1)].y - p.y) < 1e-4f;
+        if (!repeat) {
+            out[static_cast<std::size_t>(count++)] = p;
+        }
+    };
     for (int corner = 0; corner < 4; ++corner) {
         for (int s = 0; s <= steps; ++s) {
             const float angle = (static_cast<float>(corner) +
                                  (steps ? static_cast<float>(s) / static_cast<float>(steps) : 0)) *
                                 kPi / 2;
-            out[static_cast<std::size_t>(count++)] = centres[static_cast<std::size_t>(corner)] +
-                                                     Vec2{radius * std::cos(angle), radius * std::sin(angle)};
+            add(centres[static_cast<std::size_t>(corner)] +
+                Vec2{radius * std::cos(angle), radius * std::sin(angle)});
             if (steps == 0) {
                 break;
             }
         }
+    }
+    if (count > 1 && std::fabs(out[0].x - out[static_cast<std::size_t>(count - 1)].x) < 1e-4f &&
+        std::fabs(out[0].y - out[static_cast<std::size_t>(count - 1)].y) < 1e-4f) {
+        --count;
     }
     return count;
 }
