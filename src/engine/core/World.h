@@ -64,6 +64,11 @@ class World {
     void LoadScene(const Template& scene);
     void AddSceneLoadedListener(std::function<void()> listener);
 
+    // `co_await world.Delay(s)` / `co_await world.NextFrame()` from any coroutine (engine::Task
+    // among them); the coroutine resumes on the main thread during the scheduler's pass.
+    SchedulerDelay Delay(double gameSeconds) { return {mScheduler, gameSeconds}; }
+    SchedulerNextFrame NextFrame() { return {mScheduler}; }
+
     void RunFrame(double realSeconds);
     void Step(double seconds, double frameSeconds = kDefaultFrameSeconds);
 

@@ -6,8 +6,8 @@ class BoxCollider2D;
 
 // Implemented by behaviours that want to hear about trigger contacts of colliders on their
 // object. Calls arrive during the fixed step, once when a contact starts and once when it ends;
-// only behaviours that are active and enabled receive them. Destroy objects from these calls with
-// World::Destroy (deferred), not DestroyImmediate.
+// only behaviours that are active and enabled receive them. Prefer World::Destroy (deferred) from
+// these calls; DestroyImmediate is safe but ends the other handlers' calls on the freed object.
 class ITriggerHandler {
   public:
     virtual void OnTriggerEnter2D(BoxCollider2D& /*other*/) {}

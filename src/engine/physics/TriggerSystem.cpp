@@ -143,7 +143,10 @@ void TriggerSystem::Notify(BoxCollider2D& receiver, BoxCollider2D& other, bool e
     if (object.IsDestroying()) {
         return;
     }
-    // By index: a handler may add components to its object.
+    const std::uint32_t slot = receiver.mSlot;
+    const std::uint32_t serial = mSlots[slot].serial;
+    // By index: a handler may add components to its object. A handler that frees its own object
+    // (DestroyImmediate) frees the receiver too, which the slot's serial shows.
     for (std::size_t i = 0; i < object.Components().size(); ++i) {
         auto* behaviour = dynamic_cast<Behaviour*>(object.Components()[i].get());
         auto* handler = dynamic_cast<ITriggerHandler*>(behaviour);
@@ -154,6 +157,9 @@ void TriggerSystem::Notify(BoxCollider2D& receiver, BoxCollider2D& other, bool e
             handler->OnTriggerEnter2D(other);
         } else {
             handler->OnTriggerExit2D(other);
+        }
+        if (mSlots[slot].serial != serial) {
+            return;
         }
     }
 }

@@ -53,7 +53,7 @@ class TriggerSystem : public WorldSubsystem {
     // Ends every contact of `slot`, telling the other side unless it is going away too.
     void EndContacts(std::uint32_t slot);
     void Dispatch(const Event& event);
-    static void Notify(BoxCollider2D& receiver, BoxCollider2D& other, bool enter);
+    void Notify(BoxCollider2D& receiver, BoxCollider2D& other, bool enter);
 
     std::vector<Slot> mSlots;
     std::vector<std::uint32_t> mFree;

@@ -178,3 +178,29 @@ TEST(TriggerAllocation, FiftyCollidersStepWithoutAllocating) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+struct SelfDestroyer : Behaviour, ITriggerHandler {
+    using Behaviour::Behaviour;
+    void OnTriggerEnter2D(BoxCollider2D&) override { GetWorld().DestroyImmediate(GetGameObject()); }
+};
+
+TEST(TriggerHandlers, AHandlerMayFreeItsOwnObjectAtOnce) {
+    World world;
+    GameObject& plane = world.CreateObject("Plane");
+    plane.AddComponent<BoxCollider2D>().SetSize({100, 100});
+    auto& planeLog = plane.AddComponent<Recorder>();
+    GameObject& ball = world.CreateObject("Ball");
+    ball.AddComponent<BoxCollider2D>().SetSize({10, 10});
+    ball.AddComponent<SelfDestroyer>();
+    ball.AddComponent<Recorder>();  // never reached: its object is gone
+    world.Step(0.05);
+    EXPECT_EQ(world.Roots().size(), 1u);
+    EXPECT_EQ(planeLog.log, (Lines{"enter Ball", "exit Ball"}));
+    EXPECT_EQ(world.Get<TriggerSystem>().ContactCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine

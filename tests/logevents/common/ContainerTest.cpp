@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "logevents/MemoryLocalStorage.h"
 #include "logevents/common/BrevonBase.h"
 #include "logevents/common/DependencyContainer.h"
 #include "logevents/common/EngineLogger.h"
@@ -56,6 +57,7 @@ TEST_F(IocContainerTest, WithoutAContainerRegistrationIsIgnoredAndResolutionGive
 class LoggingObject : public BrevonBase {
   public:
     ILogger& CurrentLogger() { return Logger(); }
+    std::shared_ptr<ILocalStorage> CurrentStorage() { return LocalStorage(); }
 };
 
 TEST_F(IocContainerTest, BaseFallsBackToSilenceAndFindsALoggerRegisteredLater) {
@@ -72,6 +74,21 @@ TEST_F(IocContainerTest, BaseFallsBackToSilenceAndFindsALoggerRegisteredLater) {
 
     IocContainer::SetContainer(nullptr);
     EXPECT_EQ(&object.CurrentLogger(), logger.get()) << "a found logger is kept";
+}
+
+TEST_F(IocContainerTest, BaseFindsStorageOnceItIsRegisteredAndKeepsIt) {
+    LoggingObject object;
+    EXPECT_EQ(object.CurrentStorage(), nullptr);
+
+    IocContainer::SetContainer(std::make_shared<DependencyContainer>());
+    EXPECT_EQ(object.CurrentStorage(), nullptr);
+    auto storage = std::make_shared<testing_support::MemoryLocalStorage>();
+    IocContainer::RegisterInstance<ILocalStorage, testing_support::MemoryLocalStorage>(storage);
+    EXPECT_EQ(object.CurrentStorage(), storage);
+
+    IocContainer::RegisterInstance<ILocalStorage, testing_support::MemoryLocalStorage>(
+        std::make_shared<testing_support::MemoryLocalStorage>());
+    EXPECT_EQ(object.CurrentStorage(), storage) << "a found storage is kept";
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+#include "engine/async/Task.h"
+
+namespace engine {
+
+// Faults the task of a completion source that was destroyed without completing it, so an
+// awaiter is told instead of waiting forever.
+class BrokenPromise : public std::logic_error {
+  public:
+    BrokenPromise() : std::logic_error("the completion source was destroyed before it completed its task") {}
+};
+
+namespace task_detail {
+
+template <typename T>
+struct CompletionValue {
+    std::optional<T> value;
+};
+template <>
+struct CompletionValue<void> {};
+
+template <typename T>
+struct CompletionState : CompletionValue<T> {
+    std::exception_ptr error;
+    std::coroutine_handle<> waiter;
+    bool completed = false;
+    bool taskTaken = false;
+
+    ~CompletionState() {
+        if (!completed) {
+            completed = true;
+            error = std::make_exception_ptr(BrokenPromise());
+            if (waiter) {
+                std::exchange(waiter, {}).resume();
+            }
+        }
+    }
+
+    // Resuming is the last thing done: the resumed code may destroy the source.
+    void Finish() {
+        completed = true;
+        if (waiter) {
+            std::exchange(waiter, {}).resume();
+        }
+    }
+
+    struct Awaiter {
+        CompletionState* state;
+        bool await_ready() const noexcept { return state->completed; }
+        void await_suspend(std::coroutine_handle<> self) noexcept { state->waiter = self; }
+        T await_resume() {
+            if (state->error) {
+                std::rethrow_exception(state->error);
+            }
+            if constexpr (!std::is_void_v<T>) {
+                return std::move(*state->value);
+            }
+        }
+    };
+};
+
+}  // namespace task_detail
+
+// Turns a callback into a task: hand GetTask() to the caller, then complete it from the
+// callback. Copies share one completion. Completing resumes the awaiter on the completing
+// thread, inside the Set call; in the engine that is always the main thread.
+template <typename T = void>
+class TaskCompletionSource {
+    using State = task_detail::CompletionState<T>;
+
+  public:
+    TaskCompletionSource() : mState(std::make_shared<State>()) {}
+
+    // The task may be taken once; it completes when the source does.
+    Task<T> GetTask() {
+        if (mState->taskTaken) {
+            throw std::logic_error("the task of a completion source can be taken only once");
+        }
+        mState->taskTaken = true;
+        return Bridge(mState.get());
+    }
+
+    bool IsCompleted() const noexcept { return mState->completed; }
+
+    template <typename U = T>
+    requires(!std::is_void_v<T> && std::constructible_from<T, U&&>) bool TrySetResult(U&& value) {
+        if (mState->completed) {
+            return false;
+        }
+        mState->value.emplace(std::forward<U>(value));
+        Keep(mState)->Finish();
+        return true;
+    }
+    bool TrySetResult() requires std::is_void_v<T> {
+        if (mState->completed) {
+            return false;
+        }
+        Keep(mState)->Finish();
+        return true;
+    }
+    bool TrySetException(std::exception_ptr error) {
+        if (mState->completed) {
+            return false;
+        }
+        mState->error = std::move(error);
+        Keep(mState)->Finish();
+        return true;
+    }
+
+    template <typename U = T>
+    requires(!std::is_void_v<T> && std::constructible_from<T, U&&>) void SetResult(U&& value) {
+        RequireOpen();
+        TrySetResult(std::forward<U>(value));
+    }
+    void SetResult() requires std::is_void_v<T> {
+        RequireOpen();
+        TrySetResult();
+    }
+    void SetException(std::exception_ptr error) {
+        RequireOpen();
+        TrySetException(std::move(error));
+    }
+
+  private:
+    // The resumed code may drop this source; the state must outlive the resumption.
+    static std::shared_ptr<State> Keep(const std::shared_ptr<State>& state) { return state; }
+
+    void RequireOpen() const {
+        if (mState->completed) {
+            throw std::logic_error("the completion source has already completed");
+        }
+    }
+
+    // The frame only borrows the state while it waits: the state resumes it before it goes.
+    static Task<T> Bridge(State* state) {
+        if constexpr (std::is_void_v<T>) {
+            co_await typename State::Awaiter{state};
+        } else {
+            co_return co_await typename State::Awaiter{state};
+        }
+    }
+
+    std::shared_ptr<State> mState;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "logevents/common/BrevonBase.h"
+#include "logevents/common/ILocalStorage.h"
+
+namespace QuorexCloud::testing_support {
+
+// Local storage in a map, with a switch that makes every operation fail.
+class MemoryLocalStorage : public BrevonBase, public ILocalStorage {
+  public:
+    std::map<std::string, std::string> texts;
+    int saves = 0;
+    bool failing = false;
+
+    engine::Task<void> Save() override {
+        ThrowIfFailing();
+        ++saves;
+        co_return;
+    }
+
+  protected:
+    engine::Task<void> SetText(std::string key, std::string text) override {
+        ThrowIfFailing();
+        texts[key] = text;
+        co_return;
+    }
+    engine::Task<std::string> GetText(std::string key) override {
+        ThrowIfFailing();
+        const auto found = texts.find(key);
+        co_return found == texts.end() ? std::string() : found->second;
+    }
+    void ReportUnreadable(const std::string& key, const std::string&, const std::string& message) override {
+        Logger().LogError("unreadable " + key + ": " + message);
+    }
+
+  private:
+    void ThrowIfFailing() const {
+        if (failing) {
+            throw std::runtime_error("storage offline");
+        }
+    }
+};
+
+}  // namespace QuorexCloud::testing_support
