@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/async/Task.h"
+#include "engine/core/GameObject.h"
 #include "logevents/common/BrevonBase.h"
 #include "logevents/common/ILocalStorage.h"
 #include "logevents/common/LogLevel.h"
@@ -18,6 +19,7 @@
 #include "service/model/QuorexCoreConfig.h"
 #include "service/model/QuorexData.h"
 #include "service/session/ConfigCacheFile.h"
+#include "service/session/QuorexGlobalBehaviour.h"
 #include "service/session/QuorexSettings.h"
 #include "service/tasks/TimesTaskManager.h"
 
@@ -93,6 +95,13 @@ class Quorex : public BrevonBase {
     std::string AddTask(std::int64_t delay, std::int64_t interval, int maxTimes, Function func,
                         Args... args) {
         return mTasks.AddTask(delay, interval, maxTimes, std::move(func), std::move(args)...);
+    }
+
+    // Adds a component to the session's persistent object; null before the object exists.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        QuorexGlobalBehaviour* global = QuorexGlobalBehaviour::Global();
+        return global ? &global->GetGameObject().AddComponent<T>(std::forward<Args>(args)...) : nullptr;
     }
 
     void AddCommonEventParameter(const std::string& name, const std::string& value);
