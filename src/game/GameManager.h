@@ -1,21 +1,53 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Behaviour.h"
 #include "game/util/Utils.h"
 
 namespace lumbra {
 
+// The game's entry component: it starts the service session, the framework and the ad module,
+// schedules spin recovery, and starts play when loading is over.
 class GameManager : public engine::Behaviour {
   public:
-    using engine::Behaviour::Behaviour;
+    explicit GameManager(engine::GameObject& owner);
+    ~GameManager() override;
+
+    // The manager of the running scene, or nullptr.
+    static GameManager* Instance();
 
     // The game canvas in layout units.
     static inline std::int32_t ActualWidth = 720;
     static inline std::int32_t ActualHeight = 1280;
     // The service's clock at session start; the player state's day checks read it.
     static inline DateTime TimeNow{};
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    void StartGame();
+    void StartWheelGame();
+    void StartCannoGame();
+    void StartBoxGame();
+    void SaveSpinRecoverData();
+
+    // Whether the service session has completed and the tables and player state were applied.
+    bool SessionReady() const { return mSessionReady; }
+
+  private:
+    struct Ports;
+
+    void StartSession();
+    void OnSessionStarted(bool started);
+    void SaveStore();
+
+    std::unique_ptr<Ports> mPorts;
+    bool mSessionReady = false;
 };
 
 }  // namespace lumbra

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/sdl/SdlApp.h"
+
+namespace engine {
+
+// The window and screenshot flags every windowed program understands:
+//   --screenshot FILE        write a PNG of the canvas, then exit
+//   --screenshot-delay SEC   ...after this many seconds (default 1)
+//   --screenshot-frame N     ...or at this frame
+//   --quit-after SEC         close after this many seconds
+//   --size WxH               window size in pixels (default 450x800)
+//   --software               draw with SDL's software renderer
+// Flags it does not know are left in `rest` for the program.
+struct RunFlags {
+    SdlAppOptions app;
+    SdlApp::RunOptions run;
+    std::vector<std::string> rest;
+    std::string error;  // empty when the flags were good
+};
+
+RunFlags ParseRunFlags(const std::vector<std::string>& args);
+const char* RunFlagsUsage();
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#include "engine/sdl/SdlApp.h"
+
+#include <SDL_image.h>
+
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/ui/PointerInput.h"
+
+namespace engine {
+namespace {
+
+constexpr double kTargetFrameSeconds = 1.0 / 60.0;
+
+RendererHandle CreateRenderer(SDL_Window& window, bool software) {
+    if (!software) {
+        if (SDL_Renderer* accelerated =
+                SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+            return RendererHandle(accelerated);
+        }
+        Log::Info(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    }
+    RendererHandle renderer(SDL_CreateRenderer(&window, -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) {
+        throw SdlError("SDL_CreateRenderer");
+    }
+    return renderer;
+}
+
+}  // namespace
+
+SdlApp::SdlApp(World& world, const SdlAppOptions& options) : mWorld(world) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.hidden ? static_cast<Uint32>(SDL_WINDOW_HIDDEN) : 0u);
+    mWindow.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags));
+    if (!mWindow) {
+        throw SdlError("SDL_CreateWindow");
+    }
+    mRenderer = CreateRenderer(*mWindow, options.software);
+    mDrawer = std::make_unique<SdlRenderer>(*mRenderer, world.Get<Resources>(), options.fontFile);
+    mDrawer->SetBackground(options.background);
+    UpdateScaling();
+}
+
+SdlApp::~SdlApp() {
+    // Textures belong to the renderer: they go before it.
+    mDrawer.reset();
+}
+
+void SdlApp::UpdateScaling() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(mRenderer.get(), &width, &height);
+    mScaling = CanvasScaling::Expand({static_cast<float>(width), static_cast<float>(height)},
+                                     World::kReferenceCanvas);
+    mWorld.SetCanvasSize(mScaling.canvas);
+}
+
+Vec2 SdlApp::WindowToCanvas(float x, float y) const {
+    // Window coordinates differ from output pixels on high-density displays.
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(mWindow.get(), &windowWidth, &windowHeight);
+    const float sx = mScaling.screen.x / static_cast<float>(std::max(windowWidth, 1));
+    const float sy = mScaling.screen.y / static_cast<float>(std::max(windowHeight, 1));
+    return mScaling.ScreenToCanvas({x * sx, y * sy});
+}
+
+void SdlApp::PumpEvents() {
+    PointerInput& pointer = mWorld.Get<PointerInput>();
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(mWindow.get(), &windowWidth, &windowHeight);
+    const auto fingerPoint = [&](const SDL_TouchFingerEvent& f) {
+        return WindowToCanvas(f.x * static_cast<float>(windowWidth), f.y * static_cast<float>(windowHeight));
+    };
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                mWorld.Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    UpdateScaling();
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    mWorld.SetFocused(true);
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    mWorld.SetFocused(false);
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                mWorld.SetPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                mWorld.SetPaused(false);
+                break;
+            // The mouse and the first finger are one pointer: whichever pressed first owns it.
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+                    !mFingerDown && !mMouseDown) {
+                    mMouseDown = true;
+                    pointer.PointerDown(WindowToCanvas(static_cast<float>(event.button.x),
+                                                       static_cast<float>(event.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID && mMouseDown) {
+                    pointer.PointerMove(WindowToCanvas(static_cast<float>(event.motion.x),
+                                                       static_cast<float>(event.motion.y)));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+                    mMouseDown) {
+                    mMouseDown = false;
+                    pointer.PointerUp(WindowToCanvas(static_cast<float>(event.button.x),
+                                                     static_cast<float>(event.button.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+                if (!mFingerDown && !mMouseDown) {
+                    mFingerDown = true;
+                    mFinger = event.tfinger.fingerId;
+                    pointer.PointerDown(fingerPoint(event.tfinger));
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (mFingerDown && event.tfinger.fingerId == mFinger) {
+                    pointer.PointerMove(fingerPoint(event.tfinger));
+                }
+                break;
+            case SDL_FINGERUP:
+                if (mFingerDown && event.tfinger.fingerId == mFinger) {
+                    mFingerDown = false;
+                    pointer.PointerUp(fingerPoint(event.tfinger));
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlApp::Render() {
+    mDrawList.Build(mWorld);
+    mDrawer->Draw(mDrawList, mScaling);
+}
+
+void SdlApp::Present() {
+    SDL_RenderPresent(mRenderer.get());
+}
+
+bool SdlApp::SaveScreenshot(const std::filesystem::path& file) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(mRenderer.get(), &width, &height);
+    SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface || SDL_RenderReadPixels(mRenderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                         surface->pitch) != 0) {
+        Log::Error("screenshot: cannot read the frame: " + std::string(SDL_GetError()));
+        return false;
+    }
+    std::error_code ignored;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ignored);
+    }
+    if (IMG_SavePNG(surface.get(), file.string().c_str()) != 0) {
+        Log::Error("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
+        return false;
+    }
+    Log::Info("screenshot written to " + file.string());
+    return true;
+}
+
+int SdlApp::Run(const RunOptions& options) {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 started = last;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!mWorld.QuitRequested()) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double seconds = static_cast<double>(now - last) / frequency;
+        last = now;
+        PumpEvents();
+        mWorld.RunFrame(mFrames == 0 ? kTargetFrameSeconds : seconds);
+        ++mFrames;
+        Render();
+        if (options.screenshot) {
+            const bool due = options.screenshotFrame >= 0
+                                 ? mFrames >= options.screenshotFrame
+                                 : mWorld.GetClock().UnscaledTime() >= options.screenshotDelay;
+            if (due) {
+                return SaveScreenshot(*options.screenshot) ? 0 : 1;
+            }
+        }
+        Present();
+        if (options.quitAfter >= 0 &&
+            static_cast<double>(SDL_GetPerformanceCounter() - started) / frequency >= options.quitAfter) {
+            break;
+        }
+        // Without vsync the loop would spin; keep to about 60 frames a second.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < kTargetFrameSeconds) {
+            SDL_Delay(static_cast<Uint32>((kTargetFrameSeconds - spent) * 1000.0));
+        }
+    }
+    return 0;
+}
+
+}  // namespace engine

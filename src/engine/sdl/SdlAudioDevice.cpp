@@ -1,0 +1,213 @@
+#include "engine/sdl/SdlAudioDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kBufferFrames = 1024;
+
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+SdlAudioDevice::SdlAudioDevice(int effectChannels) {
+    if (!OpenMixer()) {
+        return;
+    }
+    const int channels = Mix_AllocateChannels(std::max(effectChannels, 1));
+    mChannelOwner.assign(static_cast<std::size_t>(std::max(channels, 0)), 0);
+}
+
+bool SdlAudioDevice::OpenMixer() {
+    const auto open = [] {
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+               Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) == 0;
+    };
+    if (open()) {
+        mOpen = true;
+        return true;
+    }
+    const std::string reason = SDL_GetError();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (open()) {
+        mOpen = true;
+        mDummy = true;
+        Log::Warning("audio: no sound device (" + reason + "); playing through the dummy driver");
+        return true;
+    }
+    Log::Error("audio: neither a sound device nor the dummy driver opened: " + std::string(SDL_GetError()));
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (!mOpen) {
+        return;
+    }
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    mVoices.clear();  // offset chunks before the chunks they point into
+    mDecoded.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+const char* SdlAudioDevice::DriverName() const {
+    const char* name = mOpen ? SDL_GetCurrentAudioDriver() : nullptr;
+    return name ? name : "none";
+}
+
+SdlAudioDevice::Decoded* SdlAudioDevice::Decode(const std::shared_ptr<const AudioClip>& clip, AudioBus bus) {
+    Decoded& decoded = mDecoded[clip.get()];
+    decoded.clip = clip;
+    const auto bytes = clip->WavBytes();
+    if (bytes.empty()) {
+        return nullptr;  // a silent clip has nothing to play
+    }
+    if (bus == AudioBus::Music && !decoded.music) {
+        decoded.music.reset(
+            Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+        if (!decoded.music) {
+            Log::Warning("audio: cannot play \"" + clip->Name() + "\" as music: " + Mix_GetError());
+        }
+    }
+    if (bus == AudioBus::Effects && !decoded.chunk) {
+        decoded.chunk.reset(
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+        if (!decoded.chunk) {
+            Log::Warning("audio: cannot play \"" + clip->Name() + "\": " + Mix_GetError());
+        }
+    }
+    return &decoded;
+}
+
+int SdlAudioDevice::ChannelOf(VoiceId voice) const {
+    const auto found = mVoices.find(voice);
+    if (found == mVoices.end() || found->second.bus != AudioBus::Effects) {
+        return -1;
+    }
+    const int channel = found->second.channel;
+    const bool owned = channel >= 0 && static_cast<std::size_t>(channel) < mChannelOwner.size() &&
+                       mChannelOwner[static_cast<std::size_t>(channel)] == voice;
+    return owned ? channel : -1;
+}
+
+void SdlAudioDevice::Halt(VoiceId voice) {
+    const auto found = mVoices.find(voice);
+    if (found == mVoices.end()) {
+        return;
+    }
+    if (found->second.bus == AudioBus::Music) {
+        if (mMusicOwner == voice) {
+            Mix_HaltMusic();
+            mMusicOwner = 0;
+        }
+    } else if (const int channel = ChannelOf(voice); channel >= 0) {
+        Mix_HaltChannel(channel);
+        mChannelOwner[static_cast<std::size_t>(channel)] = 0;
+    }
+    mVoices.erase(found);
+}
+
+void SdlAudioDevice::Play(const VoiceStart& start) {
+    if (!mOpen || !start.clip) {
+        return;
+    }
+    Halt(start.voice);
+    Decoded* decoded = Decode(start.clip, start.bus);
+    if (!decoded) {
+        return;
+    }
+    Playing playing;
+    playing.bus = start.bus;
+    if (start.bus == AudioBus::Music) {
+        if (!decoded->music || Mix_PlayMusic(decoded->music.get(), start.loop ? -1 : 1) != 0) {
+            return;
+        }
+        if (start.offsetSeconds > 0) {
+            Mix_SetMusicPosition(start.offsetSeconds);
+        }
+        Mix_VolumeMusic(MixVolume(start.volume));
+        mMusicOwner = start.voice;
+        mVoices[start.voice] = std::move(playing);
+        return;
+    }
+    if (!decoded->chunk) {
+        return;
+    }
+    Mix_Chunk* chunk = decoded->chunk.get();
+    if (start.offsetSeconds > 0) {
+        // The mixer plays chunks from their start; a chunk that views the samples from the offset
+        // on (whole output frames) starts part-way without copying them.
+        constexpr Uint32 kFrameBytes = 2 * kOutputChannels;
+        const auto skip = static_cast<Uint32>(start.offsetSeconds * kFrequency) * kFrameBytes;
+        if (skip >= chunk->alen) {
+            return;
+        }
+        playing.offsetChunk.reset(Mix_QuickLoad_RAW(chunk->abuf + skip, chunk->alen - skip));
+        if (playing.offsetChunk) {
+            chunk = playing.offsetChunk.get();
+        }
+    }
+    const int channel = Mix_PlayChannel(-1, chunk, start.loop ? -1 : 0);
+    if (channel < 0 || static_cast<std::size_t>(channel) >= mChannelOwner.size()) {
+        if (!mBusyLogged) {
+            Log::Warning("audio: every effect channel is busy; \"" + start.clip->Name() + "\" stays silent");
+            mBusyLogged = true;
+        }
+        return;
+    }
+    Mix_Volume(channel, MixVolume(start.volume));
+    mChannelOwner[static_cast<std::size_t>(channel)] = start.voice;
+    playing.channel = channel;
+    mVoices[start.voice] = std::move(playing);
+}
+
+void SdlAudioDevice::Pause(VoiceId voice) {
+    if (mOpen && voice == mMusicOwner) {
+        Mix_PauseMusic();
+    } else if (const int channel = ChannelOf(voice); channel >= 0) {
+        Mix_Pause(channel);
+    }
+}
+
+void SdlAudioDevice::Resume(VoiceId voice) {
+    if (mOpen && voice == mMusicOwner) {
+        Mix_ResumeMusic();
+    } else if (const int channel = ChannelOf(voice); channel >= 0) {
+        Mix_Resume(channel);
+    }
+}
+
+void SdlAudioDevice::Stop(VoiceId voice) {
+    if (mOpen) {
+        Halt(voice);
+    }
+}
+
+void SdlAudioDevice::SetVolume(VoiceId voice, float volume) {
+    if (mOpen && voice == mMusicOwner) {
+        Mix_VolumeMusic(MixVolume(volume));
+    } else if (const int channel = ChannelOf(voice); channel >= 0) {
+        Mix_Volume(channel, MixVolume(volume));
+    }
+}
+
+void SdlAudioDevice::SetLoop(VoiceId /*voice*/, bool /*loop*/) {
+    // The mixer fixes looping when a channel starts; the audio source passes the new setting with
+    // its next Play.
+}
+
+}  // namespace engine

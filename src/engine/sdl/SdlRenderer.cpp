@@ -1,0 +1,299 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSmallestFont = 4;
+constexpr int kLargestFont = 512;
+
+Uint8 ToByte(float unit) {
+    return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(const Color& c, float coverage) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * coverage)};
+}
+
+// Screen pixels per local unit of an element: the canvas scale times the element's own scale.
+float PixelsPerUnit(const Affine2D& matrix, const CanvasScaling& scaling) {
+    return scaling.scale * std::sqrt(std::fabs(matrix.Determinant()));
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile)
+    : mRenderer(renderer), mResources(resources), mFontFile(std::move(fontFile)) {
+    mVertices.reserve(4096);
+    mMesh.vertices.reserve(4096);
+    SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::Draw(const DrawList& list, const CanvasScaling& scaling) {
+    SDL_RenderSetClipRect(&mRenderer, nullptr);
+    mClipOn = false;
+    const SDL_Color clear = ToSdl(mBackground, 1);
+    SDL_SetRenderDrawColor(&mRenderer, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(&mRenderer);
+    for (const DrawCommand& command : list.Commands()) {
+        const float pixelsPerUnit = PixelsPerUnit(command.matrix, scaling);
+        if (pixelsPerUnit <= 1e-6f) {
+            continue;  // scaled to nothing
+        }
+        SetClip(command, scaling);
+        if (command.kind == DrawKind::Text) {
+            DrawText(command, scaling, pixelsPerUnit);
+        } else {
+            DrawImage(command, scaling, pixelsPerUnit);
+        }
+    }
+    SDL_RenderSetClipRect(&mRenderer, nullptr);
+    mClipOn = false;
+    Sweep();
+}
+
+void SdlRenderer::SetClip(const DrawCommand& command, const CanvasScaling& scaling) {
+    if (!command.clipped) {
+        if (mClipOn) {
+            SDL_RenderSetClipRect(&mRenderer, nullptr);
+            mClipOn = false;
+        }
+        return;
+    }
+    const Vec2 topLeft = scaling.CanvasToScreen({command.clip.x, command.clip.y + command.clip.height});
+    const Vec2 bottomRight = scaling.CanvasToScreen({command.clip.x + command.clip.width, command.clip.y});
+    const int x0 = static_cast<int>(std::floor(topLeft.x));
+    const int y0 = static_cast<int>(std::floor(topLeft.y));
+    const SDL_Rect clip{x0, y0, std::max(1, static_cast<int>(std::ceil(bottomRight.x)) - x0),
+                        std::max(1, static_cast<int>(std::ceil(bottomRight.y)) - y0)};
+    if (!mClipOn || !SDL_RectEquals(&clip, &mClip)) {
+        SDL_RenderSetClipRect(&mRenderer, &clip);
+        mClip = clip;
+        mClipOn = true;
+    }
+}
+
+void SdlRenderer::SubmitMesh(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture* texture) {
+    mVertices.clear();
+    for (const MeshVertex& v : mMesh.vertices) {
+        const Vec2 screen = scaling.CanvasToScreen(command.matrix.Apply(v.position));
+        mVertices.push_back({{screen.x, screen.y}, ToSdl(command.color, v.coverage), {v.uv.x, v.uv.y}});
+    }
+    if (!mVertices.empty()) {
+        SDL_RenderGeometry(&mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), nullptr,
+                           0);
+    }
+}
+
+void SdlRenderer::Quad(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local,
+                       Color color, SDL_Texture* texture) {
+    const Vec2 corners[4] = {{local.x, local.y + local.height},
+                             {local.x + local.width, local.y + local.height},
+                             {local.x + local.width, local.y},
+                             {local.x, local.y}};
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const SDL_Color tint = ToSdl(color, 1);
+    SDL_Vertex quad[6];
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) {
+        const Vec2 screen = scaling.CanvasToScreen(command.matrix.Apply(corners[order[i]]));
+        quad[i] = {{screen.x, screen.y}, tint, {uvs[order[i]].x, uvs[order[i]].y}};
+    }
+    SDL_RenderGeometry(&mRenderer, texture, quad, 6, nullptr, 0);
+}
+
+void SdlRenderer::DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {
+    const Image& image = *command.image;
+    MeshOptions options;
+    options.pixel = 1.0f / pixelsPerUnit;
+    SDL_Texture* texture = nullptr;
+    if (command.kind == DrawKind::Sprite) {
+        const SpriteEntry& sprite = SpriteFor(image.Sprite());
+        if (sprite.texture) {
+            texture = sprite.texture.get();
+            options.contentAspect = static_cast<float>(sprite.width) / static_cast<float>(sprite.height);
+        }
+    } else if (image.Shape().kind == ShapeKind::Glyph) {
+        const float fitted = std::min(command.rect.width, command.rect.height) * pixelsPerUnit;
+        GlyphEntry* glyph =
+            GlyphFor(image, std::clamp(static_cast<int>(std::lround(fitted)), kSmallestFont, kLargestFont));
+        if (!glyph || !glyph->texture.texture) {
+            return;
+        }
+        texture = glyph->texture.texture.get();
+        options.contentAspect =
+            static_cast<float>(glyph->texture.width) / static_cast<float>(std::max(glyph->texture.height, 1));
+    }
+    BuildImageMesh(image, command.rect, options, mMesh);
+    SubmitMesh(command, scaling, texture);
+}
+
+void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {
+    const Text& text = *command.text;
+    const int pixelSize =
+        std::clamp(static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * pixelsPerUnit)),
+                   kSmallestFont, kLargestFont);
+    TextEntry& entry = TextFor(text, pixelSize);
+    const std::vector<TextRun>& runs = text.Runs();
+    if (entry.runs.size() != runs.size() || entry.lineWidths.empty()) {
+        return;  // the font could not be opened
+    }
+    const float unit = 1.0f / pixelsPerUnit;
+    const float lineHeight = static_cast<float>(entry.lineSkip) * unit;
+    const float blockHeight = lineHeight * static_cast<float>(entry.lineWidths.size());
+    const Rect& r = command.rect;
+    const int anchor = static_cast<int>(text.Alignment());
+    const int column = anchor % 3;  // left, centre, right
+    const int row = anchor / 3;     // upper, middle, lower
+    const float top = row == 0   ? r.y + r.height
+                      : row == 1 ? r.y + r.height / 2 + blockHeight / 2
+                                 : r.y + blockHeight;
+    int currentLine = -1;
+    float x = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TextRun& run = runs[i];
+        if (run.line != currentLine) {
+            currentLine = run.line;
+            const float width =
+                static_cast<float>(entry.lineWidths[static_cast<std::size_t>(run.line)]) * unit;
+            x = column == 0 ? r.x : column == 1 ? r.x + r.width / 2 - width / 2 : r.x + r.width - width;
+        }
+        const RunTexture& texture = entry.runs[i];
+        const float width = static_cast<float>(texture.width) * unit;
+        const float height = static_cast<float>(texture.height) * unit;
+        const float lineTop = top - static_cast<float>(run.line) * lineHeight;
+        if (texture.texture) {
+            Color color = command.color;
+            if (run.tagged) {
+                color = {run.color.r * text.Tint().r, run.color.g * text.Tint().g,
+                         run.color.b * text.Tint().b, run.color.a * command.color.a};
+            }
+            Quad(command, scaling, {x, lineTop - height, width, height}, color, texture.texture.get());
+        }
+        x += width;
+    }
+}
+
+TTF_Font* SdlRenderer::Font(int pixelSize) {
+    auto found = mFonts.find(pixelSize);
+    if (found != mFonts.end()) {
+        return found->second.get();
+    }
+    FontHandle font(TTF_OpenFont(mFontFile.string().c_str(), pixelSize));
+    if (!font) {
+        if (!mFontFailureLogged) {
+            Log::Error("cannot open the UI font " + mFontFile.string() + ": " + TTF_GetError());
+            mFontFailureLogged = true;
+        }
+        return nullptr;
+    }
+    TTF_Font* raw = font.get();
+    mFonts.emplace(pixelSize, std::move(font));
+    return raw;
+}
+
+SdlRenderer::RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text) {
+    RunTexture result;
+    ++mTextRenders;
+    SurfaceHandle surface(TTF_RenderUTF8_Blended(&font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!surface) {
+        return result;  // an empty or unrenderable run takes no space
+    }
+    result.texture.reset(SDL_CreateTextureFromSurface(&mRenderer, surface.get()));
+    result.width = surface->w;
+    result.height = surface->h;
+    return result;
+}
+
+SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, int pixelSize) {
+    TextEntry& entry = mTexts[&text];
+    entry.used = true;
+    if (entry.pixelSize == pixelSize && entry.rich == text.RichText() && entry.text == text.GetText()) {
+        return entry;
+    }
+    entry.text = text.GetText();
+    entry.rich = text.RichText();
+    entry.pixelSize = pixelSize;
+    entry.runs.clear();
+    entry.lineWidths.clear();
+    TTF_Font* font = Font(pixelSize);
+    if (!font) {
+        return entry;
+    }
+    entry.lineSkip = TTF_FontLineSkip(font);
+    entry.lineWidths.assign(static_cast<std::size_t>(std::max(text.LineCount(), 1)), 0);
+    for (const TextRun& run : text.Runs()) {
+        entry.runs.push_back(RenderString(*font, run.text));
+        if (static_cast<std::size_t>(run.line) < entry.lineWidths.size()) {
+            entry.lineWidths[static_cast<std::size_t>(run.line)] += entry.runs.back().width;
+        }
+    }
+    return entry;
+}
+
+SdlRenderer::GlyphEntry* SdlRenderer::GlyphFor(const Image& image, int pixelSize) {
+    GlyphEntry& entry = mGlyphs[&image];
+    entry.used = true;
+    if (entry.pixelSize == pixelSize && entry.glyph == image.Shape().glyph) {
+        return &entry;
+    }
+    entry.glyph = image.Shape().glyph;
+    entry.pixelSize = pixelSize;
+    TTF_Font* font = Font(pixelSize);
+    entry.texture = font ? RenderString(*font, entry.glyph) : RunTexture{};
+    return &entry;
+}
+
+const SdlRenderer::SpriteEntry& SdlRenderer::SpriteFor(const std::string& path) {
+    const auto found = mSprites.find(path);
+    if (found != mSprites.end()) {
+        return found->second;
+    }
+    SpriteEntry entry;
+    const auto file = mResources.Locate(path, {".png"});
+    if (!file) {
+        Log::Warning("sprite \"" + path + "\": no such PNG under the assets folder; drawn as a flat shape");
+    } else {
+        entry.texture.reset(IMG_LoadTexture(&mRenderer, file->string().c_str()));
+        if (!entry.texture) {
+            Log::Warning("sprite \"" + path + "\": cannot read " + file->string() + ": " + IMG_GetError());
+        } else {
+            SDL_QueryTexture(entry.texture.get(), nullptr, nullptr, &entry.width, &entry.height);
+            if (entry.width <= 0 || entry.height <= 0) {
+                entry.texture.reset();
+            }
+        }
+    }
+    return mSprites.emplace(path, std::move(entry)).first->second;
+}
+
+void SdlRenderer::Sweep() {
+    // Anything not drawn this frame is gone or hidden; its texture is released. Erasing by
+    // iterator allocates nothing, and a steady frame erases nothing.
+    for (auto it = mTexts.begin(); it != mTexts.end();) {
+        it = it->second.used ? std::next(it) : mTexts.erase(it);
+    }
+    for (auto& entry : mTexts) {
+        entry.second.used = false;
+    }
+    for (auto it = mGlyphs.begin(); it != mGlyphs.end();) {
+        it = it->second.used ? std::next(it) : mGlyphs.erase(it);
+    }
+    for (auto& entry : mGlyphs) {
+        entry.second.used = false;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/sdl/SdlHandles.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ShapeMesh.h"
+
+namespace engine {
+
+class DrawList;
+class Image;
+class Resources;
+class Text;
+struct DrawCommand;
+
+// Draws a frame's draw list with an SDL renderer: shapes as smoothed triangle meshes, sprites
+// (PNG files found through the resources) and glyphs as textured quads, text as one texture per
+// coloured run. Rendered text and glyphs are kept until their string or pixel size changes (a
+// colour change only re-tints them) and dropped once they go a frame without being drawn.
+// Textures are white and tinted per vertex, so fades cost nothing.
+class SdlRenderer {
+  public:
+    SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void SetBackground(Color color) { mBackground = color; }
+    // Clears the target and draws the list; presenting is the caller's.
+    void Draw(const DrawList& list, const CanvasScaling& scaling);
+
+    // How many run textures have been rendered from text so far (to show what the cache saves).
+    std::size_t TextRenders() const { return mTextRenders; }
+
+  private:
+    struct RunTexture {
+        TextureHandle texture;
+        int width = 0;
+        int height = 0;
+    };
+    struct TextEntry {
+        std::string text;
+        bool rich = true;
+        int pixelSize = 0;
+        int lineSkip = 0;
+        std::vector<RunTexture> runs;  // parallel to the text's runs
+        std::vector<int> lineWidths;
+        bool used = false;
+    };
+    struct GlyphEntry {
+        std::string glyph;
+        int pixelSize = 0;
+        RunTexture texture;
+        bool used = false;
+    };
+    struct SpriteEntry {
+        TextureHandle texture;  // null when the file is missing or unreadable
+        int width = 0;
+        int height = 0;
+    };
+
+    void DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
+    void DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
+    void SetClip(const DrawCommand& command, const CanvasScaling& scaling);
+    void SubmitMesh(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture* texture);
+    void Quad(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
+              SDL_Texture* texture);
+    TTF_Font* Font(int pixelSize);
+    RunTexture RenderString(TTF_Font& font, const std::string& text);
+    TextEntry& TextFor(const Text& text, int pixelSize);
+    GlyphEntry* GlyphFor(const Image& image, int pixelSize);
+    const SpriteEntry& SpriteFor(const std::string& path);
+    void Sweep();
+
+    SDL_Renderer& mRenderer;
+    Resources& mResources;
+    std::filesystem::path mFontFile;
+    Color mBackground{0, 0, 0, 1};
+    std::map<int, FontHandle> mFonts;
+    std::unordered_map<const Text*, TextEntry> mTexts;
+    std::unordered_map<const Image*, GlyphEntry> mGlyphs;
+    std::unordered_map<std::string, SpriteEntry> mSprites;
+    ShapeMesh mMesh;
+    std::vector<SDL_Vertex> mVertices;
+    bool mClipOn = false;
+    SDL_Rect mClip{};
+    std::size_t mTextRenders = 0;
+    bool mFontFailureLogged = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/async/Task.h"
+#include "engine/web/CurlHandles.h"
+#include "engine/web/WebRequest.h"
+#include "engine/web/WebResponse.h"
+
+namespace engine {
+
+class WebTransfer;
+
+// HTTP for the engine on libcurl's multi interface. Send starts a request and returns a task
+// for its reply; Pump, called once per frame on the main thread, moves every transfer along
+// without blocking and completes the finished ones right there, so awaiters resume on the main
+// thread. Transport failures (no connection, time-out, refused address, bad certificate)
+// complete the task with a response that carries the error; the task never faults and never
+// hangs. Certificates are always verified. Destroying the client cancels what is in flight.
+class WebClient {
+  public:
+    // Requests beyond this many to one host wait inside the client for a free connection.
+    static constexpr long kMaxConnectionsPerHost = 6;
+
+    WebClient();
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    Task<WebResponse> Send(WebRequest request);
+    void Pump();
+
+    std::size_t InFlight() const { return mTransfers.size(); }
+
+  private:
+    void Complete(CURL* easy, CURLcode result);
+
+    curl::Multi mMulti;
+    std::unordered_map<CURL*, std::unique_ptr<WebTransfer>> mTransfers;
+    // Reused every frame so a steady frame does not allocate.
+    std::vector<std::pair<CURL*, CURLcode>> mFinished;
+    bool mPumping = false;
+    bool mClosing = false;
+};
+
+}  // namespace engine

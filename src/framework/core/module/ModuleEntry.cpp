@@ -1,0 +1,78 @@
+#include "framework/core/module/ModuleEntry.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "framework/core/agent/MonoManager.h"
+#include "framework/core/log/LuGameException.h"
+#include "framework/core/log/TLogger.h"
+#include "framework/core/module/ModuleHub.h"
+#include "framework/core/pool/ReferencePool.h"
+
+namespace Vrel {
+namespace {
+constexpr std::size_t kInitialCapacity = 20;
+
+std::string FullName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+}  // namespace
+
+std::vector<std::unique_ptr<LuGameModule>>& ModuleEntry::Modules() {
+    static std::vector<std::unique_ptr<LuGameModule>> sAllModules = [] {
+        std::vector<std::unique_ptr<LuGameModule>> list;
+        list.reserve(kInitialCapacity);
+        return list;
+    }();
+    return sAllModules;
+}
+
+void ModuleEntry::Append(std::unique_ptr<LuGameModule> module) {
+    Modules().push_back(std::move(module));
+}
+
+void ModuleEntry::CannotCreate(const std::type_info& type, std::exception_ptr cause) {
+    throw LuGameException(
+        std::string(TLogger::kErrorPrefix) + "Can not create module '" + FullName(type) + "'.",
+        std::move(cause));
+}
+
+std::size_t ModuleEntry::Count() {
+    return Modules().size();
+}
+
+void ModuleEntry::OnEvent(ModuleState state) {
+    if (state == ModuleState::Dispose) {
+        ReferencePool::ClearAll();
+        if (MonoManager* mono = ModuleHub::ExistingMono()) {
+            mono->Clear();
+        }
+    }
+    auto& modules = Modules();
+    // Stable, so modules of equal priority keep their creation order from one broadcast to the next.
+    std::stable_sort(modules.begin(), modules.end(), [](const auto& left, const auto& right) {
+        return left->priority() < right->priority();
+    });
+    // By index with the length read again each step: a module created by a reaction is appended
+    // and hears the same broadcast after its own Init.
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        LuGameModule& module = *modules[i];
+        module.OnEvent(state);
+    }
+}
+
+void ModuleEntry::Reset() {
+    auto& modules = Modules();
+    while (!modules.empty()) {
+        std::unique_ptr<LuGameModule> last = std::move(modules.back());
+        modules.pop_back();
+        last.reset();
+    }
+}
+
+}  // namespace Vrel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "framework/core/module/ModuleEntry.h"
+
+namespace Vrel {
+
+class EventManager;
+class MonoManager;
+class SdkManager;
+class ThreadManager;
+class TimerManager;
+class UpdateManager;
+
+// The framework's own module accessors, each caching its module on first use. A module of a
+// later area adds its slot here and to Reset.
+class ModuleHub {
+  public:
+    static EventManager& Event();
+    static TimerManager& Timer();
+    static ThreadManager& Thread();
+    static SdkManager& SDK();
+    static UpdateManager& Updater();
+    // Not a module: made by its accessor, never registered and never told states.
+    static MonoManager& Mono();
+    static MonoManager* ExistingMono();
+
+    // Empties every slot and destroys the agent facade (the framework's detach step).
+    static void Reset();
+
+  private:
+    template <class T>
+    static T& Cached(T*& pSlot) {
+        if (!pSlot) {
+            pSlot = &ModuleEntry::GetModule<T>();
+        }
+        return *pSlot;
+    }
+
+    static inline EventManager* sEventModule = nullptr;
+    static inline TimerManager* sTimerModule = nullptr;
+    static inline ThreadManager* sThreadModule = nullptr;
+    static inline SdkManager* sSdkModule = nullptr;
+    static inline UpdateManager* sUpdateModule = nullptr;
+    static std::unique_ptr<MonoManager>& MonoSlot();
+};
+
+}  // namespace Vrel

@@ -1,0 +1,63 @@
+#include "framework/core/util/AssemblyHelper.h"
+
+#include <mutex>
+
+#include "framework/core/log/TLogger.h"
+
+namespace Vrel {
+namespace {
+struct Registry {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::unique_ptr<AssemblyModule>> modules;
+};
+Registry& State() {
+    static Registry registry;
+    return registry;
+}
+}  // namespace
+
+std::unique_ptr<AssemblyObject> AssemblyModule::Create(std::string_view pClassName) const {
+    auto found = mClasses.find(std::string(pClassName));
+    if (found == mClasses.end() || !found->second) {
+        return nullptr;
+    }
+    try {
+        return found->second();
+    } catch (...) {
+        TLogger::LogCurrentException("Can not create '" + std::string(pClassName) + "' of " + mName);
+        return nullptr;
+    }
+}
+
+bool AssemblyHelper::Register(std::string_view pAssemblyName, std::string_view pClassName,
+                              AssemblyModule::Factory pFactory) {
+    if (pAssemblyName.find(kModuleMark) == std::string_view::npos && pAssemblyName != kGameModule) {
+        return false;
+    }
+    Registry& registry = State();
+    std::lock_guard lock(registry.mutex);
+    std::unique_ptr<AssemblyModule>& module = registry.modules[std::string(pAssemblyName)];
+    if (!module) {
+        module = std::make_unique<AssemblyModule>(std::string(pAssemblyName));
+    }
+    module->Add(std::string(pClassName), std::move(pFactory));
+    return true;
+}
+
+void AssemblyHelper::Unregister(std::string_view pAssemblyName, std::string_view pClassName) {
+    Registry& registry = State();
+    std::lock_guard lock(registry.mutex);
+    auto found = registry.modules.find(std::string(pAssemblyName));
+    if (found != registry.modules.end()) {
+        found->second->Add(std::string(pClassName), nullptr);
+    }
+}
+
+const AssemblyModule* AssemblyHelper::FindAssembly(std::string_view pName) {
+    Registry& registry = State();
+    std::lock_guard lock(registry.mutex);
+    auto found = registry.modules.find(std::string(pName));
+    return found == registry.modules.end() ? nullptr : found->second.get();
+}
+
+}  // namespace Vrel

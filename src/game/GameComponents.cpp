@@ -1,0 +1,51 @@
+#include "game/GameComponents.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/GameManager.h"
+#include "game/ui/ChangeScenePanel.h"
+#include "game/ui/GameTips.h"
+#include "game/ui/LoadingPanel.h"
+#include "game/ui/MainPanel.h"
+#include "game/ui/SettingPanel.h"
+#include "game/ui/UIManager.h"
+
+namespace lumbra {
+namespace {
+
+template <class T>
+void RegisterPlain(engine::ComponentRegistry& registry, const char* name) {
+    registry.Register(name, [name](engine::GameObject& object, const nlohmann::json& properties) {
+        for (const auto& [key, value] : properties.items()) {
+            if (key != "type") {
+                throw std::runtime_error(std::string(name) + " has no property \"" + key + "\"");
+            }
+        }
+        object.AddComponent<T>();
+    });
+}
+
+}  // namespace
+
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    RegisterPlain<GameManager>(registry, "GameManager");
+    RegisterPlain<UIManager>(registry, "UIManager");
+    RegisterPlain<MainPanel>(registry, "MainPanel");
+    RegisterPlain<LoadingPanel>(registry, "LoadingPanel");
+    RegisterPlain<SettingPanel>(registry, "SettingPanel");
+    RegisterPlain<ChangeScenePanel>(registry, "ChangeScenePanel");
+    registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
+        auto& tips = object.AddComponent<GameTips>();
+        for (const auto& [key, value] : properties.items()) {
+            if (key == "showTime") {
+                tips.showTime = value.get<int>();
+            } else if (key != "type") {
+                throw std::runtime_error("GameTips has no property \"" + key + "\"");
+            }
+        }
+    });
+}
+
+}  // namespace lumbra

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace lumbra {
+
+// Lets scenes and templates name the game's components: "GameManager", "UIManager", "MainPanel",
+// "LoadingPanel", "SettingPanel", "ChangeScenePanel" and "GameTips" (with "showTime").
+void RegisterGameComponents(engine::ComponentRegistry& registry);
+
+}  // namespace lumbra

@@ -1,0 +1,179 @@
+#include "game/GameManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/config/FileManager.h"
+#include "game/data/GameData.h"
+#include "game/services/GameServices.h"
+#include "game/services/PlayerEventController.h"
+#include "game/ui/GameTips.h"
+#include "game/ui/UIManager.h"
+
+namespace lumbra {
+namespace {
+
+GameManager*& Current() {
+    static GameManager* current = nullptr;
+    return current;
+}
+
+}  // namespace
+
+// The player state shows its changes on whatever main screen the scene has and reports them to
+// the service session of this world.
+struct GameManager::Ports : IPlayerDisplay, IPlayerReporter {
+    explicit Ports(engine::World& world) : world(world) {}
+
+    void ChangeAssets(const std::string& name, std::int32_t oldValue, std::int32_t change) override {
+        if (UIManager* manager = UIManager::Instance()) {
+            manager->ChangeAssets(name, oldValue, change);
+        }
+    }
+    void UpdatePlayerData() override {
+        if (UIManager* manager = UIManager::Instance()) {
+            manager->UpdatePlayerData();
+        }
+    }
+    void CheckLevelBtn() override {
+        if (UIManager* manager = UIManager::Instance()) {
+            manager->CheckLevelBtn();
+        }
+    }
+    void AddAsset(const std::string& code, std::int32_t amount) override {
+        world.Get<GameServices>().Session().AddAsset(code, amount);
+    }
+    void SubAsset(const std::string& code, std::int32_t amount) override {
+        world.Get<GameServices>().Session().SubAsset(code, amount);
+    }
+    void LogEvent(const std::string& name) override { PlayerEventController::LogEvent(world, name); }
+
+    engine::World& world;
+};
+
+GameManager::GameManager(engine::GameObject& owner)
+    : engine::Behaviour(owner), mPorts(std::make_unique<Ports>(owner.GetWorld())) {}
+
+GameManager::~GameManager() {
+    if (Current() == this) {
+        Current() = nullptr;
+    }
+}
+
+GameManager* GameManager::Instance() {
+    return Current();
+}
+
+void GameManager::Awake() {
+    Current() = this;
+    engine::World& world = GetWorld();
+    GameServices& services = world.Get<GameServices>();
+
+    PlayerPorts ports;
+    ports.Store = &services.Store();
+    ports.Display = mPorts.get();
+    ports.Reporter = mPorts.get();
+    ports.Random = &services.Random();
+    ports.UtcNowMs = [&services] { return services.UtcNowMs(); };
+    GameData::Instance().Bind(std::move(ports));
+
+    StartSession();
+    services.SocialLogin().Init();
+    services.Attribution().SetDebugLog(true);
+    AnnexGame::Instance().Create(world);
+    const engine::Vec2 canvas = world.CanvasSize();
+    ActualWidth = static_cast<std::int32_t>(canvas.x);
+    ActualHeight = static_cast<std::int32_t>(canvas.y);
+}
+
+void GameManager::StartSession() {
+    engine::World& world = GetWorld();
+    const std::string config = FileManager::Instance().LoadLocalQuorexConfig(world.Get<engine::Resources>());
+    GameServices& services = world.Get<GameServices>();
+    services.Session().Start(services.Settings.AppId, services.Settings.AppKey, config,
+                             [this](bool started) { OnSessionStarted(started); });
+}
+
+void GameManager::OnSessionStarted(bool started) {
+    GameServices& services = GetWorld().Get<GameServices>();
+    if (!started) {
+        engine::Log::Error("The service session did not start; loading waits for it");
+        return;
+    }
+    services.Attribution().Start(services.Settings.AttributionKey);
+    TimeNow = Utils::GetDateTimeByStamp(services.Session().RemoteUtcTimestamp());
+    mSessionReady = FileManager::Instance().InitQuorexConfig(services.Session().ControlData());
+    services.Attribution().AttachReporter();
+}
+
+void GameManager::Start() {
+    GameServices& services = GetWorld().Get<GameServices>();
+    services.Framework().Init();
+    services.Ads().StartInit("");
+    SaveSpinRecoverData();
+    InvokeRepeating([this] { SaveSpinRecoverData(); }, 1.0, 1.0);
+}
+
+void GameManager::OnDestroy() {
+    AnnexGame::Instance().Forget();
+    SaveStore();
+    if (Current() == this) {
+        Current() = nullptr;
+    }
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused) {
+        SaveStore();
+    }
+}
+
+void GameManager::OnApplicationQuit() {
+    SaveStore();
+}
+
+void GameManager::SaveStore() {
+    try {
+        GetWorld().Get<GameServices>().Store().Save();
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("Saving the player's settings failed: ") + error.what());
+    }
+}
+
+void GameManager::SaveSpinRecoverData() {
+    GameData::Instance().SaveSpinRecoverData();
+}
+
+void GameManager::StartGame() {
+    GameServices& services = GetWorld().Get<GameServices>();
+    GameData::Instance().IsOrganicUser = services.Session().IsOrganic();
+    services.Audio().PlayMusic("bg_slot");
+    if (UIManager* manager = UIManager::Instance()) {
+        manager->StartGame();
+    }
+}
+
+void GameManager::StartWheelGame() {
+    GameData::Instance().WheelUseTimes.AddValue();
+    if (UIManager* manager = UIManager::Instance()) {
+        manager->Show(GamePanel::ChangeScenePanel, "wheel");
+    }
+}
+
+void GameManager::StartCannoGame() {
+    GameData::Instance().CannoUseTimes.AddValue();
+    if (UIManager* manager = UIManager::Instance()) {
+        manager->Show(GamePanel::ChangeScenePanel, "cannon");
+    }
+}
+
+void GameManager::StartBoxGame() {
+    GameData::Instance().BoxUseTimes.AddValue();
+    if (UIManager* manager = UIManager::Instance()) {
+        manager->Show(GamePanel::ChangeScenePanel, "luckystars");
+    }
+}
+
+}  // namespace lumbra

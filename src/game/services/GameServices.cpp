@@ -1,0 +1,60 @@
+#include "game/services/GameServices.h"
+
+#include <chrono>
+
+#include "engine/storage/KeyValueStore.h"
+#include "game/services/LocalSession.h"
+#include "game/services/StandIns.h"
+
+namespace lumbra {
+
+struct GameServices::StandIns {
+    engine::KeyValueStore store = engine::KeyValueStore::InMemory();
+    LocalSession session;
+    NoFramework framework;
+    NoAdverts ads;
+    NoLotto lotto;
+    NoSocialLogin socialLogin;
+    NoAttribution attribution;
+    SilentGameAudio audio;
+};
+
+GameServices::GameServices(engine::World&) : mStandIns(std::make_unique<StandIns>()) {}
+
+GameServices::~GameServices() = default;
+
+engine::KeyValueStore& GameServices::Store() {
+    return mStore != nullptr ? *mStore : mStandIns->store;
+}
+IServiceSession& GameServices::Session() {
+    return mSession != nullptr ? *mSession : mStandIns->session;
+}
+IAppFramework& GameServices::Framework() {
+    return mFramework != nullptr ? *mFramework : mStandIns->framework;
+}
+IAdvertService& GameServices::Ads() {
+    return mAds != nullptr ? *mAds : mStandIns->ads;
+}
+ILottoService& GameServices::Lotto() {
+    return mLotto != nullptr ? *mLotto : mStandIns->lotto;
+}
+ISocialLogin& GameServices::SocialLogin() {
+    return mSocialLogin != nullptr ? *mSocialLogin : mStandIns->socialLogin;
+}
+IAttribution& GameServices::Attribution() {
+    return mAttribution != nullptr ? *mAttribution : mStandIns->attribution;
+}
+IGameAudio& GameServices::Audio() {
+    return mAudio != nullptr ? *mAudio : mStandIns->audio;
+}
+
+std::int64_t GameServices::UtcNowMs() const {
+    if (mWallClock) {
+        return mWallClock();
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace lumbra

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/WorldSubsystem.h"
+#include "game/services/ShellPorts.h"
+#include "game/util/RandomSource.h"
+
+namespace engine {
+class KeyValueStore;
+class World;
+}  // namespace engine
+
+namespace lumbra {
+
+// Settings of the build that start-up hands to the service client and the attribution SDK.
+struct BuildSettings {
+    std::string AppId;
+    std::string AppKey;
+    std::string AttributionKey;
+};
+
+// What the game's screens reach outside the scene, per world: the device store, the service
+// session, the SDK ports and the random source. The program (or a test) fills it before the scene
+// loads; any port left empty gets its stand-in on first use.
+class GameServices : public engine::WorldSubsystem {
+  public:
+    explicit GameServices(engine::World& world);
+    ~GameServices() override;
+
+    engine::KeyValueStore& Store();
+    void SetStore(engine::KeyValueStore& store) { mStore = &store; }
+
+    IServiceSession& Session();
+    void SetSession(IServiceSession& session) { mSession = &session; }
+    IAppFramework& Framework();
+    void SetFramework(IAppFramework& framework) { mFramework = &framework; }
+    IAdvertService& Ads();
+    void SetAds(IAdvertService& ads) { mAds = &ads; }
+    ILottoService& Lotto();
+    void SetLotto(ILottoService& lotto) { mLotto = &lotto; }
+    ISocialLogin& SocialLogin();
+    void SetSocialLogin(ISocialLogin& login) { mSocialLogin = &login; }
+    IAttribution& Attribution();
+    void SetAttribution(IAttribution& attribution) { mAttribution = &attribution; }
+    IGameAudio& Audio();
+    void SetAudio(IGameAudio& audio) { mAudio = &audio; }
+
+    RandomSource& Random() { return mRandom; }
+    void Seed(std::uint64_t seed) { mRandom = RandomSource(seed); }
+
+    // The device's wall clock in milliseconds since 1970-01-01 UTC.
+    std::int64_t UtcNowMs() const;
+    void SetWallClock(std::function<std::int64_t()> clock) { mWallClock = std::move(clock); }
+
+    BuildSettings Settings;
+
+  private:
+    struct StandIns;
+
+    std::unique_ptr<StandIns> mStandIns;
+    engine::KeyValueStore* mStore = nullptr;
+    IServiceSession* mSession = nullptr;
+    IAppFramework* mFramework = nullptr;
+    IAdvertService* mAds = nullptr;
+    ILottoService* mLotto = nullptr;
+    ISocialLogin* mSocialLogin = nullptr;
+    IAttribution* mAttribution = nullptr;
+    IGameAudio* mAudio = nullptr;
+    RandomSource mRandom;
+    std::function<std::int64_t()> mWallClock;
+};
+
+}  // namespace lumbra

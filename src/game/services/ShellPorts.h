@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace lumbra {
+
+// The service client's session as the game shell uses it. Start is asynchronous: `done` runs on
+// the main thread with whether the session started.
+class IServiceSession {
+  public:
+    virtual ~IServiceSession() = default;
+    virtual void Start(const std::string& appId, const std::string& appKey,
+                       const std::string& defaultConfigJson, std::function<void(bool started)> done) = 0;
+    // The service's clock, milliseconds since 1970-01-01 UTC.
+    virtual std::int64_t RemoteUtcTimestamp() const = 0;
+    // The control data chosen for the player: a JSON object of table texts.
+    virtual std::string ControlData() = 0;
+    virtual bool IsOrganic() const = 0;
+    virtual void LogEvent(const std::string& name) = 0;
+    virtual void AddAsset(const std::string& code, std::int32_t amount) = 0;
+    virtual void SubAsset(const std::string& code, std::int32_t amount) = 0;
+};
+
+// The application framework's start (it broadcasts its launch and enter-game states).
+class IAppFramework {
+  public:
+    virtual ~IAppFramework() = default;
+    virtual void Init() = 0;
+};
+
+// The ad module as the game asks of it.
+class IAdvertService {
+  public:
+    virtual ~IAdvertService() = default;
+    // An empty key means the module's own setting.
+    virtual void StartInit(const std::string& appKey) = 0;
+    virtual bool HasVideo() const = 0;
+};
+
+// The lotto's start-up win check.
+class ILottoService {
+  public:
+    virtual ~ILottoService() = default;
+    virtual void CheckWinMessages(bool showLoseScreen) = 0;
+};
+
+class ISocialLogin {
+  public:
+    virtual ~ISocialLogin() = default;
+    virtual void Init() = 0;
+};
+
+class IAttribution {
+  public:
+    virtual ~IAttribution() = default;
+    virtual void SetDebugLog(bool enabled) = 0;
+    virtual void Start(const std::string& attributionKey) = 0;
+    // Hands the event pipeline's events to the attribution SDK from now on.
+    virtual void AttachReporter() = 0;
+};
+
+// Music and sound effects.
+class IGameAudio {
+  public:
+    virtual ~IGameAudio() = default;
+    virtual void PlayMusic(const std::string& name) = 0;
+    virtual void PlaySound(const std::string& name) = 0;
+    // 0: sound on, 1: off.
+    virtual int AudioState() const = 0;
+    virtual void SetAudioState(int state) = 0;
+};
+
+}  // namespace lumbra

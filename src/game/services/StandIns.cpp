@@ -1,0 +1,15 @@
+#include "game/services/StandIns.h"
+
+#include "engine/core/Log.h"
+
+namespace lumbra {
+
+void NoAdverts::StartInit(const std::string&) {
+    engine::Log::Info("No ad module in this build: rewarded adverts stay unavailable");
+}
+
+void NoLotto::CheckWinMessages(bool) {
+    ++Checks;
+}
+
+}  // namespace lumbra

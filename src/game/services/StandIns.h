@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/services/ShellPorts.h"
+
+namespace lumbra {
+
+// What start-up uses until the ad module, the lotto, the social login, attribution and the game's
+// audio exist: each does the least that lets the game run, and says so where it matters.
+
+class NoFramework : public IAppFramework {
+  public:
+    void Init() override {}
+};
+
+class NoAdverts : public IAdvertService {
+  public:
+    void StartInit(const std::string& appKey) override;
+    bool HasVideo() const override { return false; }
+};
+
+class NoLotto : public ILottoService {
+  public:
+    void CheckWinMessages(bool showLoseScreen) override;
+    int Checks = 0;
+};
+
+class NoSocialLogin : public ISocialLogin {
+  public:
+    void Init() override {}
+};
+
+class NoAttribution : public IAttribution {
+  public:
+    void SetDebugLog(bool) override {}
+    void Start(const std::string&) override {}
+    void AttachReporter() override {}
+};
+
+// Keeps the music choice and the on/off state; plays nothing.
+class SilentGameAudio : public IGameAudio {
+  public:
+    void PlayMusic(const std::string& name) override { Music.push_back(name); }
+    void PlaySound(const std::string& name) override { Sounds.push_back(name); }
+    int AudioState() const override { return State; }
+    void SetAudioState(int state) override { State = state; }
+
+    std::vector<std::string> Music;
+    std::vector<std::string> Sounds;
+    int State = 0;
+};
+
+}  // namespace lumbra

@@ -1,0 +1,67 @@
+#include "game/ui/LoadingPanel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "game/GameManager.h"
+#include "game/data/GameData.h"
+#include "game/services/GameServices.h"
+#include "game/ui/UIManager.h"
+
+namespace lumbra {
+
+void LoadingPanel::OnAwake() {
+    if (engine::GameObject* board = Part("Board")) {
+        const engine::Vec2 canvas = GetWorld().CanvasSize();
+        board->GetTransform().localScale = {canvas.x / 720.0f, canvas.y / 1280.0f, 1};
+    }
+    if (engine::GameObject* bar = Part("Progress/Bar")) {
+        LoadingBar = bar->GetComponent<engine::Image>();
+    }
+}
+
+void LoadingPanel::OnStart() {
+    UIPanelBase::OnStart();
+    StartRoutine(Run());
+}
+
+std::int32_t LoadingPanel::GetLoadingStep() {
+    RandomSource& random = GetWorld().Get<GameServices>().Random();
+    std::int32_t step = 0;
+    if (CurrentStep < 0.3f * TotalStep) {
+        step = random.Range(3, 14);
+    } else if (CurrentStep < 0.7f * TotalStep) {
+        step = random.Range(10, 49);
+    } else {
+        step = random.Range(4, 19);
+    }
+    if (CurrentStep + step >= TotalStep) {
+        step = static_cast<std::int32_t>(TotalStep) - CurrentStep;
+    }
+    if (!GameData::Instance().IsGameDataInitSuccess && CurrentStep >= 0.9f * TotalStep) {
+        step = 0;
+    }
+    return step;
+}
+
+engine::Routine LoadingPanel::Run() {
+    while (CurrentStep < TotalStep) {
+        CurrentStep += GetLoadingStep() * GameData::Instance().LoadingSpeed;
+        if (LoadingBar != nullptr) {
+            LoadingBar->SetFillAmount(static_cast<float>(CurrentStep) / TotalStep);
+        }
+        co_await engine::WaitForSeconds{0.01};
+    }
+    co_await engine::WaitForSeconds{1.0};
+    if (UIManager* manager = UIManager::Instance()) {
+        manager->HideUIPanel(GamePanel::LoadingPanel);
+    } else {
+        Hide();
+    }
+    mFinished = true;
+    if (GameManager* game = GameManager::Instance()) {
+        game->StartGame();
+    }
+}
+
+}  // namespace lumbra

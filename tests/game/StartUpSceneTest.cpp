@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/UiTestDriver.h"
+#include "support/GameScene.h"
+
+namespace lumbra {
+namespace {
+
+class StartUp : public testing::GameScene {};
+
+TEST_F(StartUp, AFreshDataFolderGivesANewPlayerAndTheMainScreen) {
+    Boot();
+    EXPECT_TRUE(Visible("FirstLevelPanel/LoadingPanel"));
+    EXPECT_FALSE(Visible("FirstLevelMask")) << "the loading screen is shown without a mask";
+    EXPECT_FALSE(Visible("FirstLevelPanel/SettingPanel"));
+
+    // The session was ready before the bar reached 90 %: the bar never stands still.
+    float previous = -1;
+    int stalls = 0;
+    ASSERT_TRUE(StepUntil([&] {
+        const float fill = BarFill();
+        if (fill < 1 && fill == previous) {
+            ++stalls;
+        }
+        previous = fill;
+        return Loaded();
+    }));
+    EXPECT_EQ(stalls, 0);
+
+    const GameData& data = GameData::Instance();
+    EXPECT_TRUE(data.IsNewPlayer);
+    EXPECT_EQ(data.SpinTimes.Value, 20);
+    EXPECT_EQ(data.TotalAdTimesLeft, 60);
+    EXPECT_EQ(data.CurrentLevel.Value, 0);
+    EXPECT_FALSE(Visible("FirstLevelPanel/LoadingPanel"));
+    EXPECT_FALSE(Visible("FirstLevelMask"));
+    EXPECT_TRUE(Visible("BasePanel/MainPanel"));
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/SpinTimes/Value"), "20");
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/Coin/Value"), "0");
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/Ticket")) << "a player who is not organic sees tickets";
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/Guides/spinFinger"));
+    EXPECT_EQ(Session.Events, (std::vector<std::string>{"game_start"}));
+    EXPECT_EQ(Audio.Music, (std::vector<std::string>{"bg_slot"}));
+    EXPECT_EQ(Lotto.Checks, 0) << "a new player without a lotto reward has no win to check";
+    EXPECT_EQ(Store.GetString("userId"), data.UserId);
+}
+
+TEST_F(StartUp, TheBarWaitsAtNinetyPercentUntilThePlayerStateIsReady) {
+    Session.CompleteAtOnce = false;
+    Boot();
+    StepSeconds(60);
+    // The step that crosses 90 % is not cut short: the bar stands within one step above it.
+    const float held = BarFill();
+    EXPECT_GE(held, 0.9f);
+    EXPECT_LT(held, 0.902f);
+    StepSeconds(30);
+    EXPECT_EQ(BarFill(), held);
+    EXPECT_TRUE(Visible("FirstLevelPanel/LoadingPanel"));
+    EXPECT_FALSE(GameData::Instance().IsGameDataInitSuccess);
+    EXPECT_TRUE(Session.Events.empty());
+
+    Session.Complete(true);
+    EXPECT_EQ(GameData::Instance().LoadingSpeed, 2);
+    // From 90 % the steps are 4-19, doubled: the bar moves 8-38 thousandths of its length a frame.
+    const std::int32_t before = Loading()->CurrentStep;
+    StepFrame();
+    StepFrame();
+    const std::int32_t moved = Loading()->CurrentStep - before;
+    EXPECT_GE(moved, 8);
+    EXPECT_LE(moved, 76);
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }, 10));
+    EXPECT_TRUE(Visible("BasePanel/MainPanel"));
+    EXPECT_EQ(Session.Events, (std::vector<std::string>{"game_start"}));
+}
+
+TEST_F(StartUp, ASessionThatFailsHoldsTheBarAtNinetyPercent) {
+    Session.CompleteAtOnce = false;
+    Boot();
+    Session.Complete(false);
+    StepSeconds(90);
+    EXPECT_GE(BarFill(), 0.9f);
+    EXPECT_LT(BarFill(), 0.902f);
+    EXPECT_FALSE(Loaded());
+    EXPECT_FALSE(Store.HasKey("userId"));
+}
+
+TEST_F(StartUp, ASecondStartFindsTheSamePlayer) {
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
+    const std::string id = GameData::Instance().UserId;
+    GameData::Instance().Coin.AddValue(2500, ShowType::Increase);
+    StepSeconds(2);
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/Coin/Value"), "2,500") << "the roll-up ends on the stored value";
+    EXPECT_EQ(Session.Assets, (std::vector<std::string>{"+3002 2500"}));
+
+    Restart(5 * 60 * 1000);
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
+    EXPECT_FALSE(GameData::Instance().IsNewPlayer);
+    EXPECT_EQ(GameData::Instance().UserId, id);
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/Coin/Value"), "2,500");
+    EXPECT_EQ(Lotto.Checks, 1) << "a returning player who is not organic gets the win check";
+}
+
+TEST_F(StartUp, SpinsComeBackWhileTheGameIsClosed) {
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
+    ASSERT_TRUE(GameData::Instance().DoStartSpin());
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/SpinTimes/Value"), "19");
+    // The recovery tick runs once a second of game time: 200 of the 300 seconds pass in play.
+    StepSeconds(200.5);
+    EXPECT_EQ(GameData::Instance().RecoverSpinTimeLeft, 100);
+
+    Restart(1000 * 1000);
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
+    // (300 + 1000 - 100) / 300 = 4 spins, capped at the limit of 20.
+    EXPECT_EQ(GameData::Instance().SpinTimes.Value, 20);
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/SpinTimes/Value"), "20");
+}
+
+TEST_F(StartUp, TheSettingsScreenSwitchesTheMusic) {
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
+    engine::World& world = *World;
+    ASSERT_TRUE(engine::Click(world, "Game/Canvas/UIManager/BasePanel/MainPanel/SettingBtn"));
+    StepSeconds(0.6);
+    EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel"));
+    EXPECT_TRUE(Visible("FirstLevelMask"));
+    EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel/Music/On"));
+    EXPECT_FALSE(Visible("FirstLevelPanel/SettingPanel/Music/Off"));
+
+    ASSERT_TRUE(engine::Click(world, "Game/Canvas/UIManager/FirstLevelPanel/SettingPanel/Music"));
+    EXPECT_FALSE(Visible("FirstLevelPanel/SettingPanel/Music/On"));
+    EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel/Music/Off"));
+    EXPECT_EQ(Store.GetInt("music"), 1);
+    EXPECT_EQ(Audio.State, 1);
+
+    ASSERT_TRUE(engine::Click(world, "Game/Canvas/UIManager/FirstLevelPanel/SettingPanel/Close"));
+    EXPECT_FALSE(Visible("FirstLevelPanel/SettingPanel"));
+    EXPECT_FALSE(Visible("FirstLevelMask"));
+
+    ASSERT_TRUE(engine::Click(world, "Game/Canvas/UIManager/BasePanel/MainPanel/SettingBtn"));
+    EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel/Music/Off")) << "the screen shows the state it left";
+    EXPECT_FALSE(engine::Click(world, "Game/Canvas/UIManager/FirstLevelPanel/SettingPanel/Music"))
+        << "the screen is still popping open";
+    EXPECT_EQ(Store.GetInt("music"), 1);
+    StepSeconds(0.6);
+    ASSERT_TRUE(engine::Click(world, "Game/Canvas/UIManager/FirstLevelPanel/SettingPanel/Music"));
+    EXPECT_EQ(Store.GetInt("music"), 0);
+    EXPECT_EQ(Audio.State, 0);
+}
+
+TEST_F(StartUp, TheSettingsScreenCannotBeReachedThroughTheLoadingScreen) {
+    Session.CompleteAtOnce = false;
+    Boot();
+    StepSeconds(1);
+    EXPECT_FALSE(engine::Click(*World, "Game/Canvas/UIManager/BasePanel/MainPanel/SettingBtn"));
+    EXPECT_FALSE(Visible("FirstLevelPanel/SettingPanel"));
+}
+
+}  // namespace
+}  // namespace lumbra
