@@ -148,7 +148,11 @@ void GameManager::SaveSpinRecoverData() {
 
 void GameManager::StartGame() {
     GameServices& services = GetWorld().Get<GameServices>();
-    GameData::Instance().IsOrganicUser = services.Session().IsOrganic();
+    GameData& data = GameData::Instance();
+    data.IsOrganicUser = services.Session().IsOrganic();
+    engine::Log::Info(std::string("Game started: ") + (data.IsNewPlayer ? "new" : "returning") + " player, " +
+                      std::to_string(data.SpinTimes.Value) + " spins, " + std::to_string(data.Coin.Value) +
+                      " coins");
     services.Audio().PlayMusic("bg_slot");
     if (UIManager* manager = UIManager::Instance()) {
         manager->StartGame();

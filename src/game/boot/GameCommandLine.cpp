@@ -1,0 +1,81 @@
+#include "game/boot/GameCommandLine.h"
+
+#include <charconv>
+
+namespace lumbra {
+namespace {
+
+bool ParseSeed(const std::string& text, std::uint64_t& seed) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
+    GameCommandLine line;
+    line.window = engine::ParseRunFlags(args);
+    if (!line.window.error.empty()) {
+        line.error = line.window.error;
+        return line;
+    }
+    const auto& rest = line.window.rest;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string& flag = rest[i];
+        const bool takesValue =
+            flag == "--data-dir" || flag == "--service-url" || flag == "--seed" || flag == "--assets";
+        if (takesValue && i + 1 >= rest.size()) {
+            line.error = flag + " needs a value";
+            return line;
+        }
+        if (flag == "--data-dir") {
+            line.dataDir = rest[++i];
+        } else if (flag == "--service-url") {
+            line.serviceUrl = rest[++i];
+        } else if (flag == "--assets") {
+            line.assetsDir = rest[++i];
+        } else if (flag == "--seed") {
+            std::uint64_t seed = 0;
+            if (!ParseSeed(rest[++i], seed)) {
+                line.error = "--seed needs a whole number, not \"" + rest[i] + "\"";
+                return line;
+            }
+            line.seed = seed;
+        } else if (flag == "--headless") {
+            line.headless = true;
+        } else if (flag == "--realtime") {
+            line.realtime = true;
+        } else if (flag == "--help" || flag == "-h") {
+            line.help = true;
+        } else {
+            line.error = "unknown flag \"" + flag + "\"";
+            return line;
+        }
+    }
+    if (line.realtime && !line.headless) {
+        line.error = "--realtime only applies with --headless";
+    } else if (line.headless && line.window.run.screenshot) {
+        line.error = "--screenshot needs a window; leave out --headless";
+    } else if (line.dataDir && line.dataDir->empty()) {
+        line.error = "--data-dir needs a folder";
+    }
+    return line;
+}
+
+std::string GameUsage() {
+    return std::string(
+               "usage: lumbra [flags]\n"
+               "  --data-dir DIR       where the player's state and the settings file live\n"
+               "                       (default $XDG_DATA_HOME/lumbra or ~/.local/share/lumbra)\n"
+               "  --service-url URL    the remote service's base address (default: the settings file;\n"
+               "                       none there means the reference service started in-process)\n"
+               "  --assets DIR         the packaged assets folder (default: found beside the program)\n"
+               "  --headless           no window; the virtual clock runs as fast as the machine allows\n"
+               "  --realtime           with --headless: run the clock at wall-clock pace\n"
+               "  --seed N             seed the game's random source for a reproducible run\n"
+               "  --help               this text\n"
+               "window and run flags (--quit-after counts game time and ends the run as a quit does):\n") +
+           engine::RunFlagsUsage();
+}
+
+}  // namespace lumbra

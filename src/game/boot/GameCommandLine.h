@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/RunFlags.h"
+
+namespace lumbra {
+
+// The lumbra program's command line: its own flags plus the engine's window flags.
+struct GameCommandLine {
+    std::optional<std::string> dataDir;
+    std::optional<std::string> serviceUrl;
+    std::optional<std::string> assetsDir;
+    bool headless = false;
+    bool realtime = false;
+    std::optional<std::uint64_t> seed;
+    bool help = false;
+    engine::RunFlags window;
+    // Empty when the flags were good; else one line naming the bad flag.
+    std::string error;
+};
+
+GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args);
+std::string GameUsage();
+
+}  // namespace lumbra

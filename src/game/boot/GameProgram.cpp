@@ -1,0 +1,110 @@
+#include "game/boot/GameProgram.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/sdl/SdlApp.h"
+#include "engine/sdl/SdlAudioDevice.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Paths.h"
+#include "framework/core/module/LumbraApp.h"
+#include "game/GameBoot.h"
+#include "game/boot/SettingsFile.h"
+#include "game/services/FrameworkStart.h"
+#include "game/services/GameServices.h"
+
+namespace lumbra {
+namespace {
+
+std::atomic<bool>& QuitFlag() {
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
+std::int64_t WallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int RunHeadless(engine::World& world, const GameCommandLine& line,
+                const std::function<void(engine::World&)>& onFrame) {
+    constexpr double kFrame = engine::World::kDefaultFrameSeconds;
+    const double quitAfter = line.window.run.quitAfter;
+    auto next = std::chrono::steady_clock::now();
+    while (!world.QuitRequested()) {
+        world.RunFrame(kFrame);
+        if (onFrame) {
+            onFrame(world);
+        }
+        if (QuitFlag().load() || (quitAfter >= 0 && world.GetClock().Time() >= quitAfter)) {
+            world.Quit();
+        }
+        if (line.realtime) {
+            next += std::chrono::microseconds(static_cast<long long>(kFrame * 1e6));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void RequestGameQuit() {
+    QuitFlag().store(true);
+}
+
+int RunGame(const GameCommandLine& line, const std::function<void(engine::World&)>& onFrame) {
+    QuitFlag().store(false);
+    const engine::Paths paths = engine::Paths::Resolve(
+        line.dataDir ? std::optional<std::filesystem::path>(*line.dataDir) : std::nullopt,
+        line.assetsDir ? std::optional<std::filesystem::path>(*line.assetsDir) : std::nullopt);
+    GameSettings settings =
+        LoadGameSettings(paths.DataDir(), [](const char* name) { return std::getenv(name); });
+    if (line.serviceUrl) {
+        settings.serviceUrl = *line.serviceUrl;
+    }
+    engine::KeyValueStore store(paths.DataDir() / "playerprefs.db");
+
+    engine::World world;
+    world.Get<engine::Resources>().SetRoot(paths.AssetsDir());
+    GameServices& services = world.Get<GameServices>();
+    services.SetStore(store);
+    services.Settings = BuildSettings{settings.appId, settings.appKey, settings.attributionKey};
+    if (line.seed) {
+        services.Seed(*line.seed);
+    }
+    FrameworkStart framework;
+    services.SetFramework(framework);
+    if (line.headless && !line.realtime) {
+        // The virtual clock outruns the wall: the game's notion of now follows game time.
+        const std::int64_t startMs = WallMs();
+        services.SetWallClock([&world, startMs] {
+            return startMs + static_cast<std::int64_t>(world.GetClock().Time() * 1000.0);
+        });
+    }
+    Vrel::LumbraApp::Attach(world);
+    struct Detach {
+        ~Detach() { Vrel::LumbraApp::Detach(); }
+    } detach;
+
+    if (line.headless) {
+        LoadGameScene(world);
+        return RunHeadless(world, line, onFrame);
+    }
+    engine::SdlAppOptions options = line.window.app;
+    options.title = "Lumbra";
+    engine::SdlApp app(world, options);
+    world.Get<engine::AudioSystem>().SetDevice(std::make_unique<engine::SdlAudioDevice>());
+    LoadGameScene(world);
+    return app.Run(line.window.run);
+}
+
+}  // namespace lumbra

@@ -1,0 +1,98 @@
+#include "game/boot/SettingsFile.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "engine/storage/Files.h"
+
+namespace lumbra {
+namespace {
+
+struct Setting {
+    const char* name;
+    const char* environment;
+    std::string GameSettings::*field;
+};
+
+constexpr std::array<Setting, 10> kSettings{{
+    {"appId", "LUMBRA_APP_ID", &GameSettings::appId},
+    {"appKey", "LUMBRA_APP_KEY", &GameSettings::appKey},
+    {"attributionKey", "LUMBRA_ATTRIBUTION_KEY", &GameSettings::attributionKey},
+    {"socialLoginAppId", "LUMBRA_SOCIAL_LOGIN_APP_ID", &GameSettings::socialLoginAppId},
+    {"serviceUrl", "LUMBRA_SERVICE_URL", &GameSettings::serviceUrl},
+    {"sandboxUrl", "LUMBRA_SANDBOX_URL", &GameSettings::sandboxUrl},
+    {"signingPrefix", "LUMBRA_SIGNING_PREFIX", &GameSettings::signingPrefix},
+    {"saverKey", "LUMBRA_SAVER_KEY", &GameSettings::saverKey},
+    {"webLoginUrl", "LUMBRA_WEB_LOGIN_URL", &GameSettings::webLoginUrl},
+    {"deepLinkUrl", "LUMBRA_DEEP_LINK_URL", &GameSettings::deepLinkUrl},
+}};
+
+std::string RandomText(std::size_t length, const char* alphabet) {
+    std::random_device device;
+    const std::string letters(alphabet);
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        text.push_back(letters[pick(device)]);
+    }
+    return text;
+}
+
+// Development values; the secrets are new for every data folder.
+GameSettings Defaults() {
+    GameSettings defaults;
+    defaults.appId = "4702170315062841927";
+    defaults.appKey = RandomText(32, "0123456789abcdef");
+    defaults.attributionKey =
+        RandomText(22, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    defaults.socialLoginAppId = "480000000000001";
+    defaults.signingPrefix = RandomText(6, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    defaults.saverKey = RandomText(32, "0123456789abcdef");
+    defaults.webLoginUrl = "http://127.0.0.1/login";
+    defaults.deepLinkUrl = "lumbra://login";
+    return defaults;
+}
+
+}  // namespace
+
+GameSettings LoadGameSettings(const std::filesystem::path& dataDir,
+                              const std::function<const char*(const char*)>& environment) {
+    const std::filesystem::path file = dataDir / "settings.json";
+    GameSettings settings = Defaults();
+    nlohmann::json stored = nlohmann::json::object();
+    if (const auto text = engine::ReadFileIfExists(file)) {
+        try {
+            stored = nlohmann::json::parse(*text);
+        } catch (const nlohmann::json::exception& error) {
+            throw SettingsFileError("settings file " + file.string() + " is not valid JSON: " + error.what());
+        }
+        if (!stored.is_object()) {
+            throw SettingsFileError("settings file " + file.string() + " must hold a JSON object");
+        }
+    }
+    bool complete = true;
+    for (const Setting& setting : kSettings) {
+        const auto found = stored.find(setting.name);
+        if (found == stored.end()) {
+            complete = false;
+            stored[setting.name] = settings.*setting.field;
+        } else if (!found->is_string()) {
+            throw SettingsFileError("settings file " + file.string() + ": \"" + setting.name +
+                                    "\" must be a string");
+        } else {
+            settings.*setting.field = found->get<std::string>();
+        }
+    }
+    if (!complete) {
+        engine::WriteFileAtomic(file, stored.dump(2) + "\n");
+    }
+    for (const Setting& setting : kSettings) {
+        if (const char* value = environment ? environment(setting.environment) : nullptr) {
+            settings.*setting.field = value;
+        }
+    }
+    return settings;
+}
+
+}  // namespace lumbra

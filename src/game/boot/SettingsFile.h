@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace lumbra {
+
+class SettingsFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The settings of the build. Secrets (the application key and the saver scrambling key) are
+// generated on first run and never written to a log.
+struct GameSettings {
+    std::string appId;
+    std::string appKey;  // secret
+    std::string attributionKey;
+    std::string socialLoginAppId;
+    std::string serviceUrl;  // empty: the reference service runs in-process
+    std::string sandboxUrl;
+    std::string signingPrefix;
+    std::string saverKey;  // secret
+    std::string webLoginUrl;
+    std::string deepLinkUrl;
+};
+
+// Reads "settings.json" in the data folder, creating it (owner-only) with development values and
+// fresh random secrets when it is missing, and adding any setting it lacks. A file that is not a
+// JSON object of strings raises SettingsFileError naming the file and the setting, and is left as
+// it is. `environment` looks up overrides (LUMBRA_SERVICE_URL, LUMBRA_APP_ID, ...); they are not
+// stored.
+GameSettings LoadGameSettings(const std::filesystem::path& dataDir,
+                              const std::function<const char*(const char*)>& environment);
+
+}  // namespace lumbra
