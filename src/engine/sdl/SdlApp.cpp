@@ -34,6 +34,11 @@ RendererHandle CreateRenderer(SDL_Window& window, bool software) {
 
 SdlApp::SdlApp(World& world, const SdlAppOptions& options) : mWorld(world) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (options.software) {
+        // Software drawing goes straight to the window's pixels; otherwise SDL would bring up an
+        // OpenGL context (and a whole GL driver) only to copy the frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.hidden ? static_cast<Uint32>(SDL_WINDOW_HIDDEN) : 0u);
     mWindow.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -136,6 +136,20 @@ void SdlRenderer::DrawImage(const DrawCommand& command, const CanvasScaling& sca
         options.contentAspect =
             static_cast<float>(glyph->texture.width) / static_cast<float>(std::max(glyph->texture.height, 1));
     }
+    if (!texture && image.Shape().kind == ShapeKind::Rectangle && !image.IsPartiallyFilled() &&
+        command.matrix.b == 0 && command.matrix.c == 0) {
+        // An upright plain rectangle (backgrounds, dimmers) is a filled rect: the software renderer
+        // fills those far faster than it rasterises triangles.
+        const Rect& r = command.rect;
+        const Vec2 a = scaling.CanvasToScreen(command.matrix.Apply({r.x, r.y + r.height}));
+        const Vec2 b = scaling.CanvasToScreen(command.matrix.Apply({r.x + r.width, r.y}));
+        const SDL_FRect screen{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                               std::fabs(b.y - a.y)};
+        const SDL_Color color = ToSdl(command.color, 1);
+        SDL_SetRenderDrawColor(&mRenderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(&mRenderer, &screen);
+        return;
+    }
     BuildImageMesh(image, command.rect, options, mMesh);
     SubmitMesh(command, scaling, texture);
 }

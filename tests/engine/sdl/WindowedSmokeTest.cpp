@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/sample/SampleDirector.h"
@@ -94,6 +95,7 @@ TEST(WindowedSmoke, TheSampleSceneDrawsAndItsButtonMovesThePanel) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_smoke";
     }
     const std::filesystem::path out = std::filesystem::path(LUMBRA_BINARY_DIR) / "screenshots";
+    ScopedLogCapture log;
     World world;
     world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
     SdlAppOptions options;
@@ -135,6 +137,7 @@ TEST(WindowedSmoke, TheSampleSceneDrawsAndItsButtonMovesThePanel) {
     const SDL_Rect heading = ScreenArea(app, *world.Find("Canvas/Panel/Heading"), 0);
     EXPECT_GT(CountNear(*after, heading, night), 40);
     EXPECT_GT(CountNear(*before, ScreenArea(app, *world.Find("Canvas/Title"), 0), gold), 40);
+    EXPECT_FALSE(log.Contains("sprite \"")) << "a sprite did not load";
     // The button's label is dark text on the gold button.
     EXPECT_GT(CountNear(*after, ScreenArea(app, toggle, 10), night), 40);
 }

@@ -39,6 +39,8 @@ class LoopbackServer {
         mServer.Get("/to-http", [this](const httplib::Request&, httplib::Response& response) {
             response.set_redirect(Url("/echo"));
         });
+        // Without it the server's split writes meet delayed acknowledgements and replies stall.
+        mServer.set_tcp_nodelay(true);
         mPort = mServer.bind_to_any_port("127.0.0.1");
         mThread = std::thread([this] { mServer.listen_after_bind(); });
         while (!mServer.is_running()) {

@@ -1,0 +1,109 @@
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/sample/SampleDirector.h"
+#include "engine/sdl/SdlApp.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+
+namespace {
+
+// Without a display SDL's offscreen driver still gives the software renderer a surface to draw on.
+void ChooseVideoDriver() {
+    if (!std::getenv("DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+}
+
+std::unique_ptr<engine::SdlApp> OpenWindow(engine::World& world) {
+    ChooseVideoDriver();
+    engine::SdlAppOptions options;
+    options.software = true;
+    options.hidden = true;
+    options.width = 720;
+    options.height = 1280;
+    return std::make_unique<engine::SdlApp>(world, options);
+}
+
+// Assets come from the nearest "assets" folder above the program (the source tree when run from
+// the build folder).
+
+// One frame of the sample scene: the world's frame, the draw list and the software drawing.
+void BM_SampleSceneFrame(benchmark::State& state) {
+    engine::World world;
+    auto app = OpenWindow(world);
+    engine::LoadSampleScene(world);
+    for (int i = 0; i < 30; ++i) {
+        world.RunFrame(1.0 / 60);
+        app->Render();
+    }
+    for (auto _ : state) {
+        world.RunFrame(1.0 / 60);
+        app->Render();
+    }
+}
+BENCHMARK(BM_SampleSceneFrame)->Unit(benchmark::kMillisecond);
+
+// 200 labels, of which state.range(0) change their string every frame. The counter shows how many
+// run textures were rendered per frame: only the changed ones.
+void BM_TextFrame(benchmark::State& state) {
+    engine::World world;
+    auto app = OpenWindow(world);
+    engine::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.GetTransform().anchorMin = {0, 0};
+    canvas.GetTransform().anchorMax = {1, 1};
+    std::vector<engine::Text*> labels;
+    for (int i = 0; i < 200; ++i) {
+        engine::GameObject& label = world.CreateObject("Label", &canvas);
+        label.GetTransform().sizeDelta = {170, 30};
+        label.GetTransform().localPosition = {-270.0f + 180.0f * static_cast<float>(i % 4),
+                                              600.0f - 24.0f * static_cast<float>(i / 4), 0};
+        engine::Text& text = label.AddComponent<engine::Text>();
+        text.SetFontSize(20);
+        text.SetText("Label " + std::to_string(i) + " <color=#ffc94a>+100</color>");
+        labels.push_back(&text);
+    }
+    const auto changing = static_cast<int>(state.range(0));
+    long long frame = 0;
+    char buffer[64];
+    app->Render();
+    const std::size_t rendersBefore = app->Drawer().TextRenders();
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < changing; ++i) {
+            std::snprintf(buffer, sizeof buffer, "Changing %lld", frame + i);
+            labels[static_cast<std::size_t>(i * 40)]->SetText(buffer);
+        }
+        app->Render();
+    }
+    state.counters["textures/frame"] = static_cast<double>(app->Drawer().TextRenders() - rendersBefore) /
+                                       static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TextFrame)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The backend-neutral part alone: walking the sample scene into draw commands.
+void BM_SampleDrawListBuild(benchmark::State& state) {
+    engine::World world;
+    engine::LoadSampleScene(world);
+    world.Step(0.5);
+    engine::DrawList list;
+    for (auto _ : state) {
+        list.Build(world);
+        benchmark::DoNotOptimize(list.Commands().data());
+    }
+    state.counters["commands"] = static_cast<double>(list.Commands().size());
+}
+BENCHMARK(BM_SampleDrawListBuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
