@@ -37,7 +37,8 @@ class ModuleEntry {
     template <class T>
     static T* FindModule() {
         for (const std::unique_ptr<LuGameModule>& module : Modules()) {
-            if (typeid(*module) == typeid(T)) {
+            const LuGameModule& held = *module;
+            if (typeid(held) == typeid(T)) {
                 return static_cast<T*>(module.get());
             }
         }
