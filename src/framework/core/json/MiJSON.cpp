@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/core/HexDigit.h"
+
 namespace Vrel {
 
 // ---- object ----
@@ -117,19 +119,6 @@ bool IsSpace(char c) {
 
 bool IsWordBreak(char c) {
     return IsSpace(c) || c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':' || c == '"';
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t codePoint) {
@@ -303,7 +292,7 @@ class Reader {
                 std::uint32_t unit = 0;
                 bool valid = mText.size() - mPos >= 4;
                 for (std::size_t i = 0; valid && i < 4; ++i) {
-                    const int digit = HexDigit(mText[mPos + i]);
+                    const int digit = engine::HexDigitValue(mText[mPos + i]);
                     valid = digit >= 0;
                     unit = unit * 16 + static_cast<std::uint32_t>(digit);
                 }
