@@ -197,23 +197,40 @@ class Reader {
         return mText.substr(start, mPos - start);
     }
 
-    MiJSONValue Object(int depth) {
-        MiJSONObject object;
+    enum class Next { Item, Closed, Broken };
+
+    // Steps over space and separating commas inside an object or array. A closing `close` is
+    // consumed; the text ending before it leaves the container broken.
+    Next NextItem(char close) {
         while (true) {
             SkipSpace();
             if (AtEnd()) {
-                return Fail();
+                return Next::Broken;
             }
             const char c = Peek();
             if (c == ',') {
                 ++mPos;
                 continue;
             }
-            if (c == '}') {
+            if (c == close) {
                 ++mPos;
+                return Next::Closed;
+            }
+            return Next::Item;
+        }
+    }
+
+    MiJSONValue Object(int depth) {
+        MiJSONObject object;
+        while (true) {
+            const Next next = NextItem('}');
+            if (next == Next::Broken) {
+                return Fail();
+            }
+            if (next == Next::Closed) {
                 return object;
             }
-            if (c != '"') {
+            if (Peek() != '"') {
                 return Fail();
             }
             ++mPos;
@@ -234,17 +251,11 @@ class Reader {
     MiJSONValue Array(int depth) {
         MiJSONValue::Array array;
         while (true) {
-            SkipSpace();
-            if (AtEnd()) {
+            const Next next = NextItem(']');
+            if (next == Next::Broken) {
                 return Fail();
             }
-            const char c = Peek();
-            if (c == ',') {
-                ++mPos;
-                continue;
-            }
-            if (c == ']') {
-                ++mPos;
+            if (next == Next::Closed) {
                 return array;
             }
             const std::size_t before = mPos;
