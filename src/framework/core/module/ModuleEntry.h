@@ -37,7 +37,8 @@ class ModuleEntry {
     template <class T>
     static T* FindModule() {
         for (const std::unique_ptr<LuGameModule>& module : Modules()) {
-            if (typeid(*module) == typeid(T)) {
+            const LuGameModule& candidate = *module;  // typeid of a call result trips clang's side-effect warning
+            if (typeid(candidate) == typeid(T)) {
                 return static_cast<T*>(module.get());
             }
         }
