@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/storage/KeyValueStore.h"
+#include "engine/web/WebClient.h"
 
 namespace QuorexCloud {
 
@@ -16,6 +17,7 @@ struct QuorexSettings {
     std::string SigningPrefix;         // the six-letter signing scheme prefix shared with the service
     std::filesystem::path DataFolder;  // the application's persistent data folder
     std::shared_ptr<engine::KeyValueStore> Settings;  // the engine's key/value settings
+    engine::WebClient* Web = nullptr;                 // the engine's web requests (process session)
 };
 
 }  // namespace QuorexCloud

@@ -94,8 +94,15 @@ std::span<std::size_t> SortedIndices(const std::vector<QuorexSignatureHttpReques
     for (std::size_t i = 0; i < indices.size(); ++i) {
         indices[i] = i;
     }
-    std::stable_sort(indices.begin(), indices.end(),
-                     [&](std::size_t a, std::size_t b) { return less(headers[a].first, headers[b].first); });
+    // Insertion sort: stable, and for a handful of headers faster than a buffered merge sort.
+    for (std::size_t i = 1; i < indices.size(); ++i) {
+        const std::size_t moving = indices[i];
+        std::size_t j = i;
+        for (; j > 0 && less(headers[moving].first, headers[indices[j - 1]].first); --j) {
+            indices[j] = indices[j - 1];
+        }
+        indices[j] = moving;
+    }
     return indices;
 }
 
@@ -288,11 +295,10 @@ std::string QuorexSignatureHttpRequestHandler::UrlEncode(std::string_view data, 
 std::string QuorexSignatureHttpRequestHandler::ToHexString(std::span<const std::uint8_t> data,
                                                            bool lowercase) {
     const char* digits = lowercase ? "0123456789abcdef" : "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(data.size() * 2);
-    for (const std::uint8_t byte : data) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 0x0F];
+    std::string hex(data.size() * 2, '0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        hex[2 * i] = digits[data[i] >> 4];
+        hex[2 * i + 1] = digits[data[i] & 0x0F];
     }
     return hex;
 }

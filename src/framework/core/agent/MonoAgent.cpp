@@ -114,6 +114,8 @@ void MonoAgent::Clear() {
 }
 
 void MonoAgent::OnDestroy() {
+    // The agent lives as long as its world; once it goes, so does the clock the framework reads.
+    GameClock::Bind(nullptr);
     if (MonoManager* mono = ModuleHub::ExistingMono()) {
         mono->AgentDestroyed(*this);
     }

@@ -228,7 +228,7 @@ class Reader {
                 return Fail();
             }
             ++mPos;
-            std::string key = *String().As<std::string>();
+            std::string key = std::move(*String().As<std::string>());
             SkipSpace();
             if (AtEnd() || Peek() != ':') {
                 return Fail();
@@ -282,14 +282,18 @@ class Reader {
             }
         };
         while (!AtEnd()) {
+            // Plain characters are copied a run at a time.
+            const std::size_t runEnd = mText.find_first_of("\"\\", mPos);
+            const std::size_t stop = runEnd == std::string_view::npos ? mText.size() : runEnd;
+            if (stop > mPos) {
+                flushHigh();
+                out.append(mText.substr(mPos, stop - mPos));
+                mPos = stop;
+                continue;
+            }
             const char c = mText[mPos++];
             if (c == '"') {
                 break;
-            }
-            if (c != '\\') {
-                flushHigh();
-                out.push_back(c);
-                continue;
             }
             if (AtEnd()) {
                 break;

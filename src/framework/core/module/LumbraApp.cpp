@@ -9,6 +9,7 @@
 #include "framework/core/module/EventId.h"
 #include "framework/core/module/ModuleEntry.h"
 #include "framework/core/module/ModuleHub.h"
+#include "framework/core/module/TransformHub.h"
 #include "framework/core/module/UpdateManager.h"
 #include "framework/core/pool/ReferencePool.h"
 #include "framework/core/time/GameClock.h"
@@ -34,6 +35,7 @@ void LumbraApp::Detach() {
     ModuleEntry::Reset();
     ModuleHub::Reset();
     AdapterHub::Reset();
+    TransformHub::Reset();
     BoolLock::Reset();
     ReferencePool::ClearAll();
     GameClock::Bind(nullptr);

@@ -54,10 +54,14 @@ void ModuleEntry::OnEvent(ModuleState state) {
         }
     }
     auto& modules = Modules();
-    // Stable, so modules of equal priority keep their creation order from one broadcast to the next.
-    std::stable_sort(modules.begin(), modules.end(), [](const auto& left, const auto& right) {
-        return left->priority() < right->priority();
-    });
+    // An insertion sort: stable, so modules of equal priority keep their creation order from one
+    // broadcast to the next, and it needs no scratch buffer for a list of a few dozen.
+    for (auto it = modules.begin(); it != modules.end(); ++it) {
+        auto place = std::upper_bound(modules.begin(), it, *it, [](const auto& left, const auto& right) {
+            return left->priority() < right->priority();
+        });
+        std::rotate(place, it, it + 1);
+    }
     // By index with the length read again each step: a module created by a reaction is appended
     // and hears the same broadcast after its own Init.
     for (std::size_t i = 0; i < modules.size(); ++i) {

@@ -37,8 +37,8 @@ class ModuleEntry {
     template <class T>
     static T* FindModule() {
         for (const std::unique_ptr<LuGameModule>& module : Modules()) {
-            const LuGameModule& candidate = *module;  // typeid of a call result trips clang's side-effect warning
-            if (typeid(candidate) == typeid(T)) {
+            const LuGameModule& held = *module;
+            if (typeid(held) == typeid(T)) {
                 return static_cast<T*>(module.get());
             }
         }

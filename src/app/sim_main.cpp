@@ -1,0 +1,75 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <variant>
+
+#include "game/reward/RewardTableError.h"
+#include "game/sim/EconomySimulator.h"
+#include "game/sim/SimCommandLine.h"
+#include "game/sim/SimReportWriter.h"
+#include "game/sim/SimTables.h"
+
+namespace {
+
+constexpr std::int64_t kLongRun = 2'000'000;
+
+// A bar on standard error, redrawn only when the whole percentage changes.
+class ProgressBar {
+  public:
+    void operator()(std::int64_t done, std::int64_t total) {
+        const int percent = static_cast<int>(done * 100 / total);
+        if (percent == mShown) {
+            return;
+        }
+        mShown = percent;
+        constexpr int kWidth = 40;
+        const int filled = percent * kWidth / 100;
+        std::fprintf(stderr, "\r[%.*s%*s] %3d %%", filled, "########################################",
+                     kWidth - filled, "", percent);
+        if (done == total) {
+            std::fputc('\n', stderr);
+        }
+        std::fflush(stderr);
+    }
+
+  private:
+    int mShown = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace lumbra;
+    const auto parsed = ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* error = std::get_if<SimCommandLineError>(&parsed)) {
+        std::cerr << "lumbra-sim: " << error->Message << "\n" << SimUsage();
+        return 2;
+    }
+    const SimCommandLine& line = std::get<SimCommandLine>(parsed);
+    if (line.Help) {
+        std::cout << SimUsage();
+        return 0;
+    }
+    try {
+        const GameRewardManager tables = LoadSimTables(
+            line.ConfigFile.empty() ? ShippedConfigFile() : std::filesystem::path(line.ConfigFile));
+        EconomySimulator simulator(tables);
+        EconomySimulator::Progress progress;
+        if (line.Progress && line.Options.Spins >= kLongRun && isatty(STDERR_FILENO)) {
+            progress = ProgressBar{};
+        }
+        const SimReport report = simulator.Run(line.Options, progress);
+        std::cout << (line.Json ? SimReportJson(report) : SimReportText(report));
+        // A figure outside its tolerance means the draws and the exact formula disagree.
+        return report.AllAgree() ? 0 : 3;
+    } catch (const SimFileError& error) {
+        std::cerr << "lumbra-sim: " << error.what() << "\n";
+        return 1;
+    } catch (const RewardTableError& error) {
+        std::cerr << "lumbra-sim: " << (line.ConfigFile.empty() ? "the shipped tables" : line.ConfigFile)
+                  << ": " << error.what() << "\n";
+        return 1;
+    }
+}

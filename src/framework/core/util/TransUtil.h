@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+
+namespace Vrel {
+
+// Thin helpers over the engine's scene nodes.
+class TransUtil {
+  public:
+    static void ResetTransform(engine::GameObject& pNode);
+    // A root node kept across scene changes, in the world the framework is attached to; none
+    // when it is not attached.
+    static engine::GameObject* CreateDontSaveGo(const std::string& pName);
+    static engine::GameObject& CreateUINode(const std::string& pName, engine::GameObject& pParent);
+    static void FullTransform(engine::GameObject& pNode);
+    static void ClearChild(engine::GameObject& pNode);
+    // Index 2 makes it the last sibling, 1 the first; other values leave the order.
+    static void SetParent(engine::GameObject& pChild, engine::GameObject* pParent, int pIndex);
+    // Every descendant, depth first, parent before its children.
+    static void ForChild(engine::GameObject& pNode, const std::function<void(engine::GameObject&)>& pAction);
+    static void SetLocalPositionX(engine::GameObject& pNode, float pX) {
+        pNode.GetTransform().localPosition.x = pX;
+    }
+    static void SetLocalPositionY(engine::GameObject& pNode, float pY) {
+        pNode.GetTransform().localPosition.y = pY;
+    }
+    static void SetLocalPositionZ(engine::GameObject& pNode, float pZ) {
+        pNode.GetTransform().localPosition.z = pZ;
+    }
+    static void SetLocalPositionXY(engine::GameObject& pNode, float pX, float pY) {
+        SetLocalPositionX(pNode, pX);
+        SetLocalPositionY(pNode, pY);
+    }
+    static void SetSizeDelta(engine::GameObject& pNode, float pX, float pY) {
+        pNode.GetTransform().sizeDelta = {pX, pY};
+    }
+    static void Destory(engine::GameObject& pNode);
+    static void DestoryImmediate(engine::GameObject& pNode);
+
+    // The layer UI nodes are placed on.
+    static constexpr int kUILayer = 5;
+};
+
+}  // namespace Vrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "game/sim/EconomySimulator.h"
+
+namespace lumbra {
+
+struct SimCommandLine {
+    SimOptions Options;
+    // The control-data file; empty: the shipped default service configuration.
+    std::string ConfigFile;
+    bool Json = false;
+    bool Progress = true;
+    bool Help = false;
+};
+
+struct SimCommandLineError {
+    std::string Message;
+};
+
+// Reads the simulator's flags, "--flag value" or "--flag=value".
+std::variant<SimCommandLine, SimCommandLineError> ParseSimCommandLine(const std::vector<std::string>& args);
+std::string SimUsage();
+
+}  // namespace lumbra

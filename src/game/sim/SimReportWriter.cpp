@@ -1,0 +1,152 @@
+#include "game/sim/SimReportWriter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace lumbra {
+namespace {
+
+const char* NameOf(CellCode code) {
+    switch (code) {
+        case CellCode::Coin_1:
+            return "Coin_1";
+        case CellCode::Coin_2:
+            return "Coin_2";
+        case CellCode::Coin_3:
+            return "Coin_3";
+        case CellCode::Ticket:
+            return "Ticket";
+        case CellCode::Canno:
+            return "Canno";
+        case CellCode::Wheel:
+            return "Wheel";
+        case CellCode::Box:
+            return "Box";
+        case CellCode::Spin:
+            return "Spin";
+        case CellCode::NoReward:
+            return "NoReward";
+    }
+    return "?";
+}
+
+constexpr const char* kZodiac[13]{"aries",    "taurus", "gemini",  "cancer",      "leo",
+                                  "virgo",    "libra",  "scorpio", "sagittarius", "capricorn",
+                                  "aquarius", "pisces", "sun"};
+
+std::string Format(const char* format, double value) {
+    if (std::isinf(value)) {
+        return "never";
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string Grouped(std::int64_t value) {
+    std::string digits = std::to_string(value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
+        digits.insert(static_cast<std::size_t>(i), ",");
+    }
+    return digits;
+}
+
+std::string Row(const std::string& name, const SimFigure& figure, const char* format, double scale = 1) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%-30s %14s %14s %12s  %s\n", name.c_str(),
+                  Format(format, figure.Simulated * scale).c_str(),
+                  Format(format, figure.Exact * scale).c_str(),
+                  Format(format, figure.Tolerance * scale).c_str(), figure.Agrees() ? "yes" : "NO");
+    return buffer;
+}
+
+nlohmann::json Number(double value) {
+    return std::isinf(value) ? nlohmann::json(nullptr) : nlohmann::json(value);
+}
+
+nlohmann::json FigureJson(const SimFigure& figure) {
+    return {{"simulated", Number(figure.Simulated)},
+            {"exact", Number(figure.Exact)},
+            {"tolerance", Number(figure.Tolerance)},
+            {"agrees", figure.Agrees()}};
+}
+
+}  // namespace
+
+std::string SimReportText(const SimReport& report) {
+    std::string out =
+        "lumbra-sim: " + Grouped(report.Options.Spins) + " spins, seed " +
+        std::to_string(report.Options.Seed) + ", level " + std::to_string(report.Options.Level) +
+        " (slot weight row " + (report.SlotRow < 0 ? "none" : std::to_string(report.SlotRow + 1)) +
+        ", wheel weight row " + (report.WheelRow < 0 ? "none" : std::to_string(report.WheelRow + 1)) + ")\n";
+    out += "Figures over the " + Grouped(report.DrawnSpins) +
+           " spins after the scripted start; exact = from the weights; tolerance = 5 standard errors.\n\n";
+    char header[160];
+    std::snprintf(header, sizeof header, "%-30s %14s %14s %12s  %s\n", "figure", "simulated", "exact",
+                  "tolerance", "agrees");
+    out += header;
+    out += Row("coins per spin (mean)", report.CoinsPerSpin, "%.3f");
+    out += Row("coins per spin (spread)", report.CoinsPerSpinSpread, "%.3f");
+    for (const SymbolLine& line : report.Lines) {
+        out += Row(std::string("hit rate ") + NameOf(line.Code) + " (%)", line.Rate, "%.4f", 100);
+    }
+    out += Row("spins per cannon game", report.SpinsPerCannon, "%.3f");
+    out += Row("spins per wheel game", report.SpinsPerWheel, "%.3f");
+    out += Row("spins per box game", report.SpinsPerBox, "%.3f");
+
+    out += "\nScripted start of a new player:";
+    if (report.ScriptedStart.empty()) {
+        out += " none";
+    }
+    for (const ScriptedSpin& spin : report.ScriptedStart) {
+        out += " spin " + std::to_string(spin.Spin) + " " + NameOf(spin.Code) + ";";
+    }
+    out += "\n";
+    if (report.FirstWheelKind >= 0) {
+        const auto kind = static_cast<std::size_t>(report.FirstWheelKind);
+        out += "First wheel game: " + std::string(kind < 13 ? kZodiac[kind] : "?") + " x" +
+               std::to_string(report.FirstWheelMultiplier) + " (when the ring is spun)\n";
+    }
+    out += "One lucky box holds on average " + Format("%.1f", report.BoxCoins) + " coins, " +
+           Format("%.2f", report.BoxTickets) + " tickets, " + Format("%.2f", report.BoxSpins) + " spins.\n";
+    out += "Wheel games after the first paying sun balls: " + Format("%.2f", report.WheelSunShare * 100) +
+           " %\n";
+    out += report.AllAgree() ? "Every figure agrees with its exact value.\n"
+                             : "SOME FIGURES DISAGREE WITH THEIR EXACT VALUES.\n";
+    return out;
+}
+
+std::string SimReportJson(const SimReport& report) {
+    nlohmann::json lines = nlohmann::json::array();
+    for (const SymbolLine& line : report.Lines) {
+        lines.push_back({{"line", NameOf(line.Code)}, {"hits", line.Hits}, {"rate", FigureJson(line.Rate)}});
+    }
+    nlohmann::json scripted = nlohmann::json::array();
+    for (const ScriptedSpin& spin : report.ScriptedStart) {
+        scripted.push_back({{"spin", spin.Spin}, {"line", NameOf(spin.Code)}});
+    }
+    const nlohmann::json out{
+        {"spins", report.Options.Spins},
+        {"seed", report.Options.Seed},
+        {"level", report.Options.Level},
+        {"slotWeightRow", report.SlotRow},
+        {"wheelWeightRow", report.WheelRow},
+        {"drawnSpins", report.DrawnSpins},
+        {"coinsPerSpin", FigureJson(report.CoinsPerSpin)},
+        {"coinsPerSpinSpread", FigureJson(report.CoinsPerSpinSpread)},
+        {"lines", lines},
+        {"spinsPerCannonGame", FigureJson(report.SpinsPerCannon)},
+        {"spinsPerWheelGame", FigureJson(report.SpinsPerWheel)},
+        {"spinsPerBoxGame", FigureJson(report.SpinsPerBox)},
+        {"scriptedStart", scripted},
+        {"firstWheelGame", {{"kind", report.FirstWheelKind}, {"multiplier", report.FirstWheelMultiplier}}},
+        {"meanPerBox",
+         {{"coins", report.BoxCoins}, {"tickets", report.BoxTickets}, {"spins", report.BoxSpins}}},
+        {"wheelSunShare", report.WheelSunShare},
+        {"agrees", report.AllAgree()},
+    };
+    return out.dump(2) + "\n";
+}
+
+}  // namespace lumbra

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/async/Task.h"
+#include "engine/core/GameObject.h"
+#include "logevents/common/BrevonBase.h"
+#include "logevents/common/ILocalStorage.h"
+#include "logevents/common/LogLevel.h"
+#include "logevents/pipeline/EventParameters.h"
+#include "service/http/HttpUtility.h"
+#include "service/model/AccountBindingDtos.h"
+#include "service/model/QuorexCoreConfig.h"
+#include "service/model/QuorexData.h"
+#include "service/session/ConfigCacheFile.h"
+#include "service/session/QuorexGlobalBehaviour.h"
+#include "service/session/QuorexSettings.h"
+#include "service/tasks/TimesTaskManager.h"
+
+namespace QuorexCloud {
+
+// What the session reaches outside itself. The process's session uses the shared gateway and
+// ticker and the platform's device id; tests give each simulated run its own.
+struct QuorexServices {
+    HttpUtility* Http = nullptr;                          // null: HttpUtility::Shared()
+    TimesTaskManager* Tasks = nullptr;                    // null: TimesTaskManager::Shared()
+    std::function<engine::Task<std::string>()> DeviceId;  // empty: the platform's device id
+    std::string PlatformName;                             // empty: the platform's name
+    std::optional<std::uint64_t> RandomSeed;              // A/B draws; none: seeded from the OS
+};
+
+// The session with the remote service: configuration (cached, shipped default, then fresh),
+// the device's service account, the service clock, A/B groups and the control data the game
+// builds its tables from. Every failure is logged and retried on the task schedule; nothing
+// here throws to its callers for a transport or service fault.
+class Quorex : public BrevonBase {
+  public:
+    static constexpr const char* Version = "0.0.6";
+    static constexpr const char* quorexDataKey = "quorexData";
+    static constexpr int getConfigMaxRetyTimes = 3;
+    static constexpr int maxRetryTimes = 30;
+
+    using InitialSuccessHandler = std::function<void(const std::string& accountId)>;
+    using ConfigurationHandler = std::function<void(const QuorexCoreConfig&)>;
+
+    Quorex(QuorexSettings settings, QuorexServices services = {});
+    ~Quorex() override;
+    Quorex(const Quorex&) = delete;
+    Quorex& operator=(const Quorex&) = delete;
+
+    // The process's session. Configure must come first: the settings are the build's, not ours.
+    static void Configure(QuorexSettings settings);
+    static Quorex& Application();
+
+    // Parses the shipped configuration, then starts up. A shipped configuration that does not
+    // parse is logged; the start-up then goes on from the cached configuration if there is one.
+    engine::Task<void> Init(std::string appId, std::string appKey, std::string configJson,
+                            std::optional<CommonEventParameter> commonEventParameters = std::nullopt);
+    engine::Task<void> Init(std::string appId, std::string appKey,
+                            std::optional<QuorexCoreConfig> defaultConfig,
+                            std::optional<CommonEventParameter> commonEventParameters = std::nullopt);
+
+    // Raised with the account id each time a start-up completes. Returns a handle for removal.
+    int AddOnInitialSuccessed(InitialSuccessHandler handler);
+    void RemoveOnInitialSuccessed(int handle);
+    ConfigurationHandler OnGetConfigurationSuccessed;
+
+    const std::optional<QuorexCoreConfig>& Config() const { return mConfig; }
+    std::string ControlData();
+    const std::string& AppId() const { return mAppId; }
+    bool IsSandbox() const { return mIsSandbox; }
+    void SetIsSandbox(bool sandbox) { mIsSandbox = sandbox; }
+    const std::string& QuorexId() const { return mQuorexId; }
+    LogLevel GetLogLevel() const { return mLogLevel; }
+    void SetLogLevel(LogLevel level) { mLogLevel = level; }
+    std::string DeviceId() const;
+    int Level() const;
+    const std::string& InvitationCode() const { return mInvitationCode; }
+    bool IsOrganic() const;
+    void SetIsOrganic(bool organic);
+    const std::vector<AbGroupDto>& AbGroups() const { return mAbGroups; }
+
+    // Clock readings in Unix milliseconds.
+    std::int64_t LocalTimestamp() const;
+    std::int64_t LocalUtcTimestamp() const;
+    std::int64_t RemoteUtcTimestamp() const;
+
+    template <class Function, class... Args>
+    std::string AddTask(std::int64_t delay, std::int64_t interval, int maxTimes, Function func,
+                        Args... args) {
+        return mTasks.AddTask(delay, interval, maxTimes, std::move(func), std::move(args)...);
+    }
+
+    // Adds a component to the session's persistent object; null before the object exists.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        QuorexGlobalBehaviour* global = QuorexGlobalBehaviour::Global();
+        return global ? &global->GetGameObject().AddComponent<T>(std::forward<Args>(args)...) : nullptr;
+    }
+
+    void AddCommonEventParameter(const std::string& name, const std::string& value);
+    void LogEvent(std::string name, EventParametersPtr parameters = nullptr);
+
+    engine::Task<QuorexHttpResponse<ThirdPartyBindResponseInfo>> ThirdPartyBind(
+        std::string type, std::string appId, std::string userId,
+        std::optional<std::string> userId2 = std::nullopt, std::optional<std::string> token = std::nullopt,
+        std::optional<std::string> refreshToken = std::nullopt,
+        std::optional<std::string> userName = std::nullopt,
+        std::optional<std::string> userHeader = std::nullopt,
+        std::optional<std::string> userEmail = std::nullopt,
+        std::optional<std::string> originalMessage = std::nullopt);
+    engine::Task<bool> IsBound(std::string thirdPartyType);
+
+    HttpUtility& Http() { return mHttp; }
+    TimesTaskManager& Tasks() { return mTasks; }
+
+  private:
+    engine::Task<void> LoadRecord();
+    engine::Task<void> ConfigureFrom(std::optional<QuorexCoreConfig> defaultConfig);
+    engine::Task<void> GetConfig();
+    void InitByConfig();
+    void SaveRecord();
+    engine::Task<void> WriteRecord(QuorexData record);
+    void StoreSessionIn(QuorexData& record) const;
+    void RaiseInitialSuccessed(const std::string& accountId);
+    void ScheduleInitRetry(std::string appId, std::string appKey,
+                           std::optional<QuorexCoreConfig> defaultConfig,
+                           std::optional<CommonEventParameter> commonEventParameters);
+    std::string BaseUrl() const;
+    std::string AbGroupsJson(const std::vector<AbGroupDto>& groups) const;
+
+    QuorexSettings mSettings;
+    HttpUtility& mHttp;
+    TimesTaskManager& mTasks;
+    std::function<engine::Task<std::string>()> mDeviceId;
+    std::string mPlatformName;
+    std::mt19937_64 mRandom;
+    std::shared_ptr<ILocalStorage> mLocalStorage;
+    ConfigCacheFile mConfigCache;
+    std::optional<engine::Task<void>> mLoading;
+
+    std::string mAppId;
+    bool mIsSandbox = false;
+    bool mSignerRegistered = false;
+    LogLevel mLogLevel = LogLevel::Debug;
+    std::optional<QuorexCoreConfig> mConfig;
+    std::vector<AbGroupDto> mAbGroups;
+    std::string mControlData;
+    std::string mInvitationCode;
+    std::optional<QuorexData> mQuorexData;
+    std::string mQuorexId;
+    std::optional<bool> mIsOrganic = true;
+    std::int64_t mDeltaTimestamp = 0;  // service clock minus true UTC
+    int getConfigRetyTimes = 0;
+    int initRetryTimes = 0;
+    int mNextHandle = 1;
+    std::vector<std::pair<int, InitialSuccessHandler>> mInitialSuccessed;
+};
+
+}  // namespace QuorexCloud

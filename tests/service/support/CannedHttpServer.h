@@ -1,0 +1,70 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace QuorexCloud {
+
+// A loopback HTTP server that answers every request with one canned reply and remembers what
+// it was sent: for checking the transport's wire behaviour without the service's logic.
+class CannedHttpServer {
+  public:
+    struct Seen {
+        std::string method;
+        std::string path;
+        std::string body;
+        httplib::Headers headers;
+    };
+
+    CannedHttpServer() {
+        const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mMutex);
+            mSeen.push_back({request.method, request.path, request.body, request.headers});
+            response.status = mStatus;
+            response.set_content(mBody, "application/json");
+        };
+        mServer.Get(".*", handler);
+        mServer.Post(".*", handler);
+        mServer.Put(".*", handler);
+        mPort = mServer.bind_to_any_port("127.0.0.1");
+        mThread = std::thread([this] { mServer.listen_after_bind(); });
+        while (!mServer.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~CannedHttpServer() {
+        mServer.stop();
+        mThread.join();
+    }
+    CannedHttpServer(const CannedHttpServer&) = delete;
+    CannedHttpServer& operator=(const CannedHttpServer&) = delete;
+
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/"; }
+
+    void Reply(int status, std::string body) {
+        std::lock_guard lock(mMutex);
+        mStatus = status;
+        mBody = std::move(body);
+    }
+
+    std::vector<Seen> Requests() const {
+        std::lock_guard lock(mMutex);
+        return mSeen;
+    }
+
+  private:
+    httplib::Server mServer;
+    int mPort = 0;
+    std::thread mThread;
+    mutable std::mutex mMutex;
+    int mStatus = 200;
+    std::string mBody = "{}";
+    std::vector<Seen> mSeen;
+};
+
+}  // namespace QuorexCloud
