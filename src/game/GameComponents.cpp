@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "game/GameManager.h"
+#include "game/audio/AudioController.h"
 #include "game/ui/ChangeScenePanel.h"
 #include "game/ui/GameTips.h"
 #include "game/ui/LoadingPanel.h"
@@ -36,6 +37,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<LoadingPanel>(registry, "LoadingPanel");
     RegisterPlain<SettingPanel>(registry, "SettingPanel");
     RegisterPlain<ChangeScenePanel>(registry, "ChangeScenePanel");
+    RegisterPlain<AudioController>(registry, "AudioController");
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         auto& tips = object.AddComponent<GameTips>();
         for (const auto& [key, value] : properties.items()) {

@@ -7,7 +7,7 @@ class ComponentRegistry;
 namespace lumbra {
 
 // Lets scenes and templates name the game's components: "GameManager", "UIManager", "MainPanel",
-// "LoadingPanel", "SettingPanel", "ChangeScenePanel" and "GameTips" (with "showTime").
+// "LoadingPanel", "SettingPanel", "ChangeScenePanel", "AudioController" and "GameTips" (with "showTime").
 void RegisterGameComponents(engine::ComponentRegistry& registry);
 
 }  // namespace lumbra

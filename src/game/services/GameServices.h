@@ -48,6 +48,7 @@ class GameServices : public engine::WorldSubsystem {
     void SetAttribution(IAttribution& attribution) { mAttribution = &attribution; }
     IGameAudio& Audio();
     void SetAudio(IGameAudio& audio) { mAudio = &audio; }
+    bool HasAudio() const { return mAudio != nullptr; }
 
     RandomSource& Random() { return mRandom; }
     void Seed(std::uint64_t seed) { mRandom = RandomSource(seed); }

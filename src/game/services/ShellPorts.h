@@ -66,7 +66,10 @@ class IGameAudio {
   public:
     virtual ~IGameAudio() = default;
     virtual void PlayMusic(const std::string& name) = 0;
+    // Cross-fades to the music of the screen that opens.
+    virtual void ChangeMusic(const std::string& name) = 0;
     virtual void PlaySound(const std::string& name) = 0;
+    virtual void StopSound(const std::string& name) = 0;
     // 0: sound on, 1: off.
     virtual int AudioState() const = 0;
     virtual void SetAudioState(int state) = 0;

@@ -43,12 +43,15 @@ class NoAttribution : public IAttribution {
 class SilentGameAudio : public IGameAudio {
   public:
     void PlayMusic(const std::string& name) override { Music.push_back(name); }
+    void ChangeMusic(const std::string& name) override { Music.push_back(name); }
     void PlaySound(const std::string& name) override { Sounds.push_back(name); }
+    void StopSound(const std::string& name) override { Stopped.push_back(name); }
     int AudioState() const override { return State; }
     void SetAudioState(int state) override { State = state; }
 
     std::vector<std::string> Music;
     std::vector<std::string> Sounds;
+    std::vector<std::string> Stopped;
     int State = 0;
 };
 

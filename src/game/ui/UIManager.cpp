@@ -167,7 +167,7 @@ void UIManager::HideUIPanel(GamePanel panel) {
     }
     if (panel == GamePanel::WheelPanel || panel == GamePanel::BoxPanel || panel == GamePanel::CannonPanel ||
         panel == GamePanel::LevelPanel) {
-        GetWorld().Get<GameServices>().Audio().PlayMusic("bg_slot");
+        GetWorld().Get<GameServices>().Audio().ChangeMusic("bg_slot");
     }
 }
 

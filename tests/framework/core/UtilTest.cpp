@@ -168,6 +168,21 @@ TEST_F(SceneNodeTest, NodeHelpersAndPoolAnchors) {
     LoadScene();
     EXPECT_EQ(world->Find("PoolUI"), poolScene);  // kept across the scene change
 
+    engine::GameObject& holder = world->CreateObject("Holder");
+    engine::ScopedLogCapture capture;
+    EXPECT_EQ(TransUtil::InstatiateOne(nullptr, &holder), nullptr);
+    EXPECT_TRUE(capture.Contains(" InstatiateOne pPrefab == null"));
+    const auto prefab = engine::Template::Parse(R"({ "name": "Item", "children": [ { "name": "Label" } ] })",
+                                                "Objects/Item.json");
+    world->CreateObject("First", &holder);
+    engine::GameObject* item = TransUtil::InstatiateOne(&prefab, &holder);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Parent(), &holder);
+    EXPECT_EQ(TransUtil::Find<engine::Component>(*item, "Missing"), nullptr);
+    EXPECT_EQ(TransUtil::GetChild<engine::Component>(*item, 3), nullptr);
+    TransUtil::MoveToFirst(*item);
+    EXPECT_EQ(&holder.Child(0), item);
+
     engine::GameObject& parent = world->CreateObject("Parent");
     world->CreateObject("C1", &parent);
     world->CreateObject("C2", &parent);

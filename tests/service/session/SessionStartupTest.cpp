@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -161,6 +163,26 @@ TEST_F(SessionStartup, TheServiceClockOffsetIsLearnedFromTheBindReply) {
     ASSERT_TRUE(run.WaitForSuccess());
     const std::int64_t offset = run.Session().RemoteUtcTimestamp() - ServiceClock::UtcNowMilliseconds();
     EXPECT_NEAR(static_cast<double>(offset), 4 * 60 * 1000.0, 3000.0);
+
+    // The device moves nine hours east: its local reading jumps, the service time must not.
+    const char* previous = std::getenv("TZ");
+    const std::string restore = previous ? previous : "";
+    ::setenv("TZ", "UTC-9", 1);
+    ::tzset();
+    const std::int64_t local = run.Session().LocalTimestamp() - run.Session().LocalUtcTimestamp();
+    const std::int64_t shifted = run.Session().RemoteUtcTimestamp() - ServiceClock::UtcNowMilliseconds();
+    engine::Task<bool> bound = run.Session().IsBound("Device");
+    const bool answered = run.StepUntil([&] { return bound.IsCompleted(); }, 5.0);
+    if (previous) {
+        ::setenv("TZ", restore.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
+    EXPECT_NEAR(static_cast<double>(local), 9 * 3600 * 1000.0, 1000.0);
+    EXPECT_NEAR(static_cast<double>(shifted), static_cast<double>(offset), 1000.0);
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(bound.Result()) << "requests signed after the change are still inside the service's window";
 }
 
 TEST_F(SessionStartup, AShippedConfigurationThatDoesNotParseFallsBackToTheCache) {

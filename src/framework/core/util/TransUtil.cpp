@@ -1,6 +1,8 @@
 #include "framework/core/util/TransUtil.h"
 
 #include "engine/core/World.h"
+#include "engine/resources/Template.h"
+#include "framework/core/log/TLogger.h"
 #include "framework/core/module/LumbraApp.h"
 
 namespace Vrel {
@@ -62,6 +64,17 @@ void TransUtil::ForChild(engine::GameObject& pNode, const std::function<void(eng
         pAction(child);
         ForChild(child, pAction);
     }
+}
+
+engine::GameObject* TransUtil::InstatiateOne(const engine::Template* pPrefab, engine::GameObject* pParent) {
+    engine::World* world = pParent ? &pParent->GetWorld() : LumbraApp::World();
+    if (!pPrefab || !world) {
+        TLogger::Error(" InstatiateOne pPrefab == null");
+        return nullptr;
+    }
+    engine::GameObject& clone = world->Instantiate(*pPrefab, pParent);
+    ResetTransform(clone);
+    return &clone;
 }
 
 void TransUtil::Destory(engine::GameObject& pNode) {

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
+
+namespace engine {
+class Template;
+}
 
 namespace Vrel {
 
@@ -36,6 +42,25 @@ class TransUtil {
     }
     static void SetSizeDelta(engine::GameObject& pNode, float pX, float pY) {
         pNode.GetTransform().sizeDelta = {pX, pY};
+    }
+    static void SetSizeDeltaX(engine::GameObject& pNode, float pX) { pNode.GetTransform().sizeDelta.x = pX; }
+    static void SetSizeDeltaY(engine::GameObject& pNode, float pY) { pNode.GetTransform().sizeDelta.y = pY; }
+    static void MoveToFirst(engine::GameObject& pNode) { pNode.SetAsFirstSibling(); }
+    static void MoveToLast(engine::GameObject& pNode) { pNode.SetAsLastSibling(); }
+    static void MoveTopIndex(engine::GameObject& pNode, std::size_t pIndex) { pNode.SetSiblingIndex(pIndex); }
+    // A clone of the template under the parent with its transform reset; a missing template is
+    // logged and gives none.
+    static engine::GameObject* InstatiateOne(const engine::Template* pPrefab, engine::GameObject* pParent);
+    // The component of type T on the named child (a path such as "A/B"), or on the child at an
+    // index; none when either is missing.
+    template <class T>
+    static T* Find(const engine::GameObject& pNode, std::string_view pName) {
+        engine::GameObject* child = pNode.Find(pName);
+        return child ? child->GetComponent<T>() : nullptr;
+    }
+    template <class T>
+    static T* GetChild(const engine::GameObject& pNode, std::size_t pIndex) {
+        return pIndex < pNode.ChildCount() ? pNode.Child(pIndex).GetComponent<T>() : nullptr;
     }
     static void Destory(engine::GameObject& pNode);
     static void DestoryImmediate(engine::GameObject& pNode);
