@@ -23,6 +23,8 @@
 namespace lumbra {
 namespace {
 
+constexpr engine::Color kBackdrop{0x1b / 255.0f, 0x16 / 255.0f, 0x40 / 255.0f, 1};
+
 std::atomic<bool>& QuitFlag() {
     static std::atomic<bool> flag{false};
     return flag;
@@ -101,6 +103,9 @@ int RunGame(const GameCommandLine& line, const std::function<void(engine::World&
     }
     engine::SdlAppOptions options = line.window.app;
     options.title = "Lumbra";
+    // The main screen's backdrop is the window's clear colour: a full-screen image would cost a
+    // whole extra pass of the software renderer every frame.
+    options.background = kBackdrop;
     engine::SdlApp app(world, options);
     world.Get<engine::AudioSystem>().SetDevice(std::make_unique<engine::SdlAudioDevice>());
     LoadGameScene(world);

@@ -5,7 +5,7 @@
 namespace lumbra {
 
 void NoAdverts::StartInit(const std::string&) {
-    engine::Log::Info("No ad module in this build: rewarded adverts stay unavailable");
+    engine::Log::Debug("No ad module in this build: rewarded adverts stay unavailable");
 }
 
 void NoLotto::CheckWinMessages(bool) {

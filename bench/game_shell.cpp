@@ -1,0 +1,121 @@
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/sdl/SdlApp.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/GameBoot.h"
+#include "game/data/GameData.h"
+#include "game/services/GameServices.h"
+#include "game/ui/LoadingPanel.h"
+#include "game/ui/UIManager.h"
+
+// The game's first scene, headless or in a hidden software-rendered window (the slower of SDL's
+// renderers, so the figures are an upper bound). Assets come from the nearest "assets" folder
+// above the program. The windowed cases need a display (run under xvfb-run).
+
+namespace {
+
+using namespace lumbra;
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Game {
+    engine::KeyValueStore store = engine::KeyValueStore::InMemory();
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+    std::unique_ptr<engine::SdlApp> app;
+
+    explicit Game(bool windowed) {
+        GameData::ResetInstance();
+        world->Get<GameServices>().SetStore(store);
+        if (windowed) {
+            engine::SdlAppOptions options;
+            options.software = true;
+            options.hidden = true;
+            options.background = {0x1b / 255.0f, 0x16 / 255.0f, 0x40 / 255.0f, 1};
+            app = std::make_unique<engine::SdlApp>(*world, options);
+        }
+        LoadGameScene(*world);
+    }
+    ~Game() {
+        app.reset();
+        world.reset();
+        GameData::ResetInstance();
+    }
+    void Frame() {
+        world->RunFrame(1.0 / 60);
+        if (app) {
+            // Presenting also flushes SDL's queue of drawing commands, which grows until then.
+            app->Render();
+            app->Present();
+        }
+    }
+    void RunToMainScreen() {
+        auto* loading =
+            world->Find("Game/Canvas/UIManager/FirstLevelPanel/LoadingPanel")->GetComponent<LoadingPanel>();
+        while (!loading->Finished()) {
+            Frame();
+        }
+        for (int i = 0; i < 60; ++i) {
+            Frame();
+        }
+    }
+};
+
+// From nothing to the first drawn frame: window, renderer, font, the scene and its start-up
+// (session, tables, player state), one frame and its drawing. Target: at most 150 ms.
+void BM_StartToFirstDrawnFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game(true);
+        game.world->RunFrame(1.0 / 60);
+        game.app->Render();
+        game.app->Present();
+    }
+}
+BENCHMARK(BM_StartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One frame of the main screen at rest, drawing included. Target: at most 0.5 ms. The counter is
+// the resident memory of the process once the main screen shows (target at most 60 MB).
+void BM_MainScreenFrameDrawn(benchmark::State& state) {
+    Game game(true);
+    game.RunToMainScreen();
+    for (auto _ : state) {
+        game.Frame();
+    }
+    state.counters["resident_MB"] = ResidentMegabytes();
+}
+BENCHMARK(BM_MainScreenFrameDrawn)->Unit(benchmark::kMicrosecond);
+
+// The same frame without drawing: what the game's own per-frame work costs.
+void BM_MainScreenFrameHeadless(benchmark::State& state) {
+    Game game(false);
+    game.RunToMainScreen();
+    for (auto _ : state) {
+        game.Frame();
+    }
+}
+BENCHMARK(BM_MainScreenFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+// Start-up without a window: the scene, the session stand-in, the six tables and a new player.
+void BM_HeadlessStartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game(false);
+        game.world->RunFrame(1.0 / 60);
+    }
+}
+BENCHMARK(BM_HeadlessStartUp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
