@@ -1,15 +1,32 @@
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
+#include "server/ReferenceService.h"
 
 namespace {
 
 extern "C" void OnStopSignal(int) {
     lumbra::RequestGameQuit();
+}
+
+// With no service address configured, the game talks to the reference service, run in this
+// process on a loopback port with the game's own settings and shipped configuration.
+std::unique_ptr<lumbra::server::ReferenceService> StartEmbeddedService(lumbra::GameLaunch& launch) {
+    lumbra::server::ServiceSettings settings;
+    settings.appId = launch.settings.appId;
+    settings.appKey = launch.settings.appKey;
+    settings.signingPrefix = launch.settings.signingPrefix;
+    settings.databasePath = (launch.paths.DataDir() / "reference-service.db").string();
+    settings.configPath = launch.paths.AssetFile("Config/Trovana.json").string();
+    auto service = std::make_unique<lumbra::server::ReferenceService>(settings);
+    service->Start();
+    launch.settings.serviceUrl = service->BaseUrl();
+    return service;
 }
 
 }  // namespace
@@ -32,7 +49,12 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, OnStopSignal);
     }
     try {
-        return lumbra::RunGame(line);
+        lumbra::GameLaunch launch = lumbra::ResolveGameLaunch(line);
+        std::unique_ptr<lumbra::server::ReferenceService> embedded;
+        if (launch.settings.serviceUrl.empty()) {
+            embedded = StartEmbeddedService(launch);
+        }
+        return lumbra::RunGame(line, launch);
     } catch (const std::exception& error) {
         std::cerr << "lumbra: " << error.what() << "\n";
         return 1;

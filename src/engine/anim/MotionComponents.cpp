@@ -1,10 +1,8 @@
 #include "engine/anim/MotionComponents.h"
 
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioClips.h"
@@ -13,47 +11,16 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/PropertyReader.h"
 
 namespace engine {
 namespace {
 
 using nlohmann::json;
 
-void CheckKeys(const json& properties, std::initializer_list<std::string_view> allowed) {
-    for (const auto& [key, value] : properties.items()) {
-        bool known = key == "type";
-        for (std::string_view name : allowed) {
-            known = known || name == key;
-        }
-        if (!known) {
-            throw std::invalid_argument("unknown property \"" + key + "\"");
-        }
-    }
-}
-
-template <class T>
-T Read(const json& properties, const char* key, T fallback) {
-    const auto found = properties.find(key);
-    if (found == properties.end()) {
-        return fallback;
-    }
-    try {
-        return found->get<T>();
-    } catch (const json::exception&) {
-        throw std::invalid_argument(std::string("property \"") + key + "\" has the wrong type");
-    }
-}
-
-Vec2 ReadVec2(const json& properties, const char* key, Vec2 fallback) {
-    const auto found = properties.find(key);
-    if (found == properties.end()) {
-        return fallback;
-    }
-    if (!found->is_array() || found->size() != 2 || !(*found)[0].is_number() || !(*found)[1].is_number()) {
-        throw std::invalid_argument(std::string("property \"") + key + "\" must be two numbers");
-    }
-    return {(*found)[0].get<float>(), (*found)[1].get<float>()};
-}
+using property::CheckKeys;
+using property::Read;
+using property::ReadVec2;
 
 void AddCollider(GameObject& object, const json& properties) {
     CheckKeys(properties, {"size", "offset", "enabled"});

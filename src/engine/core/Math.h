@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -79,6 +80,20 @@ struct Affine2D {
         return true;
     }
 };
+
+// `local` mapped through `matrix`, as the axis-aligned bounds of its four corners.
+inline Rect BoundsOf(const Rect& local, const Affine2D& matrix) {
+    const Vec2 corners[4] = {matrix.Apply({local.x, local.y}), matrix.Apply({local.x + local.width, local.y}),
+                             matrix.Apply({local.x, local.y + local.height}),
+                             matrix.Apply({local.x + local.width, local.y + local.height})};
+    Vec2 low = corners[0];
+    Vec2 high = corners[0];
+    for (const Vec2& c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 

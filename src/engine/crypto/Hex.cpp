@@ -1,22 +1,8 @@
 #include "engine/crypto/Hex.h"
 
+#include "engine/core/HexDigit.h"
+
 namespace engine {
-namespace {
-
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
 
 std::string HexEncode(ByteView bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -34,7 +20,7 @@ CryptoResult HexDecode(std::string_view hex) {
     }
     ByteVector bytes(hex.size() / 2);
     for (std::size_t i = 0; i < hex.size(); ++i) {
-        int value = DigitValue(hex[i]);
+        int value = HexDigitValue(hex[i]);
         if (value < 0) {
             return CryptoResult::Failure("hex: invalid character at position " + std::to_string(i));
         }

@@ -34,17 +34,7 @@ Rect BoxCollider2D::WorldBounds() const {
     }
     local.x += mOffset.x;
     local.y += mOffset.y;
-    const Affine2D world = transform.WorldMatrix();
-    const Vec2 corners[] = {world.Apply({local.x, local.y}), world.Apply({local.x + local.width, local.y}),
-                            world.Apply({local.x, local.y + local.height}),
-                            world.Apply({local.x + local.width, local.y + local.height})};
-    Vec2 low = corners[0];
-    Vec2 high = corners[0];
-    for (const Vec2& c : corners) {
-        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
-        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
-    }
-    return {low.x, low.y, high.x - low.x, high.y - low.y};
+    return BoundsOf(local, transform.WorldMatrix());
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/PropertyReader.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
@@ -138,11 +139,7 @@ void SampleDirector::Update() {
 void RegisterSampleComponents(ComponentRegistry& registry) {
     RegisterUiComponents(registry);
     registry.Register("SampleDirector", [](GameObject& object, const nlohmann::json& p) {
-        for (const auto& [key, value] : p.items()) {
-            if (key != "type" && key != "clickSound" && key != "rowTemplate" && key != "rows") {
-                throw std::invalid_argument("unknown property \"" + key + "\"");
-            }
-        }
+        property::CheckKeys(p, {"clickSound", "rowTemplate", "rows"});
         SampleDirector& director = object.AddComponent<SampleDirector>();
         director.clickSound = p.value("clickSound", "");
         director.rowTemplate = p.value("rowTemplate", "");

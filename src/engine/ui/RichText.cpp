@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/HexDigit.h"
+
 namespace engine {
 namespace {
 
@@ -25,19 +27,6 @@ Color FromRgba(std::uint32_t rgba) {
     return {static_cast<float>((rgba >> 24) & 0xff) / 255.0f,
             static_cast<float>((rgba >> 16) & 0xff) / 255.0f, static_cast<float>((rgba >> 8) & 0xff) / 255.0f,
             static_cast<float>(rgba & 0xff) / 255.0f};
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 char Lower(char c) {
@@ -181,7 +170,7 @@ std::optional<Color> ParseColorName(std::string_view value) {
         }
         std::uint32_t rgba = 0;
         for (char c : hex) {
-            const int digit = HexDigit(c);
+            const int digit = HexDigitValue(c);
             if (digit < 0) {
                 return std::nullopt;
             }

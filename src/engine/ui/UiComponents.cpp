@@ -1,7 +1,6 @@
 #include "engine/ui/UiComponents.h"
 
 #include <array>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/PropertyReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -22,33 +22,9 @@ namespace {
 
 using nlohmann::json;
 
-void CheckKeys(const json& properties, std::initializer_list<std::string_view> allowed) {
-    for (const auto& [key, value] : properties.items()) {
-        if (key == "type") {
-            continue;
-        }
-        bool known = false;
-        for (std::string_view name : allowed) {
-            known = known || name == key;
-        }
-        if (!known) {
-            throw std::invalid_argument("unknown property \"" + key + "\"");
-        }
-    }
-}
-
-template <class T>
-T Read(const json& properties, const char* key, T fallback) {
-    const auto found = properties.find(key);
-    if (found == properties.end()) {
-        return fallback;
-    }
-    try {
-        return found->get<T>();
-    } catch (const json::exception&) {
-        throw std::invalid_argument(std::string("property \"") + key + "\" has the wrong type");
-    }
-}
+using property::CheckKeys;
+using property::Read;
+using property::ReadChoice;
 
 float ReadUnit(const json& value, const char* key) {
     if (!value.is_number()) {
@@ -79,26 +55,6 @@ Color ReadColor(const json& properties, const char* key, Color fallback) {
     }
     throw std::invalid_argument(std::string("property \"") + key +
                                 "\" must be \"#rrggbb\", a colour name or [r, g, b(, a)]");
-}
-
-template <class E, std::size_t N>
-E ReadChoice(const json& properties, const char* key, E fallback,
-             const std::array<std::pair<std::string_view, E>, N>& choices) {
-    const std::string name = Read<std::string>(properties, key, "");
-    if (name.empty() && !properties.contains(key)) {
-        return fallback;
-    }
-    for (const auto& [choiceName, value] : choices) {
-        if (choiceName == name) {
-            return value;
-        }
-    }
-    std::string known;
-    for (const auto& choice : choices) {
-        known += (known.empty() ? "" : ", ") + std::string(choice.first);
-    }
-    throw std::invalid_argument(std::string("property \"") + key + "\": \"" + name + "\" is not one of " +
-                                known);
 }
 
 void ReadGraphic(Graphic& graphic, const json& p) {

@@ -6,19 +6,6 @@
 
 namespace engine {
 
-Rect BoundsOf(const Rect& local, const Affine2D& matrix) {
-    const Vec2 corners[4] = {matrix.Apply({local.x, local.y}), matrix.Apply({local.x + local.width, local.y}),
-                             matrix.Apply({local.x, local.y + local.height}),
-                             matrix.Apply({local.x + local.width, local.y + local.height})};
-    Vec2 low = corners[0];
-    Vec2 high = corners[0];
-    for (const Vec2& c : corners) {
-        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
-        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
-    }
-    return {low.x, low.y, high.x - low.x, high.y - low.y};
-}
-
 Rect CanvasBounds(const Transform& transform) {
     return BoundsOf(transform.LocalRect(), transform.WorldMatrix());
 }

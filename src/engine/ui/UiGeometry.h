@@ -6,8 +6,6 @@ namespace engine {
 
 class Transform;
 
-// The element's rectangle mapped through `matrix` (its world matrix), as axis-aligned bounds.
-Rect BoundsOf(const Rect& local, const Affine2D& matrix);
 // The element's rectangle on the canvas, as axis-aligned bounds.
 Rect CanvasBounds(const Transform& transform);
 // The centre of the element's rectangle on the canvas.

@@ -19,6 +19,7 @@
 #include "game/boot/SettingsFile.h"
 #include "game/services/FrameworkStart.h"
 #include "game/services/GameServices.h"
+#include "game/services/QuorexSession.h"
 
 namespace lumbra {
 namespace {
@@ -63,9 +64,8 @@ void RequestGameQuit() {
     QuitFlag().store(true);
 }
 
-int RunGame(const GameCommandLine& line, const std::function<void(engine::World&)>& onFrame) {
-    QuitFlag().store(false);
-    const engine::Paths paths = engine::Paths::Resolve(
+GameLaunch ResolveGameLaunch(const GameCommandLine& line) {
+    engine::Paths paths = engine::Paths::Resolve(
         line.dataDir ? std::optional<std::filesystem::path>(*line.dataDir) : std::nullopt,
         line.assetsDir ? std::optional<std::filesystem::path>(*line.assetsDir) : std::nullopt);
     GameSettings settings =
@@ -73,12 +73,31 @@ int RunGame(const GameCommandLine& line, const std::function<void(engine::World&
     if (line.serviceUrl) {
         settings.serviceUrl = *line.serviceUrl;
     }
-    engine::KeyValueStore store(paths.DataDir() / "playerprefs.db");
+    return GameLaunch{std::move(paths), std::move(settings)};
+}
+
+int RunGame(const GameCommandLine& line, const std::function<void(engine::World&)>& onFrame) {
+    return RunGame(line, ResolveGameLaunch(line), onFrame);
+}
+
+int RunGame(const GameCommandLine& line, const GameLaunch& launch,
+            const std::function<void(engine::World&)>& onFrame) {
+    QuitFlag().store(false);
+    const engine::Paths& paths = launch.paths;
+    const GameSettings& settings = launch.settings;
+    auto store = std::make_shared<engine::KeyValueStore>(paths.DataDir() / "playerprefs.db");
 
     engine::World world;
     world.Get<engine::Resources>().SetRoot(paths.AssetsDir());
     GameServices& services = world.Get<GameServices>();
-    services.SetStore(store);
+    services.SetStore(*store);
+    std::unique_ptr<QuorexSession> session;
+    if (!settings.serviceUrl.empty()) {
+        session = std::make_unique<QuorexSession>(
+            world, QuorexSession::Settings{settings.serviceUrl, settings.sandboxUrl, settings.signingPrefix,
+                                           paths.DataDir(), store});
+        services.SetSession(*session);
+    }
     services.Settings = BuildSettings{settings.appId, settings.appKey, settings.attributionKey};
     if (line.seed) {
         services.Seed(*line.seed);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include "engine/storage/Paths.h"
 #include "game/boot/GameCommandLine.h"
+#include "game/boot/SettingsFile.h"
 
 namespace engine {
 class World;
@@ -10,10 +13,24 @@ class World;
 
 namespace lumbra {
 
-// Runs the game as the lumbra program does: resolves the folders, reads the settings file, opens
-// the device store, loads the first scene and runs frames in a window or headless until the game
+// Where and with what a run starts: the folders and the settings of the build, the command line's
+// overrides applied.
+struct GameLaunch {
+    engine::Paths paths;
+    GameSettings settings;
+};
+
+// Resolves the folders and reads (or creates) the settings file. Throws StorageError or
+// SettingsFileError naming what is wrong.
+GameLaunch ResolveGameLaunch(const GameCommandLine& line);
+
+// Runs the game as the lumbra program does: opens the device store, starts the service session
+// (at settings.serviceUrl; with none, the session stays on the device with the shipped
+// configuration), loads the first scene and runs frames in a window or headless until the game
 // quits. `onFrame`, when given, runs after every headless frame (tests use it to play). Returns
 // the process exit status.
+int RunGame(const GameCommandLine& line, const GameLaunch& launch,
+            const std::function<void(engine::World&)>& onFrame = {});
 int RunGame(const GameCommandLine& line, const std::function<void(engine::World&)>& onFrame = {});
 
 // Asks a running RunGame to quit as soon as the current frame ends (a signal handler may call it).

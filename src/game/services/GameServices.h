@@ -57,6 +57,14 @@ class GameServices : public engine::WorldSubsystem {
     std::int64_t UtcNowMs() const;
     void SetWallClock(std::function<std::int64_t()> clock) { mWallClock = std::move(clock); }
 
+    // Runs first in every frame (the service session's web requests are pumped here).
+    void SetPreUpdate(std::function<void()> call) { mPreUpdate = std::move(call); }
+    void PreUpdate() override {
+        if (mPreUpdate) {
+            mPreUpdate();
+        }
+    }
+
     BuildSettings Settings;
 
   private:
@@ -73,6 +81,7 @@ class GameServices : public engine::WorldSubsystem {
     IGameAudio* mAudio = nullptr;
     RandomSource mRandom;
     std::function<std::int64_t()> mWallClock;
+    std::function<void()> mPreUpdate;
 };
 
 }  // namespace lumbra

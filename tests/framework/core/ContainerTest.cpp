@@ -8,6 +8,7 @@
 #include "framework/core/container/CusMultiDictionary.h"
 #include "framework/core/container/ExList.h"
 #include "framework/core/log/LuGameException.h"
+#include "framework/support/FrameworkError.h"
 
 namespace Vrel {
 namespace {
@@ -17,14 +18,7 @@ std::vector<T> Items(const CusLinkedList<T>& list) {
     return std::vector<T>(list.begin(), list.end());
 }
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const LuGameException& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using testing::ErrorOf;
 
 TEST(CusLinkedListTest, RemovedNodesAreReusedAndListStaysLinked) {
     CusLinkedList<int> list;

@@ -5,6 +5,7 @@
 
 #include "framework/core/event/EventManager.h"
 #include "framework/core/log/LuGameException.h"
+#include "framework/support/FrameworkError.h"
 
 namespace Vrel {
 namespace {
@@ -17,16 +18,9 @@ struct Ping : BaseEventArgs {
 
 using Handler = EventHandler<BaseEventArgs>;
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const LuGameException& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using testing::ErrorOf;
 
-class EventPoolTest : public testing::Test {
+class EventPoolTest : public ::testing::Test {
   protected:
     Handler Recording(std::string name) {
         return [this, name](const std::any&, BaseEventArgs&) { calls.push_back(name); };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "service/support/CountedAllocations.h"
+#include "engine/support/AllocationCounter.h"
 #include "service/tasks/TimesTaskManager.h"
 
 namespace QuorexCloud {
@@ -20,12 +20,14 @@ TEST(TimesTaskManager, AnIdlePassAllocatesNothing) {
     manager.TickFromHost();  // the periodic jobs run once; from here on nothing is due
     now += 20;
 
-    CountedAllocations::Start();
-    for (int pass = 0; pass < 500; ++pass) {
-        manager.TickFromHost();
-        now += 20;
+    {
+        engine::testing::AllocationScope allocations;
+        for (int pass = 0; pass < 500; ++pass) {
+            manager.TickFromHost();
+            now += 20;
+        }
+        EXPECT_EQ(allocations.Count(), 0u);
     }
-    EXPECT_EQ(CountedAllocations::Stop(), 0u);
     EXPECT_EQ(manager.TaskCount(), 4u);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/core/HexDigit.h"
+
 namespace Vrel {
 
 // ---- object ----
@@ -119,19 +121,6 @@ bool IsWordBreak(char c) {
     return IsSpace(c) || c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':' || c == '"';
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 void AppendUtf8(std::string& out, std::uint32_t codePoint) {
     if (codePoint < 0x80) {
         out.push_back(static_cast<char>(codePoint));
@@ -208,23 +197,40 @@ class Reader {
         return mText.substr(start, mPos - start);
     }
 
-    MiJSONValue Object(int depth) {
-        MiJSONObject object;
+    enum class Next { Item, Closed, Broken };
+
+    // Steps over space and separating commas inside an object or array. A closing `close` is
+    // consumed; the text ending before it leaves the container broken.
+    Next NextItem(char close) {
         while (true) {
             SkipSpace();
             if (AtEnd()) {
-                return Fail();
+                return Next::Broken;
             }
             const char c = Peek();
             if (c == ',') {
                 ++mPos;
                 continue;
             }
-            if (c == '}') {
+            if (c == close) {
                 ++mPos;
+                return Next::Closed;
+            }
+            return Next::Item;
+        }
+    }
+
+    MiJSONValue Object(int depth) {
+        MiJSONObject object;
+        while (true) {
+            const Next next = NextItem('}');
+            if (next == Next::Broken) {
+                return Fail();
+            }
+            if (next == Next::Closed) {
                 return object;
             }
-            if (c != '"') {
+            if (Peek() != '"') {
                 return Fail();
             }
             ++mPos;
@@ -245,17 +251,11 @@ class Reader {
     MiJSONValue Array(int depth) {
         MiJSONValue::Array array;
         while (true) {
-            SkipSpace();
-            if (AtEnd()) {
+            const Next next = NextItem(']');
+            if (next == Next::Broken) {
                 return Fail();
             }
-            const char c = Peek();
-            if (c == ',') {
-                ++mPos;
-                continue;
-            }
-            if (c == ']') {
-                ++mPos;
+            if (next == Next::Closed) {
                 return array;
             }
             const std::size_t before = mPos;
@@ -303,7 +303,7 @@ class Reader {
                 std::uint32_t unit = 0;
                 bool valid = mText.size() - mPos >= 4;
                 for (std::size_t i = 0; valid && i < 4; ++i) {
-                    const int digit = HexDigit(mText[mPos + i]);
+                    const int digit = engine::HexDigitValue(mText[mPos + i]);
                     valid = digit >= 0;
                     unit = unit * 16 + static_cast<std::uint32_t>(digit);
                 }

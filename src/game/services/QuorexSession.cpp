@@ -1,0 +1,81 @@
+#include "game/services/QuorexSession.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/web/WebClient.h"
+#include "game/services/GameServices.h"
+#include "service/session/Quorex.h"
+#include "service/session/QuorexGlobalBehaviour.h"
+
+namespace lumbra {
+namespace {
+
+// The web client of the process's session lives as long as the session: to the end of the process.
+engine::WebClient& ProcessWeb() {
+    static engine::WebClient web;
+    return web;
+}
+
+QuorexCloud::Quorex& ConfiguredSession(const QuorexSession::Settings& settings) {
+    static bool configured = false;
+    if (!configured) {
+        QuorexCloud::QuorexSettings quorex;
+        quorex.Url = settings.Url;
+        quorex.SandboxUrl = settings.SandboxUrl.empty() ? settings.Url : settings.SandboxUrl;
+        quorex.SigningPrefix = settings.SigningPrefix;
+        quorex.DataFolder = settings.DataFolder;
+        quorex.Settings = settings.Store;
+        quorex.Web = &ProcessWeb();
+        QuorexCloud::Quorex::Configure(std::move(quorex));
+        configured = true;
+    }
+    return QuorexCloud::Quorex::Application();
+}
+
+engine::Task<void> RunStart(QuorexCloud::Quorex& quorex, std::string appId, std::string appKey,
+                            std::string config, std::function<void(bool)> done) {
+    bool started = true;
+    try {
+        co_await quorex.Init(std::move(appId), std::move(appKey), std::move(config));
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("The service session ended with an error: ") + error.what());
+        started = false;
+    }
+    done(started);
+}
+
+}  // namespace
+
+QuorexSession::QuorexSession(engine::World& world, const Settings& settings)
+    : mQuorex(ConfiguredSession(settings)) {
+    QuorexCloud::QuorexGlobalBehaviour::Attach(world, mQuorex);
+    world.Get<GameServices>().SetPreUpdate([] { ProcessWeb().Pump(); });
+}
+
+void QuorexSession::Start(const std::string& appId, const std::string& appKey,
+                          const std::string& defaultConfigJson, std::function<void(bool started)> done) {
+    mQuorex.SetLogLevel(QuorexCloud::LogLevel::Warning);
+    mQuorex.SetIsSandbox(false);
+    mQuorex.AddOnInitialSuccessed([](const std::string& accountId) {
+        engine::Log::Info("Service session started, account " + accountId);
+    });
+    mStart.emplace(RunStart(mQuorex, appId, appKey, defaultConfigJson, std::move(done)));
+}
+
+std::int64_t QuorexSession::RemoteUtcTimestamp() const {
+    return mQuorex.RemoteUtcTimestamp();
+}
+
+std::string QuorexSession::ControlData() {
+    return mQuorex.ControlData();
+}
+
+bool QuorexSession::IsOrganic() const {
+    return mQuorex.IsOrganic();
+}
+
+void QuorexSession::LogEvent(const std::string& name) {
+    mQuorex.LogEvent(name);
+}
+
+}  // namespace lumbra

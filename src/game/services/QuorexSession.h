@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/async/Task.h"
+#include "game/services/ShellPorts.h"
+
+namespace engine {
+class KeyValueStore;
+class World;
+}  // namespace engine
+
+namespace QuorexCloud {
+class Quorex;
+}
+
+namespace lumbra {
+
+// The game's view of the process's service session (the service client's facade).
+class QuorexSession : public IServiceSession {
+  public:
+    struct Settings {
+        std::string Url;
+        std::string SandboxUrl;
+        std::string SigningPrefix;
+        std::filesystem::path DataFolder;
+        std::shared_ptr<engine::KeyValueStore> Store;
+    };
+
+    // Configures the process's session once, attaches its ticker to the world and has the world
+    // pump its web requests every frame.
+    QuorexSession(engine::World& world, const Settings& settings);
+
+    void Start(const std::string& appId, const std::string& appKey, const std::string& defaultConfigJson,
+               std::function<void(bool started)> done) override;
+    std::int64_t RemoteUtcTimestamp() const override;
+    std::string ControlData() override;
+    bool IsOrganic() const override;
+    void LogEvent(const std::string& name) override;
+    // The service client has no asset ledger yet: changes stay on the device.
+    void AddAsset(const std::string&, std::int32_t) override {}
+    void SubAsset(const std::string&, std::int32_t) override {}
+
+  private:
+    QuorexCloud::Quorex& mQuorex;
+    std::optional<engine::Task<void>> mStart;
+};
+
+}  // namespace lumbra
