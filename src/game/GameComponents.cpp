@@ -7,6 +7,11 @@
 #include "engine/resources/PropertyReader.h"
 #include "game/GameManager.h"
 #include "game/audio/AudioController.h"
+#include "game/main/SpreadCoin.h"
+#include "game/slots/Cell.h"
+#include "game/slots/Reel.h"
+#include "game/slots/SlotsManager.h"
+#include "game/slots/SlotsPanel.h"
 #include "game/ui/ChangeScenePanel.h"
 #include "game/ui/GameTips.h"
 #include "game/ui/LoadingPanel.h"
@@ -40,6 +45,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<SettingPanel>(registry, "SettingPanel");
     RegisterPlain<ChangeScenePanel>(registry, "ChangeScenePanel");
     RegisterPlain<AudioController>(registry, "AudioController");
+    RegisterPlain<SlotsPanel>(registry, "SlotsPanel");
+    RegisterPlain<SlotsManager>(registry, "SlotsManager");
+    RegisterPlain<Reel>(registry, "Reel");
+    RegisterPlain<Cell>(registry, "Cell");
+    RegisterPlain<SpreadCoin>(registry, "SpreadCoin");
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         auto& tips = object.AddComponent<GameTips>();
         for (const auto& [key, value] : properties.items()) {

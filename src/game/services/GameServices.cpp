@@ -16,6 +16,7 @@ struct GameServices::StandIns {
     NoLotto lotto;
     NoSocialLogin socialLogin;
     NoAttribution attribution;
+    NoMarquee marquee;
     SilentGameAudio audio;
 };
 
@@ -43,6 +44,9 @@ ISocialLogin& GameServices::SocialLogin() {
 }
 IAttribution& GameServices::Attribution() {
     return mAttribution != nullptr ? *mAttribution : mStandIns->attribution;
+}
+IMarqueeService& GameServices::Marquee() {
+    return mMarquee != nullptr ? *mMarquee : mStandIns->marquee;
 }
 IGameAudio& GameServices::Audio() {
     return mAudio != nullptr ? *mAudio : mStandIns->audio;

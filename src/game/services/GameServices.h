@@ -46,6 +46,8 @@ class GameServices : public engine::WorldSubsystem {
     void SetSocialLogin(ISocialLogin& login) { mSocialLogin = &login; }
     IAttribution& Attribution();
     void SetAttribution(IAttribution& attribution) { mAttribution = &attribution; }
+    IMarqueeService& Marquee();
+    void SetMarquee(IMarqueeService& marquee) { mMarquee = &marquee; }
     IGameAudio& Audio();
     void SetAudio(IGameAudio& audio) { mAudio = &audio; }
     bool HasAudio() const { return mAudio != nullptr; }
@@ -78,6 +80,7 @@ class GameServices : public engine::WorldSubsystem {
     ILottoService* mLotto = nullptr;
     ISocialLogin* mSocialLogin = nullptr;
     IAttribution* mAttribution = nullptr;
+    IMarqueeService* mMarquee = nullptr;
     IGameAudio* mAudio = nullptr;
     RandomSource mRandom;
     std::function<std::int64_t()> mWallClock;

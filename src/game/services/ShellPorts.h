@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lumbra {
 
@@ -59,6 +60,14 @@ class IAttribution {
     virtual void Start(const std::string& attributionKey) = 0;
     // Hands the event pipeline's events to the attribution SDK from now on.
     virtual void AttachReporter() = 0;
+};
+
+// The service's news messages for the main screen's banner. `done` runs on the main thread with the
+// messages in order, empty when there are none or the call failed.
+class IMarqueeService {
+  public:
+    virtual ~IMarqueeService() = default;
+    virtual void FetchMarquee(std::function<void(std::vector<std::string> messages)> done) = 0;
 };
 
 // Music and sound effects.

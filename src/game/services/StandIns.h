@@ -39,6 +39,12 @@ class NoAttribution : public IAttribution {
     void AttachReporter() override {}
 };
 
+// No news until the service's marquee call is wired: every fetch answers empty.
+class NoMarquee : public IMarqueeService {
+  public:
+    void FetchMarquee(std::function<void(std::vector<std::string>)> done) override { done({}); }
+};
+
 // Keeps the music choice and the on/off state; plays nothing.
 class SilentGameAudio : public IGameAudio {
   public:

@@ -1,11 +1,18 @@
 #include "game/ui/MainPanel.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/tween/ComponentTweens.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/data/GameData.h"
+#include "game/main/SpreadCoin.h"
 #include "game/services/GameServices.h"
+#include "game/slots/SlotsManager.h"
 #include "game/ui/UIManager.h"
 #include "game/util/Utils.h"
 
@@ -14,6 +21,10 @@ namespace {
 
 engine::Text* TextAt(engine::GameObject* part) {
     return part != nullptr ? part->GetComponent<engine::Text>() : nullptr;
+}
+
+engine::Vec3 LocalPositionOf(engine::GameObject* part) {
+    return part != nullptr ? part->GetTransform().localPosition : engine::Vec3{};
 }
 
 void SetActive(engine::GameObject* part, bool active) {
@@ -28,9 +39,32 @@ void MainPanel::OnAwake() {
     coin = TextAt(Part("Coin/Value"));
     ticket = TextAt(Part("Ticket/Value"));
     spin = TextAt(Part("SpinTimes/Value"));
+    banner = Part("Banner");
+    if (banner != nullptr) {
+        engine::GameObject* board = banner->Find("Board");
+        bannerBoard = board != nullptr ? board->GetComponent<engine::Image>() : nullptr;
+        bannerText = TextAt(banner->Find("Messages/Text"));
+        if (engine::GameObject* strip = banner->Find("Messages")) {
+            bannerWidth = strip->GetTransform().Size().x;
+        }
+    }
+    if (bannerBoard != nullptr) {
+        mBoardAlpha = bannerBoard->Alpha();
+    }
+    AssetsEffect = Part("AssetsEffect");
+    guide = Part("Guides");
+    if (engine::Text* effect = TextAt(Part("Coin/Effect"))) {
+        assetsEffectColor = effect->GetColor();
+    }
+    mCoinEffectPos = LocalPositionOf(GetGameObject().Find("Coin/Effect"));
+    mTicketEffectPos = LocalPositionOf(GetGameObject().Find("Ticket/Effect"));
     SetActive(Part("LottoBtn"), false);
     SetActive(Part("LevelBtn"), false);
     SetActive(Part("Ticket"), false);
+}
+
+void MainPanel::OnDestroy() {
+    *mAlive = false;
 }
 
 void MainPanel::InitEventListener() {
@@ -43,7 +77,9 @@ void MainPanel::InitEventListener() {
 }
 
 void MainPanel::OpenUnlessSpinning(GamePanel panel) {
-    // The slot machine is not built yet, so it is never running.
+    if (SlotsManager::IsRunning) {
+        return;
+    }
     if (UIManager* manager = UIManager::Instance()) {
         manager->Show(panel);
     }
@@ -130,6 +166,145 @@ void MainPanel::HideGuide(const std::string& name) {
         SetActive(guides->Find(name + "Finger"), false);
     }
     SetActive(GetGameObject().Find("mask"), false);
+    if (name == "spin") {
+        CancelInvoke(mSpinHint);
+        mSpinHint = Invoke([this] { ShowGuide("spin", false); }, kSpinHintReturn);
+    }
+}
+
+void MainPanel::ShowAssetsAddEffect(const std::string& type, std::int32_t value) {
+    engine::GameObject* effect = GetGameObject().Find(type + "/Effect");
+    engine::Text* text = TextAt(effect);
+    if (text == nullptr) {
+        return;
+    }
+    auto& tweens = GetWorld().Get<engine::TweenSystem>();
+    tweens.KillAll(*effect);
+    // A pop that starts over an earlier one starts from the counter, not from where that one was.
+    const engine::Vec3 base = type == "Ticket" ? mTicketEffectPos : mCoinEffectPos;
+    effect->GetTransform().localPosition = base;
+    text->SetColor(assetsEffectColor);
+    text->SetText(type + " + " + std::to_string(value));
+    effect->SetActive(true);
+    tweens.LocalMove(*effect, base + engine::Vec3{0, kEffectRise, 0}, kEffectSeconds);
+    engine::Fade(tweens, *text, 0.5f, kEffectSeconds).OnComplete([this, effect, text, base] {
+        effect->GetTransform().localPosition = base;
+        text->SetColor(assetsEffectColor);
+        effect->SetActive(false);
+    });
+}
+
+void MainPanel::ShowSpreadAssetsEffect(const std::string& type) {
+    if (AssetsEffect == nullptr) {
+        return;
+    }
+    const bool coins = type == "coin";
+    engine::GameObject* counter = GetGameObject().Find(coins ? "Coin" : "Ticket");
+    if (counter == nullptr) {
+        return;
+    }
+    // The counter's place in the particles' own space, whatever anchors the two hang from.
+    engine::Affine2D toParticles;
+    if (!AssetsEffect->GetTransform().WorldMatrix().Invert(toParticles)) {
+        return;
+    }
+    const engine::Vec2 target = toParticles.Apply(counter->GetTransform().WorldPosition().XY());
+    for (const auto& child : AssetsEffect->Children()) {
+        auto* particle = child->GetComponent<SpreadCoin>();
+        if (particle == nullptr) {
+            continue;
+        }
+        particle->endPos = {target.x, target.y, 0};
+        if (auto* image = child->GetComponent<engine::Image>()) {
+            image->SetSprite(coins ? coinSprite : ticketSprite);
+        }
+        child->SetActive(true);
+        particle->StartFly();
+    }
+}
+
+void MainPanel::StartShowBanner() {
+    if (GameData::Instance().IsOrganicUser) {
+        return;
+    }
+    FetchNews();
+    InvokeRepeating([this] { FetchNews(); }, kNewsEvery, kNewsEvery);
+}
+
+void MainPanel::FetchNews() {
+    std::weak_ptr<bool> alive = mAlive;
+    GetWorld().Get<GameServices>().Marquee().FetchMarquee([this, alive](std::vector<std::string> messages) {
+        const auto live = alive.lock();
+        if (live && *live) {
+            AddNews(messages);
+        }
+    });
+}
+
+void MainPanel::AddNews(const std::vector<std::string>& messages) {
+    auto& queue = GameData::Instance().BannerList;
+    for (const std::string& message : messages) {
+        if (queue.size() >= kBannerQueueLimit) {
+            break;
+        }
+        if (std::find(queue.begin(), queue.end(), message) == queue.end()) {
+            queue.push_back(message);
+        }
+    }
+    if (!queue.empty() && !isShowBanner) {
+        ShowBanner();
+    }
+}
+
+void MainPanel::ShowBanner() {
+    GameData& data = GameData::Instance();
+    if (data.IsOrganicUser || banner == nullptr || bannerText == nullptr || data.BannerList.empty()) {
+        return;
+    }
+    isShowBanner = true;
+    auto& tweens = GetWorld().Get<engine::TweenSystem>();
+    if (!banner->ActiveSelf()) {
+        banner->SetActive(true);
+        if (bannerBoard != nullptr) {
+            bannerBoard->SetAlpha(0);
+        }
+    }
+    if (bannerBoard != nullptr) {
+        // Also ends a fade-out under way: news that came in meanwhile keeps the banner up.
+        tweens.KillAll(bannerBoard->GetGameObject());
+        if (bannerBoard->Alpha() < mBoardAlpha) {
+            engine::Fade(tweens, *bannerBoard, mBoardAlpha, kBannerFade);
+        }
+    }
+    const std::string message = data.GetBannerMessage();
+    bannerText->SetText(message);
+    engine::GameObject& strip = bannerText->GetGameObject();
+    const float width =
+        static_cast<float>(message.size()) * static_cast<float>(bannerText->FontSize()) * 0.5f;
+    strip.GetTransform().sizeDelta.x = width;
+    const float startX = bannerWidth / 2 + width / 2;
+    strip.GetTransform().localPosition.x = startX;
+    strip.SetActive(true);
+    tweens
+        .LocalMove(strip, {startX - (bannerWidth + width), strip.GetTransform().localPosition.y, 0},
+                   kScrollSeconds)
+        .OnComplete([this] { EndBannerMessage(); });
+}
+
+void MainPanel::EndBannerMessage() {
+    bannerText->GetGameObject().SetActive(false);
+    isShowBanner = false;
+    if (!GameData::Instance().BannerList.empty()) {
+        ShowBanner();
+        return;
+    }
+    if (bannerBoard == nullptr) {
+        banner->SetActive(false);
+        return;
+    }
+    engine::Fade(GetWorld().Get<engine::TweenSystem>(), *bannerBoard, 0, kBannerFade).OnComplete([this] {
+        banner->SetActive(false);
+    });
 }
 
 void MainPanel::ChangeAssets(const std::string& name, std::int32_t start, std::int32_t value) {

@@ -1,0 +1,163 @@
+#include "game/slots/Reel.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/services/GameServices.h"
+#include "game/slots/Cell.h"
+
+namespace lumbra {
+namespace {
+
+constexpr float kCellSpacing = Reel::TotalHeight / 3;
+
+void Call(const std::function<void()>& callback) {
+    if (callback) {
+        callback();
+    }
+}
+
+}  // namespace
+
+void Reel::Awake() {
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < GetGameObject().ChildCount() && found < cells.size(); ++i) {
+        if (auto* cell = GetGameObject().Child(i).GetComponent<Cell>()) {
+            cell->CellId = static_cast<int>(found);
+            cells[found++] = cell;
+        }
+    }
+    if (found < cells.size()) {
+        engine::Log::Error("Reel \"" + GetGameObject().Name() + "\": needs three cells, has " +
+                           std::to_string(found));
+    }
+}
+
+void Reel::OnDestroy() {
+    mMove.Kill();
+}
+
+RandomSource& Reel::Random() const {
+    return GetWorld().Get<GameServices>().Random();
+}
+
+void Reel::StartRun() {
+    if (IsRunning() || cells.back() == nullptr) {
+        return;
+    }
+    BeginMove(Phase::Accelerate, TotalHeight * accelerateRound, accelerateDeltaTime * accelerateRound,
+              engine::Ease::InCubic, engine::kDefaultOvershoot);
+}
+
+void Reel::StopRun() {
+    if (mPhase != Phase::Accelerate && mPhase != Phase::Run && mPhase != Phase::Decelerate) {
+        return;
+    }
+    mMove.Kill();
+    // On to the next whole loop, at least one full turn, so the pay-line cell wraps (and takes
+    // the drawn symbol) before it lands.
+    float distance = PayLineCell().GetTransform().localPosition.y + TotalHeight;
+    if (distance < TotalHeight) {
+        distance += TotalHeight;
+    }
+    BeginMove(Phase::Stopping, distance, stopTime, engine::Ease::OutBack, 0.9);
+    Invoke(
+        [this] {
+            mPhase = Phase::Idle;
+            Call(OnStopped);
+        },
+        kStopReportDelay);
+}
+
+void Reel::BeginMove(Phase phase, float distance, double seconds, engine::Ease ease, double overshoot) {
+    mPhase = phase;
+    moveState = phase == Phase::Accelerate ? 1 : (phase == Phase::Run ? 2 : 3);
+    mProgress = 0;
+    mPayLineWraps = 0;
+    mMove = GetWorld()
+                .Get<engine::TweenSystem>()
+                .Float([this] { return mProgress; },
+                       [this](float progress) {
+                           MoveBy(progress - mProgress);
+                           mProgress = progress;
+                       },
+                       distance, seconds, &GetGameObject())
+                .SetEase(ease, overshoot)
+                .OnComplete([this] { EndMove(); });
+}
+
+void Reel::MoveBy(float distance) {
+    const float wrapLine = mPhase == Phase::Decelerate ? cellEdge - bounous : cellEdge;
+    for (Cell* cell : cells) {
+        cell->GetTransform().localPosition.y -= distance;
+        Wrap(*cell, wrapLine);
+    }
+}
+
+void Reel::Wrap(Cell& cell, float wrapLine) {
+    engine::Vec3& position = cell.GetTransform().localPosition;
+    while (position.y < wrapLine) {
+        position.y += TotalHeight;
+        if (cell.CellId != kPayLineCell) {
+            cell.SetRandomCode(Random());
+        } else if (mPhase == Phase::Stopping) {
+            cell.SetCode(ResultSymbol());
+        } else if (mPhase == Phase::Decelerate) {
+            ++mPayLineWraps;
+            if (mPayLineWraps == 1) {
+                Call(OnLanding);
+            }
+            if (mPayLineWraps == deccelerateRound) {
+                cell.SetCode(ResultSymbol());
+            } else {
+                cell.SetRandomCode(Random());
+            }
+        } else {
+            cell.SetRandomCode(Random());
+        }
+    }
+}
+
+void Reel::SnapCells() {
+    for (Cell* cell : cells) {
+        float& y = cell->GetTransform().localPosition.y;
+        y = std::round(y / kCellSpacing) * kCellSpacing;
+    }
+}
+
+void Reel::EndMove() {
+    SnapCells();
+    switch (mPhase) {
+        case Phase::Accelerate:
+            BeginMove(Phase::Run, TotalHeight * normalMoveRound, linerDeltaTime * normalMoveRound,
+                      engine::Ease::Linear, engine::kDefaultOvershoot);
+            break;
+        case Phase::Run:
+            BeginMove(Phase::Decelerate, TotalHeight * deccelerateRound,
+                      deccelerateDeltaTime * deccelerateRound, engine::Ease::OutBack, 0.8);
+            break;
+        case Phase::Decelerate:
+            mPhase = Phase::Rest;
+            moveState = 0;
+            Call(OnLanded);
+            Invoke(
+                [this] {
+                    mPhase = Phase::Idle;
+                    Call(OnStopped);
+                },
+                kRestTime);
+            break;
+        case Phase::Stopping:
+            mPhase = Phase::StoppedWaiting;
+            moveState = 0;
+            Call(OnLanded);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace lumbra

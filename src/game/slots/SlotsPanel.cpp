@@ -1,0 +1,116 @@
+#include "game/slots/SlotsPanel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "game/reward/GameRewardManager.h"
+#include "game/services/GameServices.h"
+#include "game/slots/Cell.h"
+#include "game/slots/Reel.h"
+#include "game/slots/SlotsManager.h"
+
+namespace lumbra {
+
+void SlotsPanel::OnAwake() {
+    if (engine::GameObject* container = Part("Reels")) {
+        for (const auto& child : container->Children()) {
+            if (auto* reel = child->GetComponent<Reel>()) {
+                reel->ReelId = static_cast<int>(reels.size());
+                reels.push_back(reel);
+            }
+        }
+    }
+    engine::GameObject* spinObject = Part("Spin");
+    engine::GameObject* stopObject = Part("Stop");
+    spin = spinObject != nullptr ? spinObject->GetComponent<engine::Button>() : nullptr;
+    stop = stopObject != nullptr ? stopObject->GetComponent<engine::Button>() : nullptr;
+    if (stopObject != nullptr) {
+        stopObject->SetActive(false);
+    }
+}
+
+void SlotsPanel::InitEventListener() {
+    UIPanelBase::InitEventListener();
+    SetEventListener(Part("Spin"), [this] {
+        if (auto* manager = GetGameObject().GetComponent<SlotsManager>()) {
+            manager->StartSpin();
+        }
+    });
+    SetEventListener(Part("Stop"), [this] { StopSpin(); });
+    for (Reel* reel : reels) {
+        reel->ResultSymbol = [id = static_cast<std::size_t>(reel->ReelId)] {
+            return GameRewardManager::Instance().SlotsResult.CodeList.at(id);
+        };
+        reel->OnLanding = [this] { SetStopEnable(false); };
+        reel->OnLanded = [this] { GetWorld().Get<GameServices>().Audio().PlaySound("slot_stop"); };
+        reel->OnStopped = [this] {
+            if (auto* manager = GetGameObject().GetComponent<SlotsManager>()) {
+                manager->OnReelStop();
+            }
+        };
+        if (reel->cells.back() != nullptr) {
+            reel->PayLineCell().SetCode(CellCode::Canno);
+        }
+    }
+}
+
+void SlotsPanel::StartSpin() {
+    SetSpinEnable(false);
+    GetWorld().Get<GameServices>().Audio().PlaySound("slot_slot");
+    for (std::size_t i = 0; i < reels.size(); ++i) {
+        Reel* reel = reels[i];
+        if (i == 0) {
+            reel->StartRun();
+        } else {
+            Invoke([reel] { reel->StartRun(); }, runInterval * static_cast<double>(i));
+        }
+    }
+    Invoke(
+        [this] {
+            if (spin != nullptr) {
+                spin->GetGameObject().SetActive(false);
+            }
+            if (stop != nullptr) {
+                stop->GetGameObject().SetActive(true);
+            }
+            SetStopEnable(true);
+        },
+        kStopShownAfter);
+}
+
+void SlotsPanel::StopSpin() {
+    GetWorld().Get<GameServices>().Audio().PlaySound("spin");
+    SetStopEnable(false);
+    for (std::size_t i = 0; i < reels.size(); ++i) {
+        Reel* reel = reels[i];
+        if (i == 0) {
+            reel->StopRun();
+        } else {
+            Invoke([reel] { reel->StopRun(); }, stopInterval * static_cast<double>(i));
+        }
+    }
+}
+
+void SlotsPanel::EndSpin() {
+    if (stop != nullptr) {
+        stop->GetGameObject().SetActive(false);
+    }
+    if (spin != nullptr) {
+        spin->GetGameObject().SetActive(true);
+    }
+    SetSpinEnable(true);
+}
+
+void SlotsPanel::SetSpinEnable(bool enable) {
+    if (spin != nullptr) {
+        spin->SetInteractable(enable);
+    }
+}
+
+void SlotsPanel::SetStopEnable(bool enable) {
+    if (stop != nullptr) {
+        stop->SetInteractable(enable);
+    }
+}
+
+}  // namespace lumbra
