@@ -1,3 +1,9 @@
+# Headers that most files include: parsed once per target instead of once per file. nlohmann/json
+# alone costs seconds per file, which decides whether CI fits in its time on two cores.
+set(LUMBRA_PRECOMPILED_HEADERS
+  <algorithm> <functional> <map> <memory> <optional> <string> <string_view> <vector>
+  <nlohmann/json.hpp>)
+
 # lumbra_layer(NAME DEPS...): one static library per layer, built from every .cpp below the
 # calling folder. Sources are found by glob so that adding a file needs no edit here.
 function(lumbra_layer name)
@@ -5,6 +11,7 @@ function(lumbra_layer name)
   add_library(lumbra_${name} STATIC ${sources})
   target_include_directories(lumbra_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(lumbra_${name} PUBLIC ${ARGN})
+  target_precompile_headers(lumbra_${name} PRIVATE ${LUMBRA_PRECOMPILED_HEADERS})
 endfunction()
 
 # lumbra_layer_tests(LAYER): one GoogleTest binary per layer from tests/LAYER/**/*.cpp.
@@ -18,5 +25,6 @@ function(lumbra_layer_tests layer)
   target_link_libraries(${layer}_tests PRIVATE lumbra_${layer} GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
   target_compile_definitions(${layer}_tests PRIVATE
     LUMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LUMBRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_precompile_headers(${layer}_tests PRIVATE ${LUMBRA_PRECOMPILED_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/PropertyReader.h"
 #include "game/GameManager.h"
 #include "game/audio/AudioController.h"
 #include "game/main/SpreadCoin.h"
@@ -16,6 +17,7 @@
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/SettingPanel.h"
+#include "game/ui/TextSpacing.h"
 #include "game/ui/UIManager.h"
 
 namespace lumbra {
@@ -57,6 +59,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
                 throw std::runtime_error("GameTips has no property \"" + key + "\"");
             }
         }
+    });
+    registry.Register("TextSpacing", [](engine::GameObject& object, const nlohmann::json& properties) {
+        engine::property::CheckKeys(properties, {"_textSpacing"});
+        object.AddComponent<TextSpacing>()._textSpacing =
+            engine::property::Read<float>(properties, "_textSpacing", 10.0f);
     });
 }
 

@@ -159,7 +159,7 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
     const int pixelSize =
         std::clamp(static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * pixelsPerUnit)),
                    kSmallestFont, kLargestFont);
-    TextEntry& entry = TextFor(text, pixelSize);
+    TextEntry& entry = TextFor(text, pixelSize, pixelsPerUnit);
     const std::vector<TextRun>& runs = text.Runs();
     if (entry.runs.size() != runs.size() || entry.lineWidths.empty()) {
         return;  // the font could not be opened
@@ -180,8 +180,7 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
         const TextRun& run = runs[i];
         if (run.line != currentLine) {
             currentLine = run.line;
-            const float width =
-                static_cast<float>(entry.lineWidths[static_cast<std::size_t>(run.line)]) * unit;
+            const float width = entry.lineWidths[static_cast<std::size_t>(run.line)] * unit;
             x = column == 0 ? r.x : column == 1 ? r.x + r.width / 2 - width / 2 : r.x + r.width - width;
         }
         const RunTexture& texture = entry.runs[i];
@@ -196,7 +195,7 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
             }
             Quad(command, scaling, {x, lineTop - height, width, height}, color, texture.texture.get());
         }
-        x += width;
+        x += width + text.LetterSpacing();
     }
 }
 
@@ -231,15 +230,17 @@ SdlRenderer::RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::str
     return result;
 }
 
-SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, int pixelSize) {
+SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, int pixelSize, float pixelsPerUnit) {
     TextEntry& entry = mTexts[&text];
     entry.used = true;
-    if (entry.pixelSize == pixelSize && entry.rich == text.RichText() && entry.text == text.GetText()) {
+    if (entry.pixelSize == pixelSize && entry.rich == text.RichText() && entry.text == text.GetText() &&
+        entry.letterSpacing == text.LetterSpacing()) {
         return entry;
     }
     entry.text = text.GetText();
     entry.rich = text.RichText();
     entry.pixelSize = pixelSize;
+    entry.letterSpacing = text.LetterSpacing();
     entry.runs.clear();
     entry.lineWidths.clear();
     TTF_Font* font = Font(pixelSize);
@@ -248,10 +249,15 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, int pixelSize) {
     }
     entry.lineSkip = TTF_FontLineSkip(font);
     entry.lineWidths.assign(static_cast<std::size_t>(std::max(text.LineCount(), 1)), 0);
-    for (const TextRun& run : text.Runs()) {
-        entry.runs.push_back(RenderString(*font, run.text));
-        if (static_cast<std::size_t>(run.line) < entry.lineWidths.size()) {
-            entry.lineWidths[static_cast<std::size_t>(run.line)] += entry.runs.back().width;
+    const float spacingPixels = text.LetterSpacing() * pixelsPerUnit;
+    const std::vector<TextRun>& runs = text.Runs();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        entry.runs.push_back(RenderString(*font, runs[i].text));
+        const auto line = static_cast<std::size_t>(runs[i].line);
+        if (line < entry.lineWidths.size()) {
+            const bool lastOfLine = i + 1 == runs.size() || runs[i + 1].line != runs[i].line;
+            entry.lineWidths[line] +=
+                static_cast<float>(entry.runs.back().width) + (lastOfLine ? 0 : spacingPixels);
         }
     }
     return entry;

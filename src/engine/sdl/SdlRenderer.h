@@ -51,9 +51,10 @@ class SdlRenderer {
         std::string text;
         bool rich = true;
         int pixelSize = 0;
+        float letterSpacing = 0;
         int lineSkip = 0;
-        std::vector<RunTexture> runs;  // parallel to the text's runs
-        std::vector<int> lineWidths;
+        std::vector<RunTexture> runs;   // parallel to the text's runs
+        std::vector<float> lineWidths;  // pixels, letter spacing included
         bool used = false;
     };
     struct GlyphEntry {
@@ -76,7 +77,7 @@ class SdlRenderer {
               SDL_Texture* texture);
     TTF_Font* Font(int pixelSize);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
-    TextEntry& TextFor(const Text& text, int pixelSize);
+    TextEntry& TextFor(const Text& text, int pixelSize, float pixelsPerUnit);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
     const SpriteEntry& SpriteFor(const std::string& path);
     void Sweep();

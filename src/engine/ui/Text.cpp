@@ -16,6 +16,34 @@ void Text::SetRichText(bool rich) {
     }
 }
 
+void Text::SetLetterSpacing(float spacing) {
+    if (spacing != mLetterSpacing) {
+        mLetterSpacing = spacing;
+        mRunsStale = true;
+    }
+}
+
+namespace {
+
+// Splits every run into one run per UTF-8 character, keeping its line and colour.
+void SplitIntoCharacters(std::vector<TextRun>& runs) {
+    std::vector<TextRun> characters;
+    for (TextRun& run : runs) {
+        std::size_t start = 0;
+        while (start < run.text.size()) {
+            std::size_t end = start + 1;
+            while (end < run.text.size() && (static_cast<unsigned char>(run.text[end]) & 0xC0) == 0x80) {
+                ++end;  // continuation bytes belong to the character before them
+            }
+            characters.push_back({run.text.substr(start, end - start), run.line, run.tagged, run.color});
+            start = end;
+        }
+    }
+    runs = std::move(characters);
+}
+
+}  // namespace
+
 const std::vector<TextRun>& Text::Runs() const {
     if (mRunsStale) {
         if (mRichText) {
@@ -37,6 +65,9 @@ const std::vector<TextRun>& Text::Runs() const {
                 ++line;
                 start = newline + 1;
             }
+        }
+        if (mLetterSpacing != 0) {
+            SplitIntoCharacters(mRuns);
         }
         mRunsStale = false;
     }

@@ -37,6 +37,10 @@ class Text : public Graphic {
     void SetAlignment(TextAnchor alignment) { mAlignment = alignment; }
     bool RichText() const { return mRichText; }
     void SetRichText(bool rich);
+    // Extra canvas units between neighbouring characters of a line. When it is not zero every
+    // character is its own run, so a renderer places each one and adds the spacing after it.
+    float LetterSpacing() const { return mLetterSpacing; }
+    void SetLetterSpacing(float spacing);
 
     // The text cut into coloured runs, one line or less each; parsed again only after a change.
     const std::vector<TextRun>& Runs() const;
@@ -47,6 +51,7 @@ class Text : public Graphic {
     int mFontSize = 32;
     TextAnchor mAlignment = TextAnchor::MiddleCenter;
     bool mRichText = true;
+    float mLetterSpacing = 0;
     mutable std::vector<TextRun> mRuns;
     mutable bool mRunsStale = true;
 };

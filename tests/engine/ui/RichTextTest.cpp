@@ -89,5 +89,15 @@ TEST(RichText, TextReparsesOnlyAfterAChangeAndPlainModeShowsTags) {
     EXPECT_EQ(text.Runs()[1].line, 1);
 }
 
+TEST(RichText, LetterSpacingGivesEveryCharacterItsOwnRunKeepingColourAndLine) {
+    World world;
+    Text& text = world.CreateObject("Label").AddComponent<Text>();
+    text.SetText("a<color=#ff0000>éb</color>\nz");
+    text.SetLetterSpacing(10);
+    EXPECT_EQ(Describe(text.Runs()), "[a@0][é@0#ff0000][b@0#ff0000][z@1]");
+    text.SetLetterSpacing(0);
+    EXPECT_EQ(Describe(text.Runs()), "[a@0][éb@0#ff0000][z@1]");
+}
+
 }  // namespace
 }  // namespace engine
