@@ -186,8 +186,10 @@ void MainPanel::ShowAssetsAddEffect(const std::string& type, std::int32_t value)
     text->SetColor(assetsEffectColor);
     text->SetText(type + " + " + std::to_string(value));
     effect->SetActive(true);
-    tweens.LocalMove(*effect, base + engine::Vec3{0, kEffectRise, 0}, kEffectSeconds);
-    engine::Fade(tweens, *text, 0.5f, kEffectSeconds).OnComplete([this, effect, text, base] {
+    engine::Tween rise = tweens.LocalMove(*effect, base + engine::Vec3{0, kEffectRise, 0}, kEffectSeconds);
+    engine::Fade(tweens, *text, 0.5f, kEffectSeconds).OnComplete([this, effect, text, base, rise]() mutable {
+        // Both end on the same frame; the rise must not write its end after the reset.
+        rise.Kill();
         effect->GetTransform().localPosition = base;
         text->SetColor(assetsEffectColor);
         effect->SetActive(false);

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Image.h"
+#include "game/main/SpreadCoin.h"
+#include "game/support/GameScene.h"
+#include "game/ui/MainPanel.h"
+
+namespace lumbra {
+namespace {
+
+// The service's news as the test chooses it; counts the fetches.
+class ScriptedMarquee : public IMarqueeService {
+  public:
+    void FetchMarquee(std::function<void(std::vector<std::string>)> done) override {
+        ++Fetches;
+        done(Messages);
+    }
+    std::vector<std::string> Messages;
+    int Fetches = 0;
+};
+
+class MainScreen : public testing::GameScene {
+  protected:
+    void Play() {
+        Boot();
+        World->Get<GameServices>().SetMarquee(Marquee);
+        ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
+    }
+    MainPanel& Main() const { return *Find("BasePanel/MainPanel")->GetComponent<MainPanel>(); }
+    engine::Vec3 LocalOf(const std::string& path) const { return Find(path)->GetTransform().localPosition; }
+
+    ScriptedMarquee Marquee;
+};
+
+TEST_F(MainScreen, CountersGroupThousands) {
+    Play();
+    GameData& data = GameData::Instance();
+    data.Coin.Value = 1'234'567;
+    data.Ticket.Value = 999;
+    Main().UpdatePlayerData();
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/Coin/Value"), "1,234,567");
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/Ticket/Value"), "999");
+}
+
+TEST_F(MainScreen, TheLottoButtonComesWithTheSecondTicketAndItsHintHoldsOffOthers) {
+    Play();
+    GameData& data = GameData::Instance();
+    data.Ticket.AddValue(1, ShowType::Update);
+    Main().CheckLottoBtn();
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/LottoBtn")) << "one ticket is not enough";
+    data.Ticket.AddValue(1, ShowType::Update);
+    Main().CheckLottoBtn();
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/LottoBtn"));
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/Guides/LottoFinger"));
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/mask"));
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/Guides/spinFinger")) << "a forced hint clears the others";
+    EXPECT_EQ(Store.GetInt("lottoBtn"), 1);
+
+    Main().ShowGuide("Level", true);
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/Guides/LevelFinger")) << "ignored while the mask is up";
+
+    Main().HideGuide("Lotto");
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/mask"));
+    data.ArcadeBallDic[0] = 2;
+    Main().CheckLevelBtn();
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/LevelBtn"));
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/LottoBtn")) << "each reveal hides the other button";
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/Guides/LevelFinger"));
+    EXPECT_TRUE(UIManager::Instance()->IsForceLevel);
+    EXPECT_EQ(Store.GetInt("levelBtn"), 1);
+}
+
+TEST_F(MainScreen, NewsScrollsOneMessageAfterAnotherThenTheBannerFadesAway) {
+    Marquee.Messages = {"Welcome to Lumbra", "Lotto draw at noon"};
+    Play();
+    EXPECT_EQ(Marquee.Fetches, 1);
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/Banner"));
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/Banner/Messages/Text"), "Welcome to Lumbra");
+    const auto* board = Find("BasePanel/MainPanel/Banner/Board")->GetComponent<engine::Image>();
+    EXPECT_LT(board->Alpha(), 0.5f) << "the board fades in";
+    const float startX = LocalOf("BasePanel/MainPanel/Banner/Messages/Text").x;
+    EXPECT_GT(startX, Main().bannerWidth / 2) << "a message starts right of the strip";
+    StepSeconds(5);
+    EXPECT_EQ(board->Alpha(), 1.0f);
+    EXPECT_LT(LocalOf("BasePanel/MainPanel/Banner/Messages/Text").x, startX);
+    StepSeconds(5.1);
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/Banner/Messages/Text"), "Lotto draw at noon");
+    StepSeconds(10.1);
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/Banner/Messages/Text"));
+    StepSeconds(0.6);
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/Banner")) << "faded out and hidden with nothing left";
+
+    // The next fetch, 60 s after the first, scrolls them again.
+    StepSeconds(40);
+    EXPECT_EQ(Marquee.Fetches, 2);
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/Banner"));
+}
+
+TEST_F(MainScreen, AnEmptyAnswerLeavesTheBannerHiddenAndTheQueueStaysBounded) {
+    Play();
+    EXPECT_EQ(Marquee.Fetches, 1);
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/Banner"));
+
+    for (int i = 0; i < 20; ++i) {
+        Marquee.Messages.push_back("news " + std::to_string(i));
+    }
+    StepSeconds(60);
+    EXPECT_EQ(Marquee.Fetches, 2);
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/Banner"));
+    const std::size_t waiting = GameData::Instance().BannerList.size();
+    EXPECT_LT(waiting, MainPanel::kBannerQueueLimit);
+    // Fetch after fetch, a strip that needs 10 s a message never falls further behind.
+    for (int fetch = 0; fetch < 5; ++fetch) {
+        StepSeconds(60);
+        EXPECT_LE(GameData::Instance().BannerList.size(), MainPanel::kBannerQueueLimit);
+    }
+    const auto& queue = GameData::Instance().BannerList;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        for (std::size_t j = i + 1; j < queue.size(); ++j) {
+            EXPECT_NE(queue[i], queue[j]) << "a message waits in the queue once";
+        }
+    }
+}
+
+TEST_F(MainScreen, AnOrganicPlayerGetsNoNews) {
+    Session.Organic = true;
+    Marquee.Messages = {"Cash prizes"};
+    Play();
+    StepSeconds(61);
+    EXPECT_EQ(Marquee.Fetches, 0);
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/Banner"));
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/Ticket"));
+}
+
+TEST_F(MainScreen, ParticlesBurstThenFlyIntoTheirCounterAndHide) {
+    Play();
+    Main().ShowSpreadAssetsEffect("coin");
+    engine::GameObject& effects = *Find("BasePanel/MainPanel/AssetsEffect");
+    ASSERT_GT(effects.ChildCount(), 0u);
+    engine::Affine2D toParticles;
+    ASSERT_TRUE(effects.GetTransform().WorldMatrix().Invert(toParticles));
+    const engine::Vec2 coin =
+        toParticles.Apply(Find("BasePanel/MainPanel/Coin")->GetTransform().WorldPosition().XY());
+    for (const auto& particle : effects.Children()) {
+        EXPECT_TRUE(particle->ActiveSelf());
+        EXPECT_EQ(particle->GetComponent<engine::Image>()->Sprite(), "Objects/coin");
+        const engine::Vec3 burst = particle->GetComponent<SpreadCoin>()->BurstPoint();
+        const float reach = std::sqrt(burst.x * burst.x + burst.y * burst.y);
+        EXPECT_GE(reach, 150.0f - 0.01f) << "between minRange and maxRange away";
+        EXPECT_LT(reach, 300.0f);
+    }
+    StepSeconds(0.5);
+    const engine::Vec3 atBurst = effects.Child(0).GetTransform().localPosition;
+    const engine::Vec3 burst = effects.Child(0).GetComponent<SpreadCoin>()->BurstPoint();
+    EXPECT_NEAR(atBurst.x, burst.x, 1.0f);
+    EXPECT_NEAR(atBurst.y, burst.y, 1.0f);
+    StepSeconds(0.65);
+    for (const auto& particle : effects.Children()) {
+        EXPECT_NEAR(particle->GetTransform().localPosition.x, coin.x, 0.5f);
+        EXPECT_NEAR(particle->GetTransform().localPosition.y, coin.y, 0.5f);
+        EXPECT_TRUE(particle->ActiveSelf());
+    }
+    StepSeconds(0.2);
+    for (const auto& particle : effects.Children()) {
+        EXPECT_FALSE(particle->ActiveSelf()) << "hidden 0.7 s after the second move starts";
+    }
+
+    Main().ShowSpreadAssetsEffect("ticket");
+    EXPECT_EQ(effects.Child(0).GetComponent<engine::Image>()->Sprite(), "Objects/ticket");
+    const engine::Vec2 ticket =
+        toParticles.Apply(Find("BasePanel/MainPanel/Ticket")->GetTransform().WorldPosition().XY());
+    EXPECT_EQ(effects.Child(0).GetComponent<SpreadCoin>()->endPos.x, ticket.x);
+}
+
+TEST_F(MainScreen, APlusPopRisesFadesAndComesBackToItsPlace) {
+    Play();
+    const engine::Vec3 base = LocalOf("BasePanel/MainPanel/Coin/Effect");
+    Main().ShowAssetsAddEffect("Coin", 500);
+    EXPECT_TRUE(Visible("BasePanel/MainPanel/Coin/Effect"));
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/Coin/Effect"), "Coin + 500");
+    StepSeconds(0.4);
+    Main().ShowAssetsAddEffect("Coin", 700);  // a second pop before the first is over
+    StepSeconds(0.81);
+    EXPECT_FALSE(Visible("BasePanel/MainPanel/Coin/Effect"));
+    EXPECT_EQ(LocalOf("BasePanel/MainPanel/Coin/Effect"), base);
+    EXPECT_EQ(Find("BasePanel/MainPanel/Coin/Effect")->GetComponent<engine::Text>()->GetColor(),
+              Main().assetsEffectColor);
+}
+
+}  // namespace
+}  // namespace lumbra
