@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/reward/RewardTableError.h"
 #include "game/sim/EconomySimulator.h"
@@ -57,6 +59,20 @@ TEST(EconomySimulatorTest, ALineOfWeightZeroNeverComesAndItsGameIsNeverReached) 
     EXPECT_TRUE(std::isinf(report.SpinsPerCannon.Simulated));
     EXPECT_NEAR(report.CoinsPerSpin.Simulated, 250, 250 * 0.02);
     EXPECT_NE(SimReportJson(report).find("\"simulated\": null"), std::string::npos);
+}
+
+TEST(EconomySimulatorTest, ALongRunReportsItsProgressUpToTheEnd) {
+    const GameRewardManager tables = ShippedTables();
+    SimOptions options;
+    options.Spins = 1'000'000;
+    std::vector<std::int64_t> done;
+    EconomySimulator(tables).Run(options, [&](std::int64_t spins, std::int64_t total) {
+        EXPECT_EQ(total, options.Spins);
+        done.push_back(spins);
+    });
+    ASSERT_GE(done.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), options.Spins);
 }
 
 TEST(EconomySimulatorTest, AFigureOutsideItsToleranceIsReported) {
