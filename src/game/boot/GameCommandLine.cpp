@@ -45,6 +45,8 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
             line.headless = true;
         } else if (flag == "--realtime") {
             line.realtime = true;
+        } else if (flag == "--autoplay") {
+            line.autoplay = true;
         } else if (flag == "--help" || flag == "-h") {
             line.help = true;
         } else {
@@ -73,6 +75,7 @@ std::string GameUsage() {
                "  --headless           no window; the virtual clock runs as fast as the machine allows\n"
                "  --realtime           with --headless: run the clock at wall-clock pace\n"
                "  --seed N             seed the game's random source for a reproducible run\n"
+               "  --autoplay           a built-in player presses Spin whenever the machine is idle\n"
                "  --help               this text\n"
                "window and run flags (--quit-after counts game time and ends the run as a quit does):\n") +
            engine::RunFlagsUsage();

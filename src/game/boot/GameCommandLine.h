@@ -16,6 +16,8 @@ struct GameCommandLine {
     std::optional<std::string> assetsDir;
     bool headless = false;
     bool realtime = false;
+    // A built-in player presses the buttons (soak runs, demos).
+    bool autoplay = false;
     std::optional<std::uint64_t> seed;
     bool help = false;
     engine::RunFlags window;

@@ -20,6 +20,7 @@
 #include "game/services/FrameworkStart.h"
 #include "game/services/GameServices.h"
 #include "game/services/QuorexSession.h"
+#include "game/slots/AutoPlayer.h"
 
 namespace lumbra {
 namespace {
@@ -118,6 +119,9 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch,
 
     if (line.headless) {
         LoadGameScene(world);
+        if (line.autoplay) {
+            AutoPlayer::Attach(world);
+        }
         return RunHeadless(world, line, onFrame);
     }
     engine::SdlAppOptions options = line.window.app;
@@ -128,6 +132,9 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch,
     engine::SdlApp app(world, options);
     world.Get<engine::AudioSystem>().SetDevice(std::make_unique<engine::SdlAudioDevice>());
     LoadGameScene(world);
+    if (line.autoplay) {
+        AutoPlayer::Attach(world);
+    }
     return app.Run(line.window.run);
 }
 

@@ -90,7 +90,8 @@ TEST_F(SlotsScene, AFullSpinFromTheButtonToThePayout) {
 
     StepSeconds(0.85);
     EXPECT_EQ(Count(Audio.Sounds, "coin_fly"), 0);
-    EXPECT_GT(Panel().Reels()[0]->PayLineCell().GetTransform().localScale.x, 1.0f) << "the winning cells pulse";
+    EXPECT_GT(Panel().Reels()[0]->PayLineCell().GetTransform().localScale.x, 1.0f)
+        << "the winning cells pulse";
     StepSeconds(0.1);  // 0.9 s after the last reel: the payout
     EXPECT_EQ(Count(Audio.Sounds, "coin_fly"), 1);
     EXPECT_TRUE(Visible("BasePanel/MainPanel/AssetsEffect/Particle1")) << "coins fly to the counter";

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Behaviour.h"
+
+namespace lumbra {
+
+// A built-in player for soak runs and demos: it presses "Spin" whenever the machine is idle and
+// the player has spins, and "Stop" on every third spin, through the real pointer input. A screen
+// it does not know how to play (a bonus game still to come) is closed after a while so the run
+// goes on.
+class AutoPlayer : public engine::Behaviour {
+  public:
+    static constexpr double kPauseBetweenSpins = 0.5;
+    static constexpr double kStopAfter = 1.0;
+    static constexpr int kStopEvery = 3;
+    static constexpr double kCloseUnknownScreenAfter = 5.0;
+
+    using engine::Behaviour::Behaviour;
+
+    // Adds the player to a world whose game scene is loaded.
+    static AutoPlayer& Attach(engine::World& world);
+
+    void Update() override;
+    void OnApplicationQuit() override;
+
+    std::int64_t Spins() const { return mSpins; }
+    std::int64_t Stops() const { return mStops; }
+    std::int64_t ClosedScreens() const { return mClosed; }
+
+  private:
+    bool CloseScreensInTheWay();
+
+    std::int64_t mSpins = 0;
+    std::int64_t mStops = 0;
+    std::int64_t mClosed = 0;
+    double mIdleSince = -1;
+    double mSpinAt = 0;
+    double mScreenOpenSince = -1;
+    bool mStopPressed = false;
+};
+
+}  // namespace lumbra

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/core/World.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/TempFolder.h"
+#include "game/boot/GameCommandLine.h"
+#include "game/boot/GameProgram.h"
+#include "game/data/GameData.h"
+#include "game/slots/AutoPlayer.h"
+#include "game/slots/SlotsManager.h"
+
+namespace lumbra {
+namespace {
+
+struct Session {
+    std::int32_t coins = 0;
+    std::int32_t spinsMade = 0;
+    std::int32_t spinsLeft = 0;
+    std::int64_t storedCoins = 0;
+    std::int64_t autoSpins = 0;
+    std::int64_t autoStops = 0;
+
+    friend bool operator==(const Session&, const Session&) = default;
+};
+
+// An hour of game time played by the built-in player, as `lumbra --headless --autoplay
+// --quit-after 3600 --seed N` runs it.
+Session PlayAnHour(std::uint64_t seed) {
+    engine::testing::TempFolder folder;
+    GameCommandLine line = ParseGameCommandLine(
+        {"--headless", "--autoplay", "--quit-after", "3600", "--seed", std::to_string(seed)});
+    EXPECT_TRUE(line.error.empty()) << line.error;
+    line.dataDir = folder.Path().string();
+    line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
+    GameData::ResetInstance();
+    Session session;
+    EXPECT_EQ(RunGame(line,
+                      [&](engine::World& world) {
+                          if (auto* player = world.Find("AutoPlayer")) {
+                              session.autoSpins = player->GetComponent<AutoPlayer>()->Spins();
+                              session.autoStops = player->GetComponent<AutoPlayer>()->Stops();
+                          }
+                      }),
+              0);
+    const GameData& data = GameData::Instance();
+    session.coins = data.Coin.Value;
+    session.spinsMade = data.SpinUseTimes.Value;
+    session.spinsLeft = data.SpinTimes.Value;
+    GameData::ResetInstance();
+    engine::KeyValueStore store(folder / "playerprefs.db");
+    session.storedCoins = store.GetInt("3002");
+    return session;
+}
+
+TEST(AutoPlay, AnHourOfUnattendedPlaySpendsEverySpinAndReplaysFromItsSeed) {
+    const Session first = PlayAnHour(9);
+    // 20 spins to start with, and one back every 300 s while below 20.
+    EXPECT_GE(first.spinsMade, 30);
+    EXPECT_LE(first.spinsMade, 32);
+    EXPECT_EQ(first.autoSpins, first.spinsMade) << "every spin went through the Spin button";
+    EXPECT_GE(first.autoStops, first.autoSpins / 3 - 1) << "Stop pressed on every third spin";
+    EXPECT_LE(first.spinsLeft, 1);
+    EXPECT_GT(first.coins, 1500) << "at least the scripted start paid";
+    EXPECT_EQ(first.storedCoins, first.coins) << "what was won is what was stored";
+    EXPECT_FALSE(SlotsManager::IsRunning);
+
+    EXPECT_EQ(PlayAnHour(9), first) << "the same seed plays the same session";
+    EXPECT_NE(PlayAnHour(10).coins, first.coins);
+}
+
+}  // namespace
+}  // namespace lumbra
