@@ -53,7 +53,15 @@ struct Game {
         world.reset();
         GameData::ResetInstance();
     }
+    // A frame as the program runs it: drawn and shown only when it would look different.
     void Frame() {
+        world->RunFrame(1.0 / 60);
+        if (app) {
+            app->PresentIfChanged();
+        }
+    }
+    // A frame drawn whatever happened: the cost of every frame while something moves.
+    void ForcedFrame() {
         world->RunFrame(1.0 / 60);
         if (app) {
             // Presenting also flushes SDL's queue of drawing commands, which grows until then.
@@ -96,6 +104,16 @@ void BM_MainScreenFrameDrawn(benchmark::State& state) {
     state.counters["resident_MB"] = ResidentMegabytes();
 }
 BENCHMARK(BM_MainScreenFrameDrawn)->Unit(benchmark::kMicrosecond);
+
+// The same screen redrawn every frame, as while anything on it moves.
+void BM_MainScreenFrameRedrawn(benchmark::State& state) {
+    Game game(true);
+    game.RunToMainScreen();
+    for (auto _ : state) {
+        game.ForcedFrame();
+    }
+}
+BENCHMARK(BM_MainScreenFrameRedrawn)->Unit(benchmark::kMicrosecond);
 
 // The same frame without drawing: what the game's own per-frame work costs.
 void BM_MainScreenFrameHeadless(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/PointerInput.h"
 
 namespace engine {
@@ -91,6 +92,7 @@ void SdlApp::PumpEvents() {
                 mWorld.Quit();
                 break;
             case SDL_WINDOWEVENT:
+                mWindowDirty = true;
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     UpdateScaling();
                 } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -161,6 +163,19 @@ void SdlApp::Present() {
     SDL_RenderPresent(mRenderer.get());
 }
 
+bool SdlApp::PresentIfChanged() {
+    mDrawList.Build(mWorld);
+    const std::uint64_t fingerprint = DrawFingerprint(mDrawList);
+    if (fingerprint == mShownFingerprint && !mWindowDirty) {
+        return false;
+    }
+    mDrawer->Draw(mDrawList, mScaling);
+    Present();
+    mShownFingerprint = fingerprint;
+    mWindowDirty = false;
+    return true;
+}
+
 bool SdlApp::SaveScreenshot(const std::filesystem::path& file) {
     int width = 0;
     int height = 0;
@@ -194,16 +209,16 @@ int SdlApp::Run(const RunOptions& options) {
         PumpEvents();
         mWorld.RunFrame(mFrames == 0 ? kTargetFrameSeconds : seconds);
         ++mFrames;
-        Render();
         if (options.screenshot) {
             const bool due = options.screenshotFrame >= 0
                                  ? mFrames >= options.screenshotFrame
                                  : mWorld.GetClock().UnscaledTime() >= options.screenshotDelay;
             if (due) {
+                Render();  // the back buffer holds nothing reliable after a present
                 return SaveScreenshot(*options.screenshot) ? 0 : 1;
             }
         }
-        Present();
+        PresentIfChanged();
         if (options.quitAfter >= 0 &&
             static_cast<double>(SDL_GetPerformanceCounter() - started) / frequency >= options.quitAfter) {
             break;

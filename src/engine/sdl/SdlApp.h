@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,6 +41,10 @@ class SdlApp {
     // Draws the world into the back buffer (not yet shown).
     void Render();
     void Present();
+    // Draws and shows the frame unless it would look exactly like the one already on screen
+    // and the window has not been exposed or resized since: an idle screen costs no drawing.
+    // True when it drew.
+    bool PresentIfChanged();
     // Writes what Render last drew as a PNG; false (logged) when it cannot.
     bool SaveScreenshot(const std::filesystem::path& file);
 
@@ -75,6 +80,8 @@ class SdlApp {
     SDL_FingerID mFinger = 0;
     bool mFingerDown = false;
     long long mFrames = 0;
+    std::uint64_t mShownFingerprint = 0;
+    bool mWindowDirty = true;  // the window's contents can no longer be trusted to show the last frame
 };
 
 }  // namespace engine

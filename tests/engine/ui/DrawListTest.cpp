@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/support/AllocationCounter.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -119,6 +122,44 @@ TEST_F(DrawListBuild, RebuildingASteadySceneAllocatesNothing) {
     }
     EXPECT_EQ(allocations.Count(), 0u);
     EXPECT_EQ(list.Commands().size(), 4u);
+}
+
+TEST_F(DrawListBuild, TheFingerprintChangesWithAnythingVisibleAndOnlyThen) {
+    const std::uint64_t steady = DrawFingerprint(list);
+    world.RunFrame(1.0 / 60);
+    list.Build(world);
+    EXPECT_EQ(DrawFingerprint(list), steady);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"text", [&] { At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetText("ho"); }},
+        {"letter spacing", [&] { At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetLetterSpacing(3); }},
+        {"font size", [&] { At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetFontSize(50); }},
+        {"colour",
+         [&] {
+             At("Canvas/Panel").GetComponent<Image>()->SetColor({0, 0, 1, 1});
+         }},
+        {"radius", [&] { At("Canvas/Panel").GetComponent<Image>()->Shape().radius = 4; }},
+        {"glyph", [&] { At("Canvas/Panel").GetComponent<Image>()->Shape().glyph = "*"; }},
+        {"fill",
+         [&] {
+             At("Canvas/Coin").GetComponent<Image>()->SetType(ImageType::Filled);
+             At("Canvas/Coin").GetComponent<Image>()->SetFillAmount(0.5f);
+         }},
+        {"sprite", [&] { At("Canvas/Coin").GetComponent<Image>()->SetSprite("sprites/gem"); }},
+        {"position", [&] { At("Canvas/Panel/Fade/Dot").GetTransform().localPosition.x += 1; }},
+        {"rotation", [&] { At("Canvas/Coin").GetTransform().localEulerAngles.z = 15; }},
+        {"activity", [&] { At("Canvas/Strip").SetActive(false); }},
+    };
+    for (const Change& change : changes) {
+        const std::uint64_t before = DrawFingerprint(list);
+        change.apply();
+        list.Build(world);
+        EXPECT_NE(DrawFingerprint(list), before) << change.what;
+    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ std::tm Local(std::time_t seconds) {
     return local;
 }
 std::string Date(const std::tm& parts, const char* format) {
-    char buffer[16];
+    char buffer[48];  // room for three full-range ints, so nothing is ever cut
     std::snprintf(buffer, sizeof buffer, format, parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
     return buffer;
 }
