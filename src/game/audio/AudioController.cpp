@@ -65,6 +65,7 @@ void AudioController::OnDestroy() {
     if (sInstance == this) {
         sInstance = nullptr;
     }
+    GetWorld().Get<GameServices>().ForgetAudio(*this);
 }
 
 void AudioController::LoadGroup(ClipMap& group, std::span<const std::string_view> names) {

@@ -51,6 +51,12 @@ class GameServices : public engine::WorldSubsystem {
     IGameAudio& Audio();
     void SetAudio(IGameAudio& audio) { mAudio = &audio; }
     bool HasAudio() const { return mAudio != nullptr; }
+    // Back to the stand-in, if `audio` is what is set (an audio component going away).
+    void ForgetAudio(const IGameAudio& audio) {
+        if (mAudio == &audio) {
+            mAudio = nullptr;
+        }
+    }
 
     RandomSource& Random() { return mRandom; }
     void Seed(std::uint64_t seed) { mRandom = RandomSource(seed); }

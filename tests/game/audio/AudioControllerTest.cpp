@@ -162,6 +162,15 @@ TEST_F(AudioControllerTest, FadingOutAnEffectStopsItAndRestoresItsVolume) {
     EXPECT_TRUE(audio.SoundSource()[1]->IsPlaying()) << "only the named clip fades";
 }
 
+TEST_F(AudioControllerTest, TheGameAudioPortDoesNotOutliveTheController) {
+    AudioController& audio = Make();
+    World->Destroy(audio.GetGameObject());
+    World->Step(1.0 / 60);
+    IGameAudio& port = World->Get<GameServices>().Audio();
+    port.PlaySound("spin");  // the stand-in now, not a freed controller
+    EXPECT_EQ(AudioController::Instance(), nullptr);
+}
+
 TEST_F(AudioControllerTest, AnUnknownClipIsLoggedAndPlaysNothing) {
     AudioController& audio = Make();
     engine::ScopedLogCapture log;
