@@ -1,25 +1,49 @@
 #include "engine/crypto/Uuid.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
-
-#include "engine/crypto/Hex.h"
-#include "engine/crypto/OpenSslHandles.h"
+#include <cstring>
+#include <stdexcept>
 
 namespace engine {
+namespace {
+
+// Straight from the kernel's random source: one system call, no user-space generator to seed.
+void FillFromOs(std::uint8_t* bytes, std::size_t size) {
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = getrandom(bytes + filled, size - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw std::runtime_error(std::string("getrandom: ") + std::strerror(errno));
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+}
+
+}  // namespace
 
 std::string NewUuidV4() {
     std::array<std::uint8_t, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        openssl::Fail("RAND_bytes");
-    }
+    FillFromOs(bytes.data(), bytes.size());
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
-    const std::string hex = HexEncode(std::span<const std::uint8_t>(bytes));
-    return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' + hex.substr(16, 4) +
-           '-' + hex.substr(20, 12);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(36, '-');
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (at == 8 || at == 13 || at == 18 || at == 23) {
+            ++at;  // the dashes of the 8-4-4-4-12 form are already in place
+        }
+        text[at++] = kDigits[bytes[i] >> 4];
+        text[at++] = kDigits[bytes[i] & 0x0f];
+    }
+    return text;
 }
 
 }  // namespace engine
