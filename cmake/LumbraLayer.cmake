@@ -28,3 +28,20 @@ function(lumbra_layer_tests layer)
   target_precompile_headers(${layer}_tests PRIVATE ${LUMBRA_PRECOMPILED_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# lumbra_windowed_test(NAME TESTS FILTER): a ctest entry that runs the GoogleTest cases matching
+# FILTER from the binary TESTS under a virtual display. X11's own leaks, which the sanitizer would
+# report, are ignored for this entry only. Without xvfb-run the entry is skipped and says why.
+function(lumbra_windowed_test name tests filter)
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME ${name}
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp" $<TARGET_FILE:${tests}> --gtest_filter=${filter})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "LUMBRA_WINDOWED=1;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
+  else()
+    add_test(NAME ${name}
+      COMMAND ${CMAKE_COMMAND} -E echo "SKIPPED: xvfb-run is not installed, so ${name} cannot get a display")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED")
+  endif()
+endfunction()
