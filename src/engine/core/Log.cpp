@@ -27,10 +27,14 @@ LogState& State() {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "Debug";
-        case LogLevel::Info: return "Info";
-        case LogLevel::Warning: return "Warning";
-        case LogLevel::Error: return "Error";
+        case LogLevel::Debug:
+            return "Debug";
+        case LogLevel::Info:
+            return "Info";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Error:
+            return "Error";
     }
     return "Unknown";
 }
@@ -46,9 +50,13 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+void Log::SetMinimumLevel(LogLevel level) {
+    State().minimum = level;
+}
 
-LogLevel Log::MinimumLevel() { return State().minimum; }
+LogLevel Log::MinimumLevel() {
+    return State().minimum;
+}
 
 Log::Sink Log::SetSink(Sink sink) {
     LogState& state = State();
@@ -62,7 +70,8 @@ struct ScopedLogCapture::State {
     std::vector<Line> lines;
 };
 
-ScopedLogCapture::ScopedLogCapture() : mState(std::make_shared<State>()), mPreviousLevel(Log::MinimumLevel()) {
+ScopedLogCapture::ScopedLogCapture()
+    : mState(std::make_shared<State>()), mPreviousLevel(Log::MinimumLevel()) {
     mPrevious = Log::SetSink([state = mState](LogLevel level, std::string_view text) {
         std::lock_guard lock(state->mutex);
         state->lines.push_back({level, std::string(text)});

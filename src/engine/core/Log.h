@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -16,7 +16,7 @@ std::string_view LogLevelName(LogLevel level);
 // (the framework's logger, the service client's logger) writes through it, so a test or a
 // backend can capture every line in one place. Safe to call from any thread.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Write(LogLevel level, std::string_view message);
@@ -35,7 +35,7 @@ public:
 
 // Captures every log line for its lifetime and restores the previous sink afterwards.
 class ScopedLogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -48,7 +48,7 @@ public:
     std::vector<Line> Lines() const;
     bool Contains(std::string_view fragment) const;
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> mState;
     Log::Sink mPrevious;

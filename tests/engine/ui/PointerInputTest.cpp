@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/support/Pointer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerInput.h"
-#include "engine/support/Pointer.h"
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/UiTestDriver.h"
 
