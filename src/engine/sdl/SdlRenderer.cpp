@@ -33,7 +33,7 @@ float PixelsPerUnit(const Affine2D& matrix, const CanvasScaling& scaling) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile)
-    : mRenderer(renderer), mResources(resources), mFontFile(std::move(fontFile)) {
+    : mRenderer(renderer), mResources(resources), mFontFile(std::move(fontFile)), mShapes(renderer) {
     mVertices.reserve(4096);
     mMesh.vertices.reserve(4096);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
@@ -148,6 +148,9 @@ void SdlRenderer::DrawImage(const DrawCommand& command, const CanvasScaling& sca
         const SDL_Color color = ToSdl(command.color, 1);
         SDL_SetRenderDrawColor(&mRenderer, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(&mRenderer, &screen);
+        return;
+    }
+    if (command.kind == DrawKind::Shape && !texture && mShapes.Draw(command, scaling, pixelsPerUnit)) {
         return;
     }
     BuildImageMesh(image, command.rect, options, mMesh);
@@ -314,6 +317,7 @@ void SdlRenderer::Sweep() {
     for (auto& entry : mGlyphs) {
         entry.second.used = false;
     }
+    mShapes.Sweep();
 }
 
 }  // namespace engine

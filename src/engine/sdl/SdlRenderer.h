@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/sdl/SdlHandles.h"
+#include "engine/sdl/ShapeTextures.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ShapeMesh.h"
 
@@ -26,7 +27,8 @@ struct DrawCommand;
 // (PNG files found through the resources) and glyphs as textured quads, text as one texture per
 // coloured run. Rendered text and glyphs are kept until their string or pixel size changes (a
 // colour change only re-tints them) and dropped once they go a frame without being drawn.
-// Textures are white and tinted per vertex, so fades cost nothing.
+// Textures are white and tinted per vertex, so fades cost nothing. Upright shapes that hold still
+// are blitted from textures of their own (ShapeTextures) rather than filled triangle by triangle.
 class SdlRenderer {
   public:
     SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile);
@@ -90,6 +92,7 @@ class SdlRenderer {
     std::unordered_map<const Text*, TextEntry> mTexts;
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
     std::unordered_map<std::string, SpriteEntry> mSprites;
+    ShapeTextures mShapes;
     ShapeMesh mMesh;
     std::vector<SDL_Vertex> mVertices;
     bool mClipOn = false;
