@@ -42,6 +42,7 @@ class SdlRenderer {
 
     // How many run textures have been rendered from text so far (to show what the cache saves).
     std::size_t TextRenders() const { return mTextRenders; }
+    std::size_t ShapeBlits() const { return mShapes.Blits(); }
 
   private:
     struct RunTexture {

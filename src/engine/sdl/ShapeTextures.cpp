@@ -86,6 +86,7 @@ bool ShapeTextures::Draw(const DrawCommand& command, const CanvasScaling& scalin
     SDL_SetTextureColorMod(entry.texture.get(), ToByte(c.r), ToByte(c.g), ToByte(c.b));
     SDL_SetTextureAlphaMod(entry.texture.get(), ToByte(c.a));
     SDL_RenderCopy(&mRenderer, entry.texture.get(), nullptr, &target);
+    ++mBlits;
     return true;
 }
 

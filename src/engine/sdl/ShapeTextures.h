@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,8 @@ class ShapeTextures {
     bool Draw(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     // Drops the textures of shapes not drawn since the last sweep.
     void Sweep();
+    // Shapes drawn from a cached texture so far (tests and benchmarks read it).
+    std::size_t Blits() const { return mBlits; }
 
   private:
     struct Key {
@@ -65,6 +68,7 @@ class ShapeTextures {
     std::unordered_map<const Image*, Entry> mEntries;
     ShapeMesh mMesh;
     std::vector<SDL_Vertex> mVertices;
+    std::size_t mBlits = 0;
 };
 
 }  // namespace engine
