@@ -23,14 +23,11 @@
 namespace lumbra {
 namespace {
 
+// The template builder names the component type and the place; CheckKeys names the property.
 template <class T>
 void RegisterPlain(engine::ComponentRegistry& registry, const char* name) {
-    registry.Register(name, [name](engine::GameObject& object, const nlohmann::json& properties) {
-        for (const auto& [key, value] : properties.items()) {
-            if (key != "type") {
-                throw std::runtime_error(std::string(name) + " has no property \"" + key + "\"");
-            }
-        }
+    registry.Register(name, [](engine::GameObject& object, const nlohmann::json& properties) {
+        engine::property::CheckKeys(properties, {});
         object.AddComponent<T>();
     });
 }
@@ -51,14 +48,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<Cell>(registry, "Cell");
     RegisterPlain<SpreadCoin>(registry, "SpreadCoin");
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
+        engine::property::CheckKeys(properties, {"showTime"});
         auto& tips = object.AddComponent<GameTips>();
-        for (const auto& [key, value] : properties.items()) {
-            if (key == "showTime") {
-                tips.showTime = value.get<int>();
-            } else if (key != "type") {
-                throw std::runtime_error("GameTips has no property \"" + key + "\"");
-            }
-        }
+        tips.showTime = engine::property::Read<int>(properties, "showTime", tips.showTime);
     });
     registry.Register("TextSpacing", [](engine::GameObject& object, const nlohmann::json& properties) {
         engine::property::CheckKeys(properties, {"_textSpacing"});
