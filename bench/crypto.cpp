@@ -55,4 +55,3 @@ BENCHMARK(BM_NewUuidV4);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -69,4 +69,3 @@ BENCHMARK(BM_ThreadPoolRoundTrip)->Arg(1)->Arg(6)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -118,4 +118,3 @@ BENCHMARK(BM_Frame2000Nodes300Tweens200Invokes50Triggers)->Unit(benchmark::kMicr
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -73,4 +73,3 @@ BENCHMARK(BM_WebClientIdlePump);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -41,4 +41,3 @@ BENCHMARK(BM_TypedDispatchTenTargets);
 
 }  // namespace
 
-BENCHMARK_MAIN();

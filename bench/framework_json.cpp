@@ -64,4 +64,3 @@ BENCHMARK(BM_NlohmannWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

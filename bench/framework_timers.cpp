@@ -35,4 +35,3 @@ BENCHMARK(BM_TimerFrameTick)->Args({10000, 100})->Args({1000, 100})->Unit(benchm
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -136,4 +136,3 @@ BENCHMARK(BM_HeadlessStartUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -108,4 +108,3 @@ BENCHMARK(BM_PipelineEvents);
 
 }  // namespace
 
-BENCHMARK_MAIN();

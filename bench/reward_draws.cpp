@@ -57,4 +57,3 @@ BENCHMARK(BM_SimulatedSpins)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

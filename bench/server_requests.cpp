@@ -111,4 +111,3 @@ BENCHMARK(BM_SignedConfigRoundTrip)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -77,4 +77,3 @@ BENCHMARK(BM_SignedRequests)->Arg(1)->Arg(6)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -73,4 +73,3 @@ BENCHMARK(BM_BareDigests);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -84,4 +84,3 @@ BENCHMARK(BM_WriteFileAtomic)->Arg(4096);
 
 }  // namespace
 
-BENCHMARK_MAIN();

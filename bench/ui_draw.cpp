@@ -106,4 +106,3 @@ BENCHMARK(BM_SampleDrawListBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

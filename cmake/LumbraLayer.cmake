@@ -22,7 +22,7 @@ function(lumbra_layer_tests layer)
   endif()
   add_executable(${layer}_tests ${sources})
   target_include_directories(${layer}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${layer}_tests PRIVATE lumbra_${layer} GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
+  target_link_libraries(${layer}_tests PRIVATE lumbra_${layer} GTest::gtest GTest::gmock lumbra_test_main ${ARGN})
   target_compile_definitions(${layer}_tests PRIVATE
     LUMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LUMBRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_precompile_headers(${layer}_tests PRIVATE ${LUMBRA_PRECOMPILED_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ProcessContext.h"
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
 #include "server/ReferenceService.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
         if (launch.settings.serviceUrl.empty()) {
             embedded = StartEmbeddedService(launch);
         }
+        // Made after the embedded service, so it goes first: the game's session, its requests and
+        // its connections are closed before the service it talks to stops.
+        engine::ProcessContext context;
         return lumbra::RunGame(line, launch);
     } catch (const std::exception& error) {
         std::cerr << "lumbra: " << error.what() << "\n";

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <variant>
 
+#include "engine/core/ProcessContext.h"
 #include "game/reward/RewardTableError.h"
 #include "game/sim/EconomySimulator.h"
 #include "game/sim/SimCommandLine.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         std::cout << SimUsage();
         return 0;
     }
+    engine::ProcessContext context;
     try {
         const GameRewardManager tables = LoadSimTables(
             line.ConfigFile.empty() ? ShippedConfigFile() : std::filesystem::path(line.ConfigFile));

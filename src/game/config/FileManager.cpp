@@ -1,6 +1,7 @@
 #include "game/config/FileManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessContext.h"
 #include "engine/resources/Resources.h"
 #include "game/config/ConfigTable.h"
 #include "game/config/TableError.h"
@@ -9,8 +10,7 @@
 namespace lumbra {
 
 FileManager& FileManager::Instance() {
-    static FileManager instance;
-    return instance;
+    return engine::ProcessContext::Current().Get<FileManager>();
 }
 
 std::string FileManager::LoadLocalQuorexConfig(engine::Resources& resources) const {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessContext.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/GameManager.h"
 #include "game/util/RandomSource.h"
@@ -13,11 +14,6 @@
 
 namespace lumbra {
 namespace {
-
-std::unique_ptr<GameData>& Slot() {
-    static std::unique_ptr<GameData> instance;
-    return instance;
-}
 
 std::string ArcadeKey(int index) {
     return "arcade" + std::to_string(index);
@@ -33,15 +29,11 @@ engine::KeyValueStore& StoreOf(const PlayerPorts& ports) {
 }  // namespace
 
 GameData& GameData::Instance() {
-    auto& instance = Slot();
-    if (!instance) {
-        instance = std::make_unique<GameData>();
-    }
-    return *instance;
+    return engine::ProcessContext::Current().Get<GameData>();
 }
 
 void GameData::ResetInstance() {
-    Slot() = std::make_unique<GameData>();
+    engine::ProcessContext::Current().Emplace<GameData>();
 }
 
 void GameData::Bind(PlayerPorts ports) {

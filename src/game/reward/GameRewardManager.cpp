@@ -1,5 +1,7 @@
 #include "game/reward/GameRewardManager.h"
 
+#include "engine/core/ProcessContext.h"
+
 #include "game/data/GameData.h"
 #include "game/reward/RewardRules.h"
 #include "game/reward/WeightedPick.h"
@@ -13,8 +15,10 @@ RandomSource& GameRandom() {
         return *bound;
     }
     // Nothing bound (a tool or test that never set up the game): draws still work, unseeded.
-    static RandomSource unbound;
-    return unbound;
+    struct UnboundRandom {
+        RandomSource source;
+    };
+    return engine::ProcessContext::Current().Get<UnboundRandom>().source;
 }
 
 // The row in effect after a draw's level check; the copy is made only when the choice changes.
@@ -29,8 +33,7 @@ void UpdateRow(const std::vector<std::vector<std::int32_t>>& rows, int chosen, i
 }  // namespace
 
 GameRewardManager& GameRewardManager::Instance() {
-    static GameRewardManager instance;
-    return instance;
+    return engine::ProcessContext::Current().Get<GameRewardManager>();
 }
 
 void GameRewardManager::CheckSlotsTables() const {

@@ -1,6 +1,7 @@
 #include "game/services/QuorexSession.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessContext.h"
 #include "engine/core/World.h"
 #include "engine/web/WebClient.h"
 #include "game/services/GameServices.h"
@@ -10,24 +11,23 @@
 namespace lumbra {
 namespace {
 
-// The web client of the process's session lives as long as the session: to the end of the process.
-engine::WebClient& ProcessWeb() {
-    static engine::WebClient web;
-    return web;
-}
+// The web client of the process's session. It is made before the session, so it is destroyed
+// after it: the requests still in flight then are dropped without resuming anyone.
+struct SessionWeb {
+    engine::WebClient web;
+};
 
 QuorexCloud::Quorex& ConfiguredSession(const QuorexSession::Settings& settings) {
-    static bool configured = false;
-    if (!configured) {
+    engine::ProcessContext& context = engine::ProcessContext::Current();
+    if (context.Find<QuorexCloud::Quorex>() == nullptr) {
         QuorexCloud::QuorexSettings quorex;
         quorex.Url = settings.Url;
         quorex.SandboxUrl = settings.SandboxUrl.empty() ? settings.Url : settings.SandboxUrl;
         quorex.SigningPrefix = settings.SigningPrefix;
         quorex.DataFolder = settings.DataFolder;
         quorex.Settings = settings.Store;
-        quorex.Web = &ProcessWeb();
+        quorex.Web = &context.Get<SessionWeb>().web;
         QuorexCloud::Quorex::Configure(std::move(quorex));
-        configured = true;
     }
     return QuorexCloud::Quorex::Application();
 }
@@ -49,7 +49,8 @@ engine::Task<void> RunStart(QuorexCloud::Quorex& quorex, std::string appId, std:
 QuorexSession::QuorexSession(engine::World& world, const Settings& settings)
     : mQuorex(ConfiguredSession(settings)) {
     QuorexCloud::QuorexGlobalBehaviour::Attach(world, mQuorex);
-    world.Get<GameServices>().SetPreUpdate([] { ProcessWeb().Pump(); });
+    engine::WebClient& web = engine::ProcessContext::Current().Get<SessionWeb>().web;
+    world.Get<GameServices>().SetPreUpdate([&web] { web.Pump(); });
 }
 
 void QuorexSession::Start(const std::string& appId, const std::string& appKey,

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessContext.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
@@ -20,8 +21,7 @@ void GameTips::Show(const std::string& text) {
 }
 
 AnnexGame& AnnexGame::Instance() {
-    static AnnexGame instance;
-    return instance;
+    return engine::ProcessContext::Current().Get<AnnexGame>();
 }
 
 void AnnexGame::Create(engine::World& world) {

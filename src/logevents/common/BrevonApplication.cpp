@@ -1,5 +1,7 @@
 #include "logevents/common/BrevonApplication.h"
 
+#include "engine/core/ProcessContext.h"
+
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
@@ -7,8 +9,7 @@
 namespace QuorexCloud {
 
 DeviceIdProvider& BrevonApplication::Provider() {
-    static DeviceIdProvider provider;
-    return provider;
+    return engine::ProcessContext::Current().Get<DeviceIdProvider>();
 }
 
 void BrevonApplication::SetAdvertisingIdSource(DeviceIdProvider::AdvertisingIdSource source) {

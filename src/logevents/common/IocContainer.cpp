@@ -1,11 +1,16 @@
 #include "logevents/common/IocContainer.h"
 
+#include "engine/core/ProcessContext.h"
+
 namespace QuorexCloud {
 namespace {
 
+struct ProcessContainer {
+    std::shared_ptr<IContainer> current;
+};
+
 std::shared_ptr<IContainer>& CurrentContainer() {
-    static std::shared_ptr<IContainer> current;
-    return current;
+    return engine::ProcessContext::Current().Get<ProcessContainer>().current;
 }
 
 }  // namespace

@@ -3,25 +3,27 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/ProcessContext.h"
+
 namespace QuorexCloud {
 namespace {
 
-std::shared_ptr<PendingEventList>& ProcessPendingEvents() {
-    static auto events = std::make_shared<PendingEventList>();
-    return events;
-}
+// The process's pipeline and the events logged before it existed (they are replayed to it).
+struct ProcessPipeline {
+    std::shared_ptr<PendingEventList> pending = std::make_shared<PendingEventList>();
+    std::unique_ptr<LogEventReporter> instance;
+};
 
-std::unique_ptr<LogEventReporter>& ProcessInstance() {
-    static std::unique_ptr<LogEventReporter> instance;
-    return instance;
+ProcessPipeline& Process() {
+    return engine::ProcessContext::Current().Get<ProcessPipeline>();
 }
 
 LogEventReporter& EnsureInstance() {
-    auto& instance = ProcessInstance();
-    if (instance == nullptr) {
-        instance = std::make_unique<LogEventReporter>(ProcessPendingEvents());
+    ProcessPipeline& process = Process();
+    if (process.instance == nullptr) {
+        process.instance = std::make_unique<LogEventReporter>(process.pending);
     }
-    return *instance;
+    return *process.instance;
 }
 
 engine::Task<void> Completed() {
@@ -54,12 +56,14 @@ engine::Task<void> LogEventReporter::LogEvent(std::string name, EventParametersP
     if (LogEventReporter* instance = Instance()) {
         return instance->Log(std::move(name), std::move(eventParameters));
     }
-    ProcessPendingEvents()->Record(name, eventParameters);
+    Process().pending->Record(name, eventParameters);
     return Completed();
 }
 
 LogEventReporter* LogEventReporter::Instance() {
-    return ProcessInstance().get();
+    engine::ProcessContext* context = engine::ProcessContext::TryCurrent();
+    ProcessPipeline* process = context != nullptr ? context->Find<ProcessPipeline>() : nullptr;
+    return process != nullptr ? process->instance.get() : nullptr;
 }
 
 LogEventReporter::LogEventReporter() : LogEventReporter(std::make_shared<PendingEventList>()) {}

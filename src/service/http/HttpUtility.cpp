@@ -1,15 +1,23 @@
 #include "service/http/HttpUtility.h"
 
+#include <optional>
 #include <stdexcept>
+
+#include "engine/core/ProcessContext.h"
 
 #include "service/http/EngineWebRequestHttpClient.h"
 
 namespace QuorexCloud {
 namespace {
 
-engine::WebClient*& InstalledWebClient() {
-    static engine::WebClient* web = nullptr;
-    return web;
+// The process's gateway, made on first use over the web client installed before it.
+struct ProcessGateway {
+    engine::WebClient* web = nullptr;
+    std::optional<HttpUtility> utility;
+};
+
+ProcessGateway& Gateway() {
+    return engine::ProcessContext::Current().Get<ProcessGateway>();
 }
 
 }  // namespace
@@ -17,18 +25,19 @@ engine::WebClient*& InstalledWebClient() {
 HttpUtility::HttpUtility(std::shared_ptr<IHttpClient> client) : mClient(std::move(client)) {}
 
 void HttpUtility::InstallWebClient(engine::WebClient& web) {
-    InstalledWebClient() = &web;
+    Gateway().web = &web;
 }
 
 HttpUtility& HttpUtility::Shared() {
-    static HttpUtility utility = [] {
-        if (InstalledWebClient() == nullptr) {
+    ProcessGateway& gateway = Gateway();
+    if (!gateway.utility) {
+        if (gateway.web == nullptr) {
             throw std::logic_error(
                 "HttpUtility::InstallWebClient must be called before the first service request");
         }
-        return HttpUtility(std::make_shared<EngineWebRequestHttpClient>(*InstalledWebClient()));
-    }();
-    return utility;
+        gateway.utility.emplace(std::make_shared<EngineWebRequestHttpClient>(*gateway.web));
+    }
+    return *gateway.utility;
 }
 
 void HttpUtility::AddHttpRequestHandler(std::shared_ptr<IHttpRequestHandler> handler) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/ProcessContext.h"
 #include "logevents/common/BrevonApplication.h"
 #include "logevents/common/DependencyContainer.h"
 #include "logevents/common/EngineLocalStorage.h"
@@ -19,10 +20,10 @@ namespace {
 
 constexpr const char* kDeviceType = "Device";
 
-std::optional<QuorexSettings>& ProcessSettings() {
-    static std::optional<QuorexSettings> settings;
-    return settings;
-}
+// The build's settings for the process's session, given before its first use.
+struct ProcessSettings {
+    std::optional<QuorexSettings> settings;
+};
 
 std::mt19937_64 MakeRandom(const std::optional<std::uint64_t>& seed) {
     if (seed) {
@@ -68,23 +69,25 @@ Quorex::Quorex(QuorexSettings settings, QuorexServices services)
 Quorex::~Quorex() = default;
 
 void Quorex::Configure(QuorexSettings settings) {
-    ProcessSettings() = std::move(settings);
+    engine::ProcessContext::Current().Get<ProcessSettings>().settings = std::move(settings);
 }
 
 Quorex& Quorex::Application() {
-    static Quorex* application = [] {
-        if (!ProcessSettings()) {
-            throw std::logic_error(
-                "Quorex::Configure must be called before the first use of Quorex::Application");
-        }
-        if (ProcessSettings()->Web != nullptr) {
-            HttpUtility::InstallWebClient(*ProcessSettings()->Web);
-        }
-        // Created on first use and never destroyed, like every process-wide service.
-        static Quorex instance(*ProcessSettings());
-        return &instance;
-    }();
-    return *application;
+    engine::ProcessContext& context = engine::ProcessContext::Current();
+    if (Quorex* existing = context.Find<Quorex>()) {
+        return *existing;
+    }
+    const ProcessSettings* process = context.Find<ProcessSettings>();
+    if (process == nullptr || !process->settings) {
+        throw std::logic_error(
+            "Quorex::Configure must be called before the first use of Quorex::Application");
+    }
+    if (process->settings->Web != nullptr) {
+        HttpUtility::InstallWebClient(*process->settings->Web);
+    }
+    // Created on first use, like every process-wide service, and destroyed with the process's
+    // context before what it was built on.
+    return context.Emplace<Quorex>(*process->settings);
 }
 
 engine::Task<void> Quorex::LoadRecord() {

@@ -3,14 +3,14 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessContext.h"
 
 namespace QuorexCloud {
 
 TimesTaskManager::TimesTaskManager(Clock clock) : mClock(std::move(clock)) {}
 
 TimesTaskManager& TimesTaskManager::Shared() {
-    static TimesTaskManager manager;
-    return manager;
+    return engine::ProcessContext::Current().Get<TimesTaskManager>();
 }
 
 std::int64_t TimesTaskManager::SteadyMilliseconds() {
