@@ -93,7 +93,7 @@ void GameManager::StartSession() {
     const std::string config = FileManager::Instance().LoadLocalQuorexConfig(world.Get<engine::Resources>());
     GameServices& services = world.Get<GameServices>();
     services.Session().Start(services.Settings.AppId, services.Settings.AppKey, config,
-                             [this](bool started) { OnSessionStarted(started); });
+                             WhileAlive([this](bool started) { OnSessionStarted(started); }));
 }
 
 void GameManager::OnSessionStarted(bool started) {

@@ -11,7 +11,6 @@
 #include "game/data/GameData.h"
 #include "game/reward/GameRewardManager.h"
 #include "game/util/Utils.h"
-#include "logevents/common/IocContainer.h"
 #include "server/ReferenceService.h"
 
 namespace lumbra {
@@ -23,9 +22,12 @@ using engine::testing::TempFolder;
 // when no service address is configured: session, service clock, tables from the service's
 // control data, player state. The service's clock runs four minutes ahead of the device's (within
 // the window its signature check accepts), and the game's clock follows the service.
+// Game time runs at the wall's pace, as in the real program, and the run ends as soon as the
+// player state is loaded: a slow or loaded machine only makes it take longer, up to a generous
+// bound.
 TEST(ServiceStartUp, TheGameStartsFromTheServicesConfigurationAndClock) {
     TempFolder folder;
-    GameCommandLine line = ParseGameCommandLine({"--headless", "--quit-after", "40", "--seed", "9"});
+    GameCommandLine line = ParseGameCommandLine({"--headless", "--realtime", "--seed", "9"});
     line.dataDir = folder.Path().string();
     line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
     GameLaunch launch = ResolveGameLaunch(line);
@@ -41,13 +43,13 @@ TEST(ServiceStartUp, TheGameStartsFromTheServicesConfigurationAndClock) {
     service.Start();
     launch.settings.serviceUrl = service.BaseUrl();
 
-    GameData::ResetInstance();
-    GameRewardManager::Instance() = GameRewardManager{};
     bool started = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     EXPECT_EQ(RunGame(line, launch,
-                      [&](engine::World&) {
-                          if (GameData::Instance().IsGameDataInitSuccess && !started) {
-                              started = true;
+                      [&](engine::World& world) {
+                          started = GameData::Instance().IsGameDataInitSuccess;
+                          if (started || std::chrono::steady_clock::now() > giveUp) {
+                              world.Quit();
                           }
                       }),
               0);
@@ -65,8 +67,6 @@ TEST(ServiceStartUp, TheGameStartsFromTheServicesConfigurationAndClock) {
     EXPECT_EQ(GameRewardManager::Instance().OriginalSlots.size(), 4u);
     EXPECT_TRUE(std::filesystem::exists(folder / "QuorexCoreConfigKey.dat"))
         << "the session cached its configuration";
-    QuorexCloud::IocContainer::SetContainer(nullptr);
-    GameData::ResetInstance();
 }
 
 }  // namespace

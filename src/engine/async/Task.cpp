@@ -20,4 +20,22 @@ void LogUnobservedFault(const std::exception_ptr& error) noexcept {
     }
 }
 
+void CancelWaiting(PromiseBase& waiting) noexcept {
+    PromiseBase* task = &waiting;
+    while (!task->mCancelled) {
+        task->mCancelled = true;
+        if (task->mParent != nullptr) {
+            // Freeing the parent frees this one too: the parent holds it and drops it.
+            task = task->mParent;
+            continue;
+        }
+        if (task->mDetached) {
+            task->mFrame.destroy();
+        }
+        // Otherwise its holder frees it when it drops the task; a coroutine of another kind that
+        // awaits it is simply never resumed, and frees it when its own owner destroys it.
+        return;
+    }
+}
+
 }  // namespace engine::task_detail

@@ -13,10 +13,34 @@ namespace engine {
 template <typename T = void>
 class Task;
 
+// What reading a cancelled task gives: the operation it waited for went away (its client or its
+// world was destroyed), so it will never finish.
+class TaskCanceled : public std::runtime_error {
+  public:
+    TaskCanceled() : std::runtime_error("the task was cancelled: what it waited for went away") {}
+};
+
 namespace task_detail {
 
 // A fault nobody will ever look at must still reach the log; never throws.
 void LogUnobservedFault(const std::exception_ptr& error) noexcept;
+
+class PromiseBase;
+
+// The operation that `waiting` is suspended on will never finish. The tasks waiting on it, up the
+// chain of awaiting tasks, are cancelled: none of them runs another line. A chain nobody holds
+// any more is freed at once; one still held is freed when its holder drops it. Never throws.
+void CancelWaiting(PromiseBase& waiting) noexcept;
+
+// The engine task behind an awaiting coroutine, or null for any other kind of coroutine.
+template <typename P>
+PromiseBase* TaskPromiseOf(std::coroutine_handle<P> handle) noexcept {
+    if constexpr (std::is_base_of_v<PromiseBase, P>) {
+        return &handle.promise();
+    } else {
+        return nullptr;
+    }
+}
 
 class PromiseBase {
   public:
@@ -44,12 +68,19 @@ class PromiseBase {
 
     void unhandled_exception() noexcept { mError = std::current_exception(); }
 
+    std::coroutine_handle<> mFrame;
     std::coroutine_handle<> mContinuation;
+    // The engine task suspended on this one, if that is who awaits it.
+    PromiseBase* mParent = nullptr;
     std::exception_ptr mError;
     bool mDetached = false;
     bool mObserved = false;
+    bool mCancelled = false;
 
     void RethrowIfFaulted() {
+        if (mCancelled) {
+            throw TaskCanceled();
+        }
         if (mError) {
             mObserved = true;
             std::rethrow_exception(mError);
@@ -118,7 +149,9 @@ class [[nodiscard]] Task {
     }
     static Task FromResult() requires std::is_void_v<T> { co_return; }
 
-    bool IsCompleted() const noexcept { return mHandle && mHandle.done(); }
+    // A cancelled task counts as completed: it will never change again.
+    bool IsCompleted() const noexcept { return mHandle && (mHandle.done() || mHandle.promise().mCancelled); }
+    bool IsCanceled() const noexcept { return mHandle && mHandle.promise().mCancelled; }
     bool IsFaulted() const noexcept {
         if (!IsCompleted() || !mHandle.promise().mError) {
             return false;
@@ -134,6 +167,15 @@ class [[nodiscard]] Task {
         return mHandle.promise().mError;
     }
 
+    // Stops the task where it waits and frees it with every task it awaits: none of them runs
+    // another line. For an owner that goes away with work in flight. The task is empty afterwards.
+    void Cancel() noexcept {
+        if (mHandle && !mHandle.done()) {
+            mHandle.promise().mCancelled = true;
+        }
+        Drop();
+    }
+
     // The value of a completed task (rethrows its fault). Reading it early is a programmer error.
     decltype(auto) Result() {
         RequireCompleted("Result() called on a task that has not completed");
@@ -142,12 +184,14 @@ class [[nodiscard]] Task {
 
     struct Awaiter {
         Handle handle;
-        bool await_ready() const noexcept { return handle.done(); }
-        void await_suspend(std::coroutine_handle<> awaiting) {
+        bool await_ready() const noexcept { return handle.done() || handle.promise().mCancelled; }
+        template <typename AwaitingPromise>
+        void await_suspend(std::coroutine_handle<AwaitingPromise> awaiting) {
             if (handle.promise().mContinuation) {
                 throw std::logic_error("a task can be awaited only once");
             }
             handle.promise().mContinuation = awaiting;
+            handle.promise().mParent = task_detail::TaskPromiseOf(awaiting);
         }
         T await_resume() {
             if constexpr (std::is_void_v<T>) {
@@ -184,6 +228,11 @@ class [[nodiscard]] Task {
                 task_detail::LogUnobservedFault(promise.mError);
             }
             mHandle.destroy();
+        } else if (promise.mCancelled || promise.mContinuation) {
+            // Cancelled, or the frame that awaits it is going away: nobody can take its result,
+            // so it must not run on into what its caller has already freed.
+            promise.mCancelled = true;
+            mHandle.destroy();
         } else {
             promise.mDetached = true;
         }
@@ -196,10 +245,14 @@ class [[nodiscard]] Task {
 namespace task_detail {
 template <typename T>
 Task<T> Promise<T>::get_return_object() noexcept {
-    return Task<T>(std::coroutine_handle<Promise<T>>::from_promise(*this));
+    auto handle = std::coroutine_handle<Promise<T>>::from_promise(*this);
+    mFrame = handle;
+    return Task<T>(handle);
 }
 inline Task<void> Promise<void>::get_return_object() noexcept {
-    return Task<void>(std::coroutine_handle<Promise<void>>::from_promise(*this));
+    auto handle = std::coroutine_handle<Promise<void>>::from_promise(*this);
+    mFrame = handle;
+    return Task<void>(handle);
 }
 }  // namespace task_detail
 

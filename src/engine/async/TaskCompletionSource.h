@@ -53,10 +53,32 @@ struct CompletionState : CompletionValue<T> {
         }
     }
 
-    struct Awaiter {
-        CompletionState* state;
+    // Ends the wait without resuming: the waiting chain is cancelled instead. The source is then
+    // completed, so nothing can resume it later either.
+    void Abandon() noexcept {
+        completed = true;
+        if (std::coroutine_handle<> waiting = std::exchange(waiter, {})) {
+            CancelWaiting(std::coroutine_handle<Promise<T>>::from_address(waiting.address()).promise());
+        }
+    }
+
+    // Not an aggregate: g++ 12 destroys an aggregate temporary of a co_await expression twice.
+    class Awaiter {
+      public:
+        explicit Awaiter(CompletionState* waitedOn) noexcept : state(waitedOn) {}
+        Awaiter(const Awaiter&) = delete;
+        Awaiter& operator=(const Awaiter&) = delete;
+        // A frame destroyed while it waits must not be resumed later.
+        ~Awaiter() {
+            if (self && state->waiter == self) {
+                state->waiter = {};
+            }
+        }
         bool await_ready() const noexcept { return state->completed; }
-        void await_suspend(std::coroutine_handle<> self) noexcept { state->waiter = self; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept {
+            self = waiting;
+            state->waiter = waiting;
+        }
         T await_resume() {
             if (state->error) {
                 std::rethrow_exception(state->error);
@@ -65,6 +87,10 @@ struct CompletionState : CompletionValue<T> {
                 return std::move(*state->value);
             }
         }
+
+      private:
+        CompletionState* state;
+        std::coroutine_handle<> self;
     };
 };
 
@@ -107,6 +133,10 @@ class TaskCompletionSource {
         Keep(mState)->Finish();
         return true;
     }
+    // The task will never complete: whoever awaits it is cancelled without being resumed (see
+    // CancelWaiting). For owners that go away with work in flight, such as a web client.
+    void Abandon() noexcept { Keep(mState)->Abandon(); }
+
     bool TrySetException(std::exception_ptr error) {
         if (mState->completed) {
             return false;
@@ -143,9 +173,9 @@ class TaskCompletionSource {
     // The frame only borrows the state while it waits: the state resumes it before it goes.
     static Task<T> Bridge(State* state) {
         if constexpr (std::is_void_v<T>) {
-            co_await typename State::Awaiter{state};
+            co_await typename State::Awaiter(state);
         } else {
-            co_return co_await typename State::Awaiter{state};
+            co_return co_await typename State::Awaiter(state);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "engine/core/Behaviour.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -8,7 +10,30 @@
 
 namespace engine {
 
-Behaviour::~Behaviour() = default;
+Behaviour::~Behaviour() {
+    EndAsyncWork();
+}
+
+void Behaviour::EndAsyncWork() {
+    mLifetime.reset();
+    // Moved out first: freeing a task's frame may reach back into this behaviour's list.
+    std::vector<Task<void>> tasks = std::move(mTasks);
+    for (Task<void>& task : tasks) {
+        task.Cancel();
+    }
+}
+
+void Behaviour::RunTask(Task<void> task) {
+    std::erase_if(mTasks, [](const Task<void>& held) { return held.IsCompleted(); });
+    if (!task.IsCompleted()) {
+        mTasks.push_back(std::move(task));
+    }
+}
+
+std::size_t Behaviour::RunningTaskCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        mTasks.begin(), mTasks.end(), [](const Task<void>& held) { return !held.IsCompleted(); }));
+}
 
 void Behaviour::SetEnabled(bool enabled) {
     if (mEnabled == enabled) {

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "engine/async/Task.h"
 #include "engine/core/Component.h"
 #include "engine/schedule/Routine.h"
 
@@ -48,13 +52,37 @@ class Behaviour : public Component {
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
+    // Asynchronous work done for this behaviour (a service call it awaits, a delay): the behaviour
+    // keeps the task and cancels it when it is destroyed, so nothing resumes into it afterwards.
+    void RunTask(Task<void> task);
+    std::size_t RunningTaskCount() const;
+
+    // A callback for something that may outlive this behaviour (a session, a tween elsewhere):
+    // once the behaviour is destroyed, calling it does nothing.
+    template <class Call>
+    auto WhileAlive(Call call) {
+        if (!mLifetime) {
+            mLifetime = std::make_shared<char>();
+        }
+        return [alive = std::weak_ptr<char>(mLifetime), call = std::move(call)](auto&&... args) mutable {
+            if (!alive.expired()) {
+                call(std::forward<decltype(args)>(args)...);
+            }
+        };
+    }
+
   private:
+    // The behaviour is going: its callbacks go quiet and its tasks are cancelled.
+    void EndAsyncWork();
+
     friend class Lifecycle;
     friend class World;
     bool mEnabled = true;
     bool mAwoken = false;
     bool mStarted = false;
     bool mEnabledCalled = false;  // OnEnable ran and OnDisable has not yet
+    std::vector<Task<void>> mTasks;
+    std::shared_ptr<char> mLifetime;
 };
 
 }  // namespace engine

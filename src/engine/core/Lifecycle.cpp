@@ -73,6 +73,7 @@ void Lifecycle::TearDown(GameObject& object) {
             behaviour->mAwoken = false;
             behaviour->OnDestroy();
         }
+        behaviour->EndAsyncWork();
     }
     for (std::size_t i = 0; i < object.mChildren.size(); ++i) {
         object.mChildren[i]->mDestroying = true;

@@ -66,8 +66,8 @@ class World {
 
     // `co_await world.Delay(s)` / `co_await world.NextFrame()` from any coroutine (engine::Task
     // among them); the coroutine resumes on the main thread during the scheduler's pass.
-    SchedulerDelay Delay(double gameSeconds) { return {mScheduler, gameSeconds}; }
-    SchedulerNextFrame NextFrame() { return {mScheduler}; }
+    SchedulerWait Delay(double gameSeconds) { return SchedulerWait(mScheduler, gameSeconds); }
+    SchedulerWait NextFrame() { return SchedulerWait(mScheduler, 0); }
 
     void RunFrame(double realSeconds);
     void Step(double seconds, double frameSeconds = kDefaultFrameSeconds);

@@ -38,7 +38,18 @@ void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<Routine::promis
 
 Scheduler::Scheduler(const Clock& clock) : mClock(clock) {}
 
-Scheduler::~Scheduler() = default;
+Scheduler::~Scheduler() {
+    // One at a time: freeing one cancelled chain may free other waiters, which then leave the list.
+    while (!mWakeups.empty()) {
+        SchedulerWait& wait = *mWakeups.back().wait;
+        mWakeups.pop_back();
+        wait.mScheduler = nullptr;
+        wait.mWaiting = false;
+        if (wait.mTask != nullptr) {
+            task_detail::CancelWaiting(*wait.mTask);
+        }
+    }
+}
 
 InvokeId Scheduler::Invoke(const void* owner, std::function<void()> call, double delaySeconds,
                            double rateSeconds) {
@@ -110,12 +121,17 @@ std::size_t Scheduler::RunningRoutineCount() const {
     }));
 }
 
-void Scheduler::ResumeAfter(double gameSeconds, std::coroutine_handle<> handle) {
-    mWakeups.push_back({mClock.Time() + std::max(0.0, gameSeconds), mClock.FrameCount(), handle});
+void Scheduler::ResumeAfter(double gameSeconds, SchedulerWait& wait) {
+    mWakeups.push_back({mClock.Time() + std::max(0.0, gameSeconds), mClock.FrameCount(), &wait});
 }
 
-void Scheduler::ResumeNextFrame(std::coroutine_handle<> handle) {
-    mWakeups.push_back({mClock.Time(), mClock.FrameCount(), handle});
+void Scheduler::Forget(const SchedulerWait& wait) {
+    std::erase_if(mWakeups, [&wait](const Wakeup& w) { return w.wait == &wait; });
+    for (Wakeup& due : mDueWakeups) {
+        if (due.wait == &wait) {
+            due.wait = nullptr;
+        }
+    }
 }
 
 void Scheduler::ForgetOwner(const void* owner) {
@@ -209,8 +225,12 @@ void Scheduler::RunWakeups() {
         mDueWakeups.push_back(w);
         return true;
     });
-    for (const Wakeup& wakeup : mDueWakeups) {
-        wakeup.handle.resume();
+    // By index, and each entry read again: a resumed coroutine may free a later one's frame.
+    for (std::size_t i = 0; i < mDueWakeups.size(); ++i) {
+        if (SchedulerWait* wait = mDueWakeups[i].wait) {
+            wait->mWaiting = false;
+            wait->mHandle.resume();
+        }
     }
 }
 

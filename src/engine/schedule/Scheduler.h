@@ -6,12 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/async/Task.h"
 #include "engine/core/Behaviour.h"
 #include "engine/schedule/Routine.h"
 
 namespace engine {
 
 class Clock;
+class SchedulerWait;
 
 // Timed calls, routines and coroutine wake-ups, all run on the main thread once per frame after
 // Update. Nothing here allocates on a frame in which nothing is started or due.
@@ -35,9 +37,10 @@ class Scheduler {
     void StopRoutines(const void* owner);
     std::size_t RunningRoutineCount() const;
 
-    // Wake-ups for any coroutine (engine::Task among them): after game-time seconds, or next frame.
-    void ResumeAfter(double gameSeconds, std::coroutine_handle<> handle);
-    void ResumeNextFrame(std::coroutine_handle<> handle);
+    // Wake-ups for any coroutine (engine::Task among them), after game-time seconds (0: the next
+    // frame). When the scheduler goes first, waiting engine tasks are cancelled, not resumed.
+    void ResumeAfter(double gameSeconds, SchedulerWait& wait);
+    std::size_t PendingWakeupCount() const { return mWakeups.size(); }
 
     // Everything an owner scheduled ends with it.
     void ForgetOwner(const void* owner);
@@ -57,8 +60,10 @@ class Scheduler {
     struct Wakeup {
         double due;
         std::int64_t frame;
-        std::coroutine_handle<> handle;
+        SchedulerWait* wait;
     };
+    friend class SchedulerWait;
+    void Forget(const SchedulerWait& wait);
 
     void RunInvokes();
     void RunRoutines();
@@ -74,20 +79,41 @@ class Scheduler {
     std::vector<Wakeup> mDueWakeups;
 };
 
-// `co_await Delay(scheduler, s)` / `co_await NextFrameOf(scheduler)` from any coroutine.
-struct SchedulerDelay {
-    Scheduler& scheduler;
-    double seconds;
+// `co_await world.Delay(s)` / `co_await world.NextFrame()` from any coroutine. A coroutine
+// destroyed while it waits is forgotten by the scheduler; a scheduler destroyed first cancels a
+// waiting engine task (see CancelWaiting) and never resumes anything.
+class SchedulerWait {
+  public:
+    SchedulerWait(Scheduler& scheduler, double seconds) noexcept
+        : mScheduler(&scheduler), mSeconds(seconds) {}
+    SchedulerWait(const SchedulerWait&) = delete;
+    SchedulerWait& operator=(const SchedulerWait&) = delete;
+    ~SchedulerWait() {
+        if (mWaiting && mScheduler != nullptr) {
+            mScheduler->Forget(*this);
+        }
+    }
+
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) const { scheduler.ResumeAfter(seconds, handle); }
-    void await_resume() const noexcept {}
+    template <typename P>
+    void await_suspend(std::coroutine_handle<P> waiting) {
+        mHandle = waiting;
+        mTask = task_detail::TaskPromiseOf(waiting);
+        mScheduler->ResumeAfter(mSeconds, *this);
+        mWaiting = true;
+    }
+    void await_resume() noexcept { mWaiting = false; }
+
+  private:
+    friend class Scheduler;
+    Scheduler* mScheduler;
+    double mSeconds;
+    std::coroutine_handle<> mHandle;
+    task_detail::PromiseBase* mTask = nullptr;
+    bool mWaiting = false;
 };
 
-struct SchedulerNextFrame {
-    Scheduler& scheduler;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) const { scheduler.ResumeNextFrame(handle); }
-    void await_resume() const noexcept {}
-};
+using SchedulerDelay = SchedulerWait;
+using SchedulerNextFrame = SchedulerWait;
 
 }  // namespace engine

@@ -21,14 +21,15 @@ WebClient::WebClient() {
 
 WebClient::~WebClient() {
     mClosing = true;
-    // Awaiters resume while this runs and may send again; those requests are cancelled at once.
+    // Nobody is resumed: the code awaiting a reply belongs to objects that are going away with
+    // this client (a session, a screen), so their waiting tasks are cancelled and freed instead.
     while (!mTransfers.empty()) {
         auto entry = mTransfers.extract(mTransfers.begin());
         std::unique_ptr<WebTransfer> transfer = std::move(entry.mapped());
         curl_multi_remove_handle(mMulti.get(), transfer->Handle());
         TaskCompletionSource<WebResponse> source = transfer->Source();
         transfer.reset();
-        source.TrySetResult(WebFailure(WebError::Cancelled, "the web client was shut down"));
+        source.Abandon();
     }
 }
 

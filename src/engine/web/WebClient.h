@@ -22,7 +22,8 @@ class WebTransfer;
 // without blocking and completes the finished ones right there, so awaiters resume on the main
 // thread. Transport failures (no connection, time-out, refused address, bad certificate)
 // complete the task with a response that carries the error; the task never faults and never
-// hangs. Certificates are always verified. Destroying the client cancels what is in flight.
+// hangs. Certificates are always verified. Destroying the client cancels what is in flight: the
+// tasks awaiting those replies are cancelled without being resumed (engine::TaskCanceled).
 class WebClient {
   public:
     // Requests beyond this many to one host wait inside the client for a free connection.

@@ -46,6 +46,8 @@ void QuorexGlobalBehaviour::OnDestroy() {
     if (gGlobal == this) {
         gGlobal = nullptr;
     }
+    // The ticker outlives this world; its clock must not read the world's clock once it is gone.
+    mTasks.SetClock(TimesTaskManager::SteadyMilliseconds);
 }
 
 }  // namespace QuorexCloud

@@ -280,7 +280,32 @@ TEST(WebClient, DestroyingTheClientCancelsWhatIsInFlight) {
         EXPECT_FALSE(kept->IsCompleted());
     }
     ASSERT_TRUE(kept->IsCompleted());
-    EXPECT_EQ(kept->Result().error, WebError::Cancelled);
+    EXPECT_TRUE(kept->IsCanceled());
+    EXPECT_THROW(kept->Result(), TaskCanceled);
+}
+
+// An owner that awaits a reply goes away with its client: its code after the await never runs,
+// and its frame (with what it holds) is freed rather than leaked.
+TEST(WebClient, AwaitersOfADestroyedClientAreCancelledWithoutRunningOn) {
+    LoopbackServer server;
+    auto held = std::make_shared<int>(7);
+    bool ranOn = false;
+    {
+        WebClient client;
+        auto flow = [](WebClient& web, std::string url, std::shared_ptr<int> keep,
+                       bool& after) -> Task<void> {
+            co_await web.Send({WebMethod::Get, url, {}, {}, 30});
+            after = *keep == 7;
+        };
+        // Dropped at once: a fire-and-forget request whose caller is gone by the time it ends.
+        (void)flow(client, server.Url("/slow"), held, ranOn);
+        for (int i = 0; i < 20; ++i) {
+            client.Pump();
+        }
+        EXPECT_EQ(held.use_count(), 2);
+    }
+    EXPECT_FALSE(ranOn);
+    EXPECT_EQ(held.use_count(), 1) << "the cancelled frame was freed";
 }
 
 TEST(WebClient, AnAwaitingCoroutineResumesInsidePumpAndMaySendAgain) {

@@ -131,13 +131,15 @@ class ServiceRun {
     }
 
     std::string mDeviceId;
-    engine::World mWorld;
     engine::WebClient mWeb;
     std::shared_ptr<engine::KeyValueStore> mStore;
     TimesTaskManager mTasks;
     HttpUtility mHttp;
     Quorex mQuorex;
     std::optional<engine::Task<void>> mInit;
+    // Last, so it goes first: its session object refers to the ticker and the session, as the
+    // game's world does to the process's.
+    engine::World mWorld;
 };
 
 }  // namespace QuorexCloud
