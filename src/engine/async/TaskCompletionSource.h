@@ -30,8 +30,11 @@ struct CompletionValue<void> {};
 
 template <typename T>
 struct CompletionState : CompletionValue<T> {
+    class Awaiter;
+
     std::exception_ptr error;
     std::coroutine_handle<> waiter;
+    Awaiter* waiting = nullptr;
     bool completed = false;
     bool taskTaken = false;
 
@@ -40,7 +43,7 @@ struct CompletionState : CompletionValue<T> {
             completed = true;
             error = std::make_exception_ptr(BrokenPromise());
             if (waiter) {
-                std::exchange(waiter, {}).resume();
+                TakeWaiter().resume();
             }
         }
     }
@@ -49,7 +52,7 @@ struct CompletionState : CompletionValue<T> {
     void Finish() {
         completed = true;
         if (waiter) {
-            std::exchange(waiter, {}).resume();
+            TakeWaiter().resume();
         }
     }
 
@@ -57,9 +60,18 @@ struct CompletionState : CompletionValue<T> {
     // completed, so nothing can resume it later either.
     void Abandon() noexcept {
         completed = true;
-        if (std::coroutine_handle<> waiting = std::exchange(waiter, {})) {
-            CancelWaiting(std::coroutine_handle<Promise<T>>::from_address(waiting.address()).promise());
+        if (waiter) {
+            std::coroutine_handle<> frame = TakeWaiter();
+            CancelWaiting(std::coroutine_handle<Promise<T>>::from_address(frame.address()).promise());
         }
+    }
+
+    // Once taken, the awaiter no longer reaches back here: this state may be freed before the
+    // frame that waited is.
+    std::coroutine_handle<> TakeWaiter() noexcept {
+        waiting->registered = false;
+        waiting = nullptr;
+        return std::exchange(waiter, {});
     }
 
     // Not an aggregate: g++ 12 destroys an aggregate temporary of a co_await expression twice.
@@ -68,16 +80,19 @@ struct CompletionState : CompletionValue<T> {
         explicit Awaiter(CompletionState* waitedOn) noexcept : state(waitedOn) {}
         Awaiter(const Awaiter&) = delete;
         Awaiter& operator=(const Awaiter&) = delete;
-        // A frame destroyed while it waits must not be resumed later.
+        // A frame destroyed while it waits must not be resumed later. While registered, the state
+        // is alive: it lets go of its waiter before it goes.
         ~Awaiter() {
-            if (self && state->waiter == self) {
+            if (registered) {
                 state->waiter = {};
+                state->waiting = nullptr;
             }
         }
         bool await_ready() const noexcept { return state->completed; }
-        void await_suspend(std::coroutine_handle<> waiting) noexcept {
-            self = waiting;
-            state->waiter = waiting;
+        void await_suspend(std::coroutine_handle<> frame) noexcept {
+            state->waiter = frame;
+            state->waiting = this;
+            registered = true;
         }
         T await_resume() {
             if (state->error) {
@@ -89,8 +104,9 @@ struct CompletionState : CompletionValue<T> {
         }
 
       private:
+        friend struct CompletionState;
         CompletionState* state;
-        std::coroutine_handle<> self;
+        bool registered = false;
     };
 };
 
