@@ -84,6 +84,20 @@ TEST_F(StartUp, ASessionThatFailsHoldsTheBarAtNinetyPercent) {
     EXPECT_FALSE(Store.HasKey("userId"));
 }
 
+// The player closes the game while the session is still starting: its late answer reaches
+// nothing of the closed game (the sanitizer build catches any touch of the freed scene).
+TEST_F(StartUp, ASessionThatAnswersAfterTheGameClosedChangesNothing) {
+    Session.CompleteAtOnce = false;
+    Boot();
+    StepSeconds(2);
+    ASSERT_EQ(Session.Starts, 1);
+    World.reset();
+    Session.Complete(true);
+    EXPECT_FALSE(GameData::Instance().IsGameDataInitSuccess)
+        << "the player state was not set up for a closed game";
+    EXPECT_FALSE(Store.HasKey("userId"));
+}
+
 TEST_F(StartUp, ASecondStartFindsTheSamePlayer) {
     Boot();
     ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
