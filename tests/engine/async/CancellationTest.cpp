@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace engine {
 namespace {
@@ -129,6 +130,12 @@ TEST(TaskCancellation, WorkOfADestroyedBehaviourDoesNothingAfterwards) {
     owner.RunTask(owner.AwaitReply(reply));
     owner.RunTask(owner.AwaitDelay());
     owner.Invoke([&trace] { trace.push_back("timed call"); }, 1);
+    world.Get<TweenSystem>().Scale(object, 2.0f, 1).OnComplete([&trace] { trace.push_back("tween ended"); });
+    // A tween on another object that calls back into the owner: the callback goes quiet with it.
+    GameObject& other = world.CreateObject("Elsewhere");
+    world.Get<TweenSystem>().Scale(other, 2.0f, 1).OnComplete(owner.WhileAlive([&trace] {
+        trace.push_back("tween elsewhere reached the owner");
+    }));
     std::function<void(int)> callback =
         owner.WhileAlive([&trace](int value) { trace.push_back("callback " + std::to_string(value)); });
     world.Step(0.1);
