@@ -252,6 +252,16 @@ TEST_F(SessionStartup, ServiceAssignedGroupsReplaceLocalOnesOfTheSameName) {
     EXPECT_EQ(second.Session().AbGroups()[0].Time, 1700000000001);
 }
 
+TEST_F(SessionStartup, AnAddressWithCapitalsInItsHostIsSignedAndAccepted) {
+    ServiceRun run(folder, "http://LocalHost:" + std::to_string(service->Port()) + "/", "device-A");
+    engine::ScopedLogCapture log;
+    run.StartInit(ShippedConfig(1));
+    ASSERT_TRUE(run.WaitForSuccess());
+    ASSERT_TRUE(run.StepUntil([&] { return run.Session().Config()->ControlDataVersion == 4; }, 5.0))
+        << "the configuration fetch is accepted too";
+    EXPECT_FALSE(log.Contains("Retry get config"));
+}
+
 TEST_F(SessionStartup, NeitherTheKeyNorTheSigningKeyReachesTheLogAtDebugLevel) {
     engine::ScopedLogCapture log;
     engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
