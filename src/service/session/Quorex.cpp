@@ -295,6 +295,14 @@ std::string Quorex::ControlData() {
     if (!mConfig->AbGroupConfigurations.empty() && !mConfig->AbGroupControlDatas.empty()) {
         mControlData = AbGroupAssignment::Assign(*mConfig, mAbGroups, RemoteUtcTimestamp(), mRandom);
         AddCommonEventParameter("abGroups", AbGroupsJson(mAbGroups));
+        if (mControlData.empty()) {
+            // No table for the player's groups: without this the game would wait for tables
+            // that never come, on this and every later start.
+            Logger().LogWarning(
+                "No A/B control data for the groups {0}; using the configuration's own control data.",
+                AbGroupsJson(mAbGroups));
+            mControlData = mConfig->ControlData;
+        }
     } else {
         mControlData = mConfig->ControlData;
     }

@@ -262,6 +262,28 @@ TEST_F(SessionStartup, AnAddressWithCapitalsInItsHostIsSignedAndAccepted) {
     EXPECT_FALSE(log.Contains("Retry get config"));
 }
 
+TEST_F(SessionStartup, ADrawnGroupWithoutControlDataFallsBackToTheConfigurationsOwn) {
+    service->SetFault("application/config", Status(500));
+    Json config = Json::parse(ShippedConfig(1, "shipped"));
+    config["AbGroupControlDatas"] = Json::array(
+        {Json{{"AbGroupName", "ButtonColor"}, {"AbGroupValue", "purple"}, {"ControlData", "never drawn"}}});
+    {
+        ServiceRun first(folder, service->BaseUrl(), "device-A");
+        engine::ScopedLogCapture log;
+        first.StartInit(config.dump());
+        ASSERT_TRUE(first.WaitForSuccess());
+        EXPECT_EQ(first.Session().ControlData(), "shipped");
+        EXPECT_TRUE(log.Contains("No A/B control data for the groups")) << "the fallback is logged";
+        ASSERT_EQ(first.Session().AbGroups().size(), 1u) << "the player still gets a group";
+        const Json stored = Json::parse(first.Store().GetString(Quorex::quorexDataKey));
+        EXPECT_EQ(stored["ControlData"], "shipped") << "never an empty table text";
+    }
+    ServiceRun next(folder, service->BaseUrl(), "device-A");
+    next.StartInit(config.dump());
+    ASSERT_TRUE(next.WaitForSuccess());
+    EXPECT_EQ(next.Session().ControlData(), "shipped");
+}
+
 TEST_F(SessionStartup, NeitherTheKeyNorTheSigningKeyReachesTheLogAtDebugLevel) {
     engine::ScopedLogCapture log;
     engine::Log::SetMinimumLevel(engine::LogLevel::Debug);

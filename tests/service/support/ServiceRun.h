@@ -99,6 +99,7 @@ class ServiceRun {
     }
 
     Quorex& Session() { return mQuorex; }
+    engine::KeyValueStore& Store() { return *mStore; }
     engine::World& World() { return mWorld; }
     double VirtualSeconds() const { return mWorld.GetClock().RealtimeSinceStartup(); }
 
