@@ -427,8 +427,10 @@ engine::Task<QuorexHttpResponse<ThirdPartyBindResponseInfo>> Quorex::ThirdPartyB
 
     const std::string url = BaseUrl() + "thirdPartyUser/bind";
     if (type != kDeviceType && !mQuorexData) {
+        // The device's own binding names the platform as its application, whatever identity
+        // is being bound after it.
         ThirdPartyBindRequestInfo device;
-        device.AppId = appId;
+        device.AppId = mPlatformName;
         device.BoundDevice = mPlatformName;
         device.DeviceId = deviceId;
         device.UserId = deviceId;
