@@ -54,7 +54,13 @@ TEST_F(SessionStartup, FirstRunCachesTheDefaultBindsTheDeviceAndWritesTheRecord)
     EXPECT_TRUE(log.Contains("Quorex init finished."));
     EXPECT_EQ(CachedConfig(folder).ControlDataVersion, 5) << "the default is cached when there is no cache";
     EXPECT_EQ(run.Session().DeviceId(), "device-A");
-    EXPECT_EQ(run.Session().Level(), 1);
+    // The record of a first run, exactly: members in declaration order, Level 1, nothing
+    // the start-up did not learn.
+    EXPECT_EQ(run.Store().GetString(Quorex::quorexDataKey),
+              R"({"DeviceId":"device-A","QuorexId":")" + run.Successes[0] +
+                  R"(","AbGroups":[],"AppsflyerId":null,"OneSignalId":null,"IsOrganic":true,)"
+                  R"("ControlData":null,"InvitedCode":null,"InvitationCode":null,"Level":1,"Name":null,)"
+                  R"("HeadImageUrl":null})");
     EXPECT_GT(run.Session().RemoteUtcTimestamp(), 0);
 }
 
@@ -76,6 +82,30 @@ TEST_F(SessionStartup, SecondRunOnTheSameDeviceTakesTheCachedPathWithoutBinding)
     EXPECT_TRUE(log.Contains("Quorex init finished (cached)."));
     EXPECT_EQ(second.Session().Config()->ControlDataVersion, 4) << "the fresh configuration from the service";
     EXPECT_EQ(CachedConfig(folder).ControlDataVersion, 4);
+}
+
+TEST_F(SessionStartup, ARecordStoredByAnEarlierBuildInNameOrderIsStillRead) {
+    {
+        engine::KeyValueStore earlier(folder.SettingsFile());
+        earlier.SetString(
+            Quorex::quorexDataKey,
+            R"({"AbGroups":[{"AbGroupConfigTime":5,"Name":"ButtonColor","Time":6,"Value":"red"}],)"
+            R"("AppsflyerId":null,"ControlData":"stored","DeviceId":"device-A",)"
+            R"("HeadImageUrl":null,"InvitationCode":null,"InvitedCode":null,"IsOrganic":true,)"
+            R"("Level":3,"Name":null,"OneSignalId":null,"QuorexId":"account-old"})");
+    }
+    service->SetFault("thirdPartyUser/bind", Status(500));
+    service->SetFault("application/config", Status(500));
+    ServiceRun run(folder, service->BaseUrl(), "device-A");
+    run.StartInit(ShippedConfig(1));
+    ASSERT_TRUE(run.WaitForSuccess());
+    EXPECT_EQ(run.Successes, std::vector<std::string>{"account-old"}) << "the cached path, no binding";
+    EXPECT_EQ(run.Session().Level(), 3);
+    EXPECT_EQ(run.Session().ControlData(), "stored");
+    ASSERT_EQ(run.Session().AbGroups().size(), 1u);
+    EXPECT_EQ(run.Session().AbGroups()[0].Value, "red");
+    EXPECT_TRUE(run.Store().GetString(Quorex::quorexDataKey).starts_with(R"({"DeviceId":"device-A",)"))
+        << "rewritten in declaration order";
 }
 
 TEST_F(SessionStartup, AChangedDeviceIdBindsAgainUnderTheOldAccount) {
