@@ -6,6 +6,7 @@
 
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
+#include "game/boot/SettingsFile.h"
 #include "server/ReferenceService.h"
 
 namespace {
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
             embedded = StartEmbeddedService(launch);
         }
         return lumbra::RunGame(line, launch);
+    } catch (const lumbra::SettingsFileError& error) {
+        std::cerr << "lumbra: " << error.what() << "\n";
+        return 2;
     } catch (const std::exception& error) {
         std::cerr << "lumbra: " << error.what() << "\n";
         return 1;

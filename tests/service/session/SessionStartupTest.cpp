@@ -173,6 +173,26 @@ TEST_F(SessionStartup, AFailedDeviceBindingIsRetriedOnTheTaskScheduleUntilItWork
     EXPECT_EQ(run.Successes.size(), 1u);
 }
 
+TEST_F(SessionStartup, AServiceWithAnotherKeyIsReportedOnceAndTheRetriesGoOn) {
+    lumbra::server::ServiceSettings settings;
+    settings.appId = TestCredentials::AppId;
+    settings.appKey = "ffffffffffffffffffffffffffffffff";
+    settings.signingPrefix = TestCredentials::SigningPrefix;
+    settings.configPath = std::string(LUMBRA_SOURCE_DIR) + "/tests/service/data/service_config.json";
+    lumbra::server::ReferenceService otherKey(settings);
+    otherKey.Start();
+    ServiceRun run(folder, otherKey.BaseUrl(), "device-A");
+    engine::ScopedLogCapture log;
+    run.StartInit(ShippedConfig(1));
+    ASSERT_TRUE(run.StepUntil([&] { return log.Contains("Init method retry, times:$2"); }, 20.0));
+    EXPECT_TRUE(run.Successes.empty());
+    int refusals = 0;
+    for (const auto& line : log.Lines()) {
+        refusals += line.text == "the service refuses our signature: check appKey/signingPrefix";
+    }
+    EXPECT_EQ(refusals, 1) << "one clear line, not one per refused request";
+}
+
 TEST_F(SessionStartup, ABindReplyThatIsNotSuccessfulOnAFirstRunIsNoSuccess) {
     // The service answers HTTP 200 with an envelope that says the binding failed.
     FaultSpec unsuccessful = Status(200, 1);
