@@ -137,6 +137,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
     co_await ConfigureFrom(defaultConfig);
     if (!mConfig) {
         Logger().LogError("Quorex init stopped: there is neither a cached nor a shipped configuration.");
+        EnterStep(QuorexStartupProgress::Step::Stopped);
         co_return;
     }
 
@@ -157,10 +158,12 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
         StoreSessionIn(*mQuorexData);
         SaveRecord();
         Logger().LogInformation("Quorex init finished (cached).");
+        EnterStep(QuorexStartupProgress::Step::Finished);
         RaiseInitialSuccessed(mQuorexData->QuorexId);
         co_return;
     }
 
+    EnterStep(QuorexStartupProgress::Step::BindingDevice);
     const auto reply = co_await ThirdPartyBind(kDeviceType, mPlatformName, deviceId);
     // A reply that leaves the device without an account is no binding, whatever its code says:
     // going on would report success with an empty account id.
@@ -181,6 +184,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
     StoreSessionIn(*mQuorexData);
     SaveRecord();
     Logger().LogInformation("Quorex init finished.");
+    EnterStep(QuorexStartupProgress::Step::Finished);
     RaiseInitialSuccessed(mQuorexData->QuorexId);
 }
 
@@ -189,10 +193,14 @@ void Quorex::ScheduleInitRetry(std::string appId, std::string appKey,
                                std::optional<CommonEventParameter> commonEventParameters) {
     if (initRetryTimes > maxRetryTimes) {
         Logger().LogError("Quorex init failed; the retries are used up.");
+        EnterStep(QuorexStartupProgress::Step::Stopped);
         return;
     }
     ++initRetryTimes;
     Logger().LogWarning("Init method retry, times:${0}", initRetryTimes);
+    EnterStep(QuorexStartupProgress::Step::WaitingToRetry);
+    mProgress.RetryAt = mProgress.Since + static_cast<std::int64_t>(initRetryTimes) * 10000;
+    mProgress.Retries = initRetryTimes;
     mTasks.AddTask(
         static_cast<std::int64_t>(initRetryTimes) * 10000, 0, 1,
         [this, appId = std::move(appId), appKey = std::move(appKey), defaultConfig = std::move(defaultConfig),
@@ -229,6 +237,7 @@ engine::Task<void> Quorex::ConfigureFrom(std::optional<QuorexCoreConfig> default
     }
     mConfig = std::move(config);
     InitByConfig();
+    EnterStep(QuorexStartupProgress::Step::FetchingConfiguration);
     co_await GetConfig();
 }
 
@@ -328,6 +337,12 @@ engine::Task<void> Quorex::WriteRecord(QuorexData record) {
     } catch (const std::exception& error) {
         Logger().LogError("Save quorexData error:{0}", error.what());
     }
+}
+
+void Quorex::EnterStep(QuorexStartupProgress::Step step) {
+    mProgress.Current = step;
+    mProgress.Since = mTasks.Now();
+    mProgress.RetryAt = 0;
 }
 
 std::string Quorex::DeviceId() const {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "service/support/ServiceRun.h"
+#include "service/support/SilentListener.h"
 
 namespace QuorexCloud {
 namespace {
@@ -191,6 +192,27 @@ TEST_F(SessionStartup, AServiceWithAnotherKeyIsReportedOnceAndTheRetriesGoOn) {
         refusals += line.text == "the service refuses our signature: check appKey/signingPrefix";
     }
     EXPECT_EQ(refusals, 1) << "one clear line, not one per refused request";
+}
+
+TEST_F(SessionStartup, AServiceThatNeverAnswersShowsEachStepItWaitsForAndTheRetry) {
+    using Step = QuorexStartupProgress::Step;
+    SilentListener silent;
+    ServiceRun run(folder, silent.BaseUrl(), "device-A", 1);
+    const auto& progress = run.Session().StartupProgress();
+    EXPECT_EQ(progress.Current, Step::NotStarted);
+    run.StartInit(ShippedConfig(1));
+    ASSERT_TRUE(run.StepUntil([&] { return progress.Current == Step::FetchingConfiguration; }, 5.0));
+    ASSERT_TRUE(run.StepUntil([&] { return progress.Current == Step::BindingDevice; }, 600.0))
+        << "after the fetch times out, the device binding is sent";
+    const std::int64_t bindingSince = progress.Since;
+    ASSERT_TRUE(run.StepUntil([&] { return progress.Current == Step::WaitingToRetry; }, 600.0));
+    EXPECT_GE(progress.Since, bindingSince);
+    EXPECT_EQ(progress.RetryAt - progress.Since, 10000) << "the first re-run comes 10 s later";
+    EXPECT_EQ(progress.Retries, 1);
+    EXPECT_TRUE(run.Successes.empty());
+    ASSERT_TRUE(run.StepUntil([&] { return progress.Current != Step::WaitingToRetry; }, 30.0));
+    EXPECT_GE(run.Session().TaskClockNow(), progress.Since);
+    EXPECT_EQ(progress.Current, Step::FetchingConfiguration) << "the re-run starts over";
 }
 
 TEST_F(SessionStartup, ABindReplyThatIsNotSuccessfulOnAFirstRunIsNoSuccess) {
