@@ -7,6 +7,7 @@
 #include "engine/core/ProcessContext.h"
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
+#include "game/boot/SettingsFile.h"
 #include "server/ReferenceService.h"
 
 namespace {
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
         // its connections are closed before the service it talks to stops.
         engine::ProcessContext context;
         return lumbra::RunGame(line, launch);
+    } catch (const lumbra::SettingsFileError& error) {
+        std::cerr << "lumbra: " << error.what() << "\n";
+        return 2;
     } catch (const std::exception& error) {
         std::cerr << "lumbra: " << error.what() << "\n";
         return 1;

@@ -158,8 +158,11 @@ std::variant<std::string, CanonicalRequestError> BuildCanonicalRequest(const Rec
         if (values.size() > 1) {
             return CanonicalRequestError{"header " + std::string(name) + " sent more than once"};
         }
+        // Host names are case-insensitive and the client signs its host lower-cased, so the
+        // host as received (which keeps the case of the address the client was given) is
+        // lower-cased too.
         const std::string value =
-            name == kHostHeader ? HostWithoutPort(values.front()) : std::string(values.front());
+            name == kHostHeader ? Lower(HostWithoutPort(values.front())) : std::string(values.front());
         const std::string lowerName = Lower(name);
         headerBlock.append(lowerName).append(":").append(FoldWhitespace(value)).append("\n");
         if (!headerNames.empty()) {

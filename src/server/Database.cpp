@@ -2,10 +2,21 @@
 
 #include <sqlite3.h>
 
+#include "engine/storage/Sqlite.h"
+#include "engine/storage/StorageError.h"
+
 namespace lumbra::server {
 
 Database::Database(const std::string& path) {
     const std::string name = path.empty() ? ":memory:" : path;
+    if (!path.empty()) {
+        // Accounts with names and e-mail addresses: for the owner's eyes only.
+        try {
+            engine::PrepareOwnerOnlyDatabase(path);
+        } catch (const engine::StorageError& error) {
+            throw DatabaseError("cannot open database '" + name + "': " + error.what());
+        }
+    }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(name.c_str(), &mHandle, flags, nullptr) != SQLITE_OK) {
         const std::string message = mHandle ? sqlite3_errmsg(mHandle) : "out of memory";

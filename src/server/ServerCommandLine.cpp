@@ -33,7 +33,9 @@ std::string ServerUsage() {
            "  --app-id ID         application id clients sign with\n"
            "  --app-key-file FILE file holding the application key\n"
            "  --signing-prefix P  six upper-case letters put before the key for signing\n"
-           "  --allow-faults      enable test-only fault injection on /__control/faults\n";
+           "  --allow-faults      enable test-only fault injection on /__control/faults\n"
+           "To serve the lumbra game, use the appId, appKey and signingPrefix of its data folder's\n"
+           "settings.json (the game makes its own on first run), or it refuses every request.\n";
 }
 
 std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(

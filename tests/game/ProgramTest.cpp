@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -18,13 +21,13 @@ using engine::testing::TempFolder;
 
 TEST(Program, FlagsAreCheckedBeforeAnythingRuns) {
     const GameCommandLine good = ParseGameCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "42",
-                                                       "--quit-after", "30", "--service-url", "http://h/"});
+                                                       "--quit-after", "30", "--service-url", "https://h/"});
     EXPECT_TRUE(good.error.empty()) << good.error;
     EXPECT_TRUE(good.headless);
     EXPECT_EQ(good.seed, 42u);
     EXPECT_EQ(good.dataDir, "/tmp/x");
     EXPECT_DOUBLE_EQ(good.window.run.quitAfter, 30);
-    EXPECT_EQ(good.serviceUrl, "http://h/");
+    EXPECT_EQ(good.serviceUrl, "https://h/");
 
     struct Case {
         std::vector<std::string> args;
@@ -44,6 +47,111 @@ TEST(Program, FlagsAreCheckedBeforeAnythingRuns) {
     }
 }
 
+TEST(Program, ServiceAddressesAreHttpOrHttpsWithAHostAndEndInASlash) {
+    const struct {
+        const char* given;
+        const char* url;  // null: refused
+        const char* reason;
+    } cases[] = {
+        {"http://127.0.0.1:37275", "http://127.0.0.1:37275/", nullptr},
+        {"http://127.0.0.1:37275/", "http://127.0.0.1:37275/", nullptr},
+        {"HTTP://LocalHost:8080/api", "http://LocalHost:8080/api/", nullptr},
+        {"https://service.example", "https://service.example/", nullptr},
+        {"https://[2001:db8::1]:443/v1/", "https://[2001:db8::1]:443/v1/", nullptr},
+        {"ftp://x", nullptr, "is not an http or https address"},
+        {"notaurl", nullptr, "is not a service address"},
+        {"", nullptr, "is not a service address"},
+        {"http://", nullptr, "has no host"},
+        {"http://:8080/", nullptr, "has no host"},
+        {"http://127.0.0.1:0/", nullptr, "port"},
+        {"http://127.0.0.1:99999/", nullptr, "port"},
+        {"http://127.0.0.1:80x/", nullptr, "port"},
+        {"http://user:secret@127.0.0.1/", nullptr, "user name or password"},
+        {"http://127.0.0.1/?appId=1", nullptr, "query"},
+        {"http://127.0.0.1/ x", nullptr, "blanks"},
+        {"http://10.0.0.1/", nullptr, "plain http is allowed only to this machine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const GameCommandLine line = ParseGameCommandLine({"--service-url", c.given});
+        if (c.url != nullptr) {
+            EXPECT_EQ(line.error, "");
+            EXPECT_EQ(line.serviceUrl, c.url);
+            continue;
+        }
+        EXPECT_FALSE(line.serviceUrl.has_value());
+        EXPECT_TRUE(line.error.starts_with("--service-url: \"" + std::string(c.given) + "\" ")) << line.error;
+        EXPECT_NE(line.error.find(c.reason), std::string::npos) << line.error;
+        EXPECT_EQ(line.error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(Program, AServiceAddressInTheSettingsIsCheckedAndTheErrorNamesWhereItCameFrom) {
+    TempFolder folder;
+    (void)LoadGameSettings(folder.Path(), {});
+    const auto file = folder / "settings.json";
+    nlohmann::json stored = nlohmann::json::parse(engine::ReadFile(file));
+    stored["serviceUrl"] = "http://127.0.0.1:4000";
+    engine::WriteFileAtomic(file, stored.dump());
+    EXPECT_EQ(LoadGameSettings(folder.Path(), {}).serviceUrl, "http://127.0.0.1:4000/")
+        << "the slash is added";
+
+    stored["serviceUrl"] = "ftp://x";
+    engine::WriteFileAtomic(file, stored.dump());
+    const std::string text = engine::ReadFile(file);
+    try {
+        LoadGameSettings(folder.Path(), {});
+        ADD_FAILURE() << "ftp://x was accepted";
+    } catch (const SettingsFileError& error) {
+        EXPECT_NE(std::string(error.what())
+                      .find("settings file " + file.string() + ": \"serviceUrl\": \"ftp://x\""),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(engine::ReadFile(file), text) << "the file is left for its owner";
+
+    stored["serviceUrl"] = "";
+    engine::WriteFileAtomic(file, stored.dump());
+    try {
+        LoadGameSettings(folder.Path(), [](const char* name) -> const char* {
+            return std::string(name) == "LUMBRA_SANDBOX_URL" ? "notaurl" : nullptr;
+        });
+        ADD_FAILURE() << "notaurl was accepted";
+    } catch (const SettingsFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("environment variable LUMBRA_SANDBOX_URL: \"sandboxUrl\""),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+// The program itself: a bad address ends it at once with exit code 2 and one clear line.
+TEST(Program, TheProgramRefusesABadServiceAddressWithExitCode2) {
+    TempFolder folder;
+    const std::string program = std::string(LUMBRA_BINARY_DIR) + "/src/app/lumbra";
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    const auto run = [&](const std::string& flags) {
+        const std::string err = (folder / "stderr.txt").string();
+        const int status = std::system((program + " --headless --quit-after 0 --data-dir " +
+                                        folder.Path().string() + " " + flags + " 2>" + err + " >/dev/null")
+                                           .c_str());
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, engine::ReadFile(err));
+    };
+
+    const auto [flagCode, flagError] = run("--service-url ftp://x");
+    EXPECT_EQ(flagCode, 2);
+    EXPECT_TRUE(flagError.starts_with("lumbra: --service-url: \"ftp://x\" is not an http or https address"))
+        << flagError;
+
+    (void)LoadGameSettings(folder.Path(), {});
+    nlohmann::json stored = nlohmann::json::parse(engine::ReadFile(folder / "settings.json"));
+    stored["serviceUrl"] = "notaurl";
+    engine::WriteFileAtomic(folder / "settings.json", stored.dump());
+    const auto [settingCode, settingError] = run("");
+    EXPECT_EQ(settingCode, 2);
+    EXPECT_NE(settingError.find("\"serviceUrl\": \"notaurl\" is not a service address"), std::string::npos)
+        << settingError;
+}
+
 TEST(Program, TheSettingsFileIsCreatedOnceWithPrivateSecrets) {
     TempFolder folder;
     const GameSettings first = LoadGameSettings(folder.Path(), {});
@@ -55,10 +163,10 @@ TEST(Program, TheSettingsFileIsCreatedOnceWithPrivateSecrets) {
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const GameSettings second = LoadGameSettings(folder.Path(), [](const char* name) -> const char* {
-        return std::string(name) == "LUMBRA_SERVICE_URL" ? "http://10.0.0.1/" : nullptr;
+        return std::string(name) == "LUMBRA_SERVICE_URL" ? "https://10.0.0.1/" : nullptr;
     });
     EXPECT_EQ(second.appKey, first.appKey) << "secrets are made once";
-    EXPECT_EQ(second.serviceUrl, "http://10.0.0.1/");
+    EXPECT_EQ(second.serviceUrl, "https://10.0.0.1/");
     EXPECT_TRUE(LoadGameSettings(folder.Path(), {}).serviceUrl.empty()) << "overrides are not stored";
 
     engine::WriteFileAtomic(file, R"({"appId": 7})");

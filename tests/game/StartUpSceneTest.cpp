@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/UiTestDriver.h"
+#include "game/services/QuorexSession.h"
+#include "service/session/Quorex.h"
 #include "support/GameScene.h"
 
 namespace lumbra {
@@ -96,6 +98,79 @@ TEST_F(StartUp, ASessionThatAnswersAfterTheGameClosedChangesNothing) {
     EXPECT_FALSE(GameData::Instance().IsGameDataInitSuccess)
         << "the player state was not set up for a closed game";
     EXPECT_FALSE(Store.HasKey("userId"));
+}
+
+TEST_F(StartUp, WhileTheBarWaitsTheLoadingScreenSaysWhatTheSessionWaitsFor) {
+    const std::string status = "FirstLevelPanel/LoadingPanel/Status";
+    Session.CompleteAtOnce = false;
+    Session.Wait = {SessionWait::Kind::Connecting, 0};
+    Boot();
+    StepFrame();
+    EXPECT_FALSE(Visible(status)) << "while the bar still runs there is nothing to explain";
+    ASSERT_TRUE(StepUntil([&] { return BarFill() >= 0.9f; }, 60));
+    StepFrame();
+    EXPECT_TRUE(Visible(status));
+    EXPECT_EQ(TextOf(status), "Connecting to the service\u2026");
+
+    const struct {
+        SessionWait wait;
+        const char* text;  // null: nothing shown
+    } cases[] = {
+        {{SessionWait::Kind::Connecting, 12}, "Connecting to the service\u2026 no answer for 12 s"},
+        {{SessionWait::Kind::Retrying, 20}, "Connecting to the service\u2026 retrying in 20 s"},
+        {{SessionWait::Kind::Retrying, 19}, "Connecting to the service\u2026 retrying in 19 s"},
+        {{SessionWait::Kind::Failed, 0},
+         "The service session did not start. Check the connection and start the game again."},
+        {{SessionWait::Kind::Nothing, 0}, nullptr},
+        {{SessionWait::Kind::Connecting, 31}, "Connecting to the service\u2026 no answer for 31 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "nothing");
+        Session.Wait = c.wait;
+        StepFrame();
+        EXPECT_EQ(Visible(status), c.text != nullptr);
+        if (c.text != nullptr) {
+            EXPECT_EQ(TextOf(status), c.text);
+        }
+    }
+
+    Session.Complete(true);
+    StepFrame();
+    EXPECT_FALSE(Visible(status)) << "the bar runs on: the line goes";
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }, 10));
+}
+
+TEST(QuorexSessionWait, EachStartUpStepIsTheWaitTheLoadingScreenShows) {
+    using Step = QuorexCloud::QuorexStartupProgress::Step;
+    const auto progress = [](Step step, std::int64_t since, std::int64_t retryAt = 0) {
+        QuorexCloud::QuorexStartupProgress p;
+        p.Current = step;
+        p.Since = since;
+        p.RetryAt = retryAt;
+        return p;
+    };
+    const struct {
+        QuorexCloud::QuorexStartupProgress progress;
+        std::int64_t now;
+        SessionWait wait;
+    } cases[] = {
+        {progress(Step::NotStarted, 0), 5000, {}},
+        {progress(Step::FetchingConfiguration, 1000), 1999, {SessionWait::Kind::Connecting, 0}},
+        {progress(Step::FetchingConfiguration, 1000), 13500, {SessionWait::Kind::Connecting, 12}},
+        {progress(Step::BindingDevice, 40000), 45000, {SessionWait::Kind::Connecting, 5}},
+        {progress(Step::WaitingToRetry, 60000, 80000), 60000, {SessionWait::Kind::Retrying, 20}},
+        {progress(Step::WaitingToRetry, 60000, 80000), 60001, {SessionWait::Kind::Retrying, 20}},
+        {progress(Step::WaitingToRetry, 60000, 80000), 79999, {SessionWait::Kind::Retrying, 1}},
+        {progress(Step::WaitingToRetry, 60000, 80000), 80500, {SessionWait::Kind::Retrying, 0}},
+        {progress(Step::Finished, 0), 5000, {}},
+        {progress(Step::Stopped, 0), 5000, {SessionWait::Kind::Failed, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.progress.Current) << " at " << c.now);
+        const SessionWait wait = QuorexSession::WaitOf(c.progress, c.now);
+        EXPECT_EQ(static_cast<int>(wait.What), static_cast<int>(c.wait.What));
+        EXPECT_EQ(wait.Seconds, c.wait.Seconds);
+    }
 }
 
 TEST_F(StartUp, ASecondStartFindsTheSamePlayer) {

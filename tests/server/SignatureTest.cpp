@@ -135,6 +135,24 @@ TEST_F(SignatureTest, RequestsWithinTheWindowAndWithFoldedHeadersAreAccepted) {
     EXPECT_EQ(Send(extra).status, 200);
 }
 
+TEST_F(SignatureTest, TheHostIsComparedWithoutRegardToCase) {
+    // A client given the address http://LocalHost:PORT/ sends that host as written but signs it
+    // lower-cased.
+    SigningInput input = Input("GET", "/application/config?appId=" + std::string(kAppId));
+    input.host = "localhost";
+    httplib::Request request = SignedRequest(input);
+    request.headers.emplace("Host", "LocalHost:" + std::to_string(service->Port()));
+    const Reply reply = Send(request);
+    EXPECT_EQ(reply.status, 200) << reply.body;
+
+    // The case is folded, nothing else: another host is still refused.
+    SigningInput other = Input("GET", "/application/config?appId=" + std::string(kAppId));
+    other.host = "localhost";
+    httplib::Request elsewhere = SignedRequest(other);
+    elsewhere.headers.emplace("Host", "LocalHost.example:" + std::to_string(service->Port()));
+    EXPECT_EQ(Send(elsewhere).status, 401);
+}
+
 TEST_F(SignatureTest, QueryAndPathAreVerifiedAsTheyWereSentNotDecoded) {
     // Sorted by name in the signature, sent in another order, percent-escapes kept as they are.
     const Reply config = Get("/application/config?abGroups=%5B%5D&appId=" + std::string(kAppId));

@@ -118,11 +118,7 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         Fail(path, "cannot write", EISDIR);
     }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        Fail(path, "cannot create the folder of", error.value());
-    }
+    CreatePrivateFolders(folder);
 
     std::string pattern = (folder / ("." + path.filename().string() + ".tmpXXXXXX")).string();
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
@@ -130,6 +126,10 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         Fail(path, "cannot create a temporary file for", errno);
     }
     TemporaryFile temporary(pattern);
+    // mkostemp's 0600 passes through the umask; set it outright.
+    if (::fchmod(fd.Get(), S_IRUSR | S_IWUSR) != 0) {
+        Fail(path, "cannot make owner-only", errno);
+    }
 
     WriteAll(fd, path, bytes);
     // The data must be on the disk before the rename makes it visible, or a power cut could leave
@@ -149,6 +149,48 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
     FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.Valid() || ::fsync(folderFd.Get()) != 0) {
         Fail(path, "cannot flush the folder of", errno);
+    }
+}
+
+void CreatePrivateFolders(const std::filesystem::path& folder) {
+    std::filesystem::path current;
+    for (const auto& part : folder) {
+        current /= part;
+        if (current == current.root_path() || part == "." || part == "..") {
+            continue;
+        }
+        if (::mkdir(current.c_str(), S_IRWXU) == 0) {
+            // mkdir's mode passes through the umask; the folder's mode must not.
+            if (::chmod(current.c_str(), S_IRWXU) != 0) {
+                Fail(current, "cannot make owner-only the folder", errno);
+            }
+            continue;
+        }
+        const int error = errno;
+        std::error_code ignored;
+        if (error != EEXIST) {
+            Fail(current, "cannot create the folder", error);
+        }
+        if (!std::filesystem::is_directory(current, ignored)) {
+            Fail(current, "cannot create the folder", ENOTDIR);
+        }
+    }
+}
+
+void MakeOwnerOnlyFile(const std::filesystem::path& file) {
+    FileDescriptor fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!fd.Valid()) {
+        Fail(file, "cannot open", errno);
+    }
+    // open's mode passes through the umask and leaves an existing file's mode alone.
+    if (::fchmod(fd.Get(), S_IRUSR | S_IWUSR) != 0) {
+        Fail(file, "cannot make owner-only", errno);
+    }
+}
+
+void RestrictToOwnerIfExists(const std::filesystem::path& file) {
+    if (::chmod(file.c_str(), S_IRUSR | S_IWUSR) != 0 && errno != ENOENT) {
+        Fail(file, "cannot make owner-only", errno);
     }
 }
 

@@ -22,6 +22,17 @@ std::optional<std::string> ReadFileIfExists(const std::filesystem::path& path);
 // a hidden temporary file (".<name>.tmp*") beside the target; it never replaces the target.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Creates the folder and any missing parents. Each folder it creates is open to its owner only
+// (0700), whatever the process's umask; folders that exist already are left as they are.
+void CreatePrivateFolders(const std::filesystem::path& folder);
+
+// Creates the file if it is missing (its folder must exist) and makes it readable and writable by
+// its owner only (0600), whatever the umask; an existing file is tightened to that.
+void MakeOwnerOnlyFile(const std::filesystem::path& file);
+
+// Tightens an existing file to owner-only (0600); nothing when it does not exist.
+void RestrictToOwnerIfExists(const std::filesystem::path& file);
+
 // `folder` joined with `relativeName`, for names that come from data (asset paths, record names)
 // and must stay inside the folder. Refuses, with StorageError, names that are empty, absolute,
 // contain a NUL byte, climb out with "..", or name the folder itself. The check is on the names

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/Sqlite.h"
 #include "engine/storage/StorageError.h"
 
@@ -69,16 +70,15 @@ void UseWriteAheadLog(SqliteDatabase& db) {
     }
 }
 
-void CreateMissingFolder(const std::filesystem::path& file) {
-    const std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) {
-        return;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        throw StorageError("cannot create the folder '" + folder.string() + "' for the key/value store '" +
-                           file.string() + "': " + error.message());
+// The store holds the player's state: its folder and files are for their owner only.
+void PrepareFiles(const std::filesystem::path& file) {
+    try {
+        if (file.has_parent_path()) {
+            CreatePrivateFolders(file.parent_path());
+        }
+        PrepareOwnerOnlyDatabase(file);
+    } catch (const StorageError& error) {
+        throw StorageError("cannot prepare the key/value store '" + file.string() + "': " + error.what());
     }
 }
 
@@ -173,7 +173,7 @@ struct KeyValueStore::Impl {
 
 KeyValueStore::KeyValueStore(const std::filesystem::path& file) {
     if (file != kInMemoryName) {
-        CreateMissingFolder(file);
+        PrepareFiles(file);
     }
     mImpl = std::make_unique<Impl>(file);
 }

@@ -4,9 +4,17 @@
 
 #include <utility>
 
+#include "engine/storage/Files.h"
 #include "engine/storage/StorageError.h"
 
 namespace engine {
+
+void PrepareOwnerOnlyDatabase(const std::filesystem::path& file) {
+    MakeOwnerOnlyFile(file);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        RestrictToOwnerIfExists(std::filesystem::path(file.string() + suffix));
+    }
+}
 
 void SqliteDatabase::Closer::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+// Creates the database file owner-only (0600) before SQLite opens it, and tightens the log and
+// journal files an earlier run left: SQLite gives those the database file's mode, so the whole
+// set stays private whatever the umask.
+void PrepareOwnerOnlyDatabase(const std::filesystem::path& file);
 
 // Owns one SQLite connection. Every failure becomes a StorageError naming the file and quoting
 // SQLite's own message, because "database disk image is malformed" is what a support request needs.

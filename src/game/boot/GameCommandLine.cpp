@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/boot/ServiceAddress.h"
+
 namespace lumbra {
 namespace {
 
@@ -31,7 +33,12 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
         if (flag == "--data-dir") {
             line.dataDir = rest[++i];
         } else if (flag == "--service-url") {
-            line.serviceUrl = rest[++i];
+            const ServiceAddress address = CheckServiceAddress(rest[++i]);
+            if (!address.error.empty()) {
+                line.error = "--service-url: " + address.error;
+                return line;
+            }
+            line.serviceUrl = address.url;
         } else if (flag == "--assets") {
             line.assetsDir = rest[++i];
         } else if (flag == "--seed") {
@@ -69,8 +76,12 @@ std::string GameUsage() {
                "usage: lumbra [flags]\n"
                "  --data-dir DIR       where the player's state and the settings file live\n"
                "                       (default $XDG_DATA_HOME/lumbra or ~/.local/share/lumbra)\n"
-               "  --service-url URL    the remote service's base address (default: the settings file;\n"
-               "                       none there means the reference service started in-process)\n"
+               "  --service-url URL    the remote service's base address, http:// or https:// (plain http\n"
+               "                       only to this machine; a missing trailing / is added). Default: the\n"
+               "                       settings file; none there means the reference service started\n"
+               "                       in-process. A lumbra-server started on its own must be given this\n"
+               "                       data folder's appKey and signingPrefix from settings.json, or it\n"
+               "                       refuses every request (\"the service refuses our signature\")\n"
                "  --assets DIR         the packaged assets folder (default: found beside the program)\n"
                "  --headless           no window; the virtual clock runs as fast as the machine allows\n"
                "  --realtime           with --headless: run the clock at wall-clock pace\n"
@@ -78,7 +89,9 @@ std::string GameUsage() {
                "  --autoplay           a built-in player presses Spin whenever the machine is idle\n"
                "  --help               this text\n"
                "window and run flags (--quit-after counts game time and ends the run as a quit does):\n") +
-           engine::RunFlagsUsage();
+           engine::RunFlagsUsage() +
+           "exit codes: 0 the game ended normally; 1 it could not start or failed while running;\n"
+           "            2 a bad flag or a bad setting (settings.json or LUMBRA_* environment variable)\n";
 }
 
 }  // namespace lumbra

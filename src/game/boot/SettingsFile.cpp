@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/storage/Files.h"
+#include "game/boot/ServiceAddress.h"
 
 namespace lumbra {
 namespace {
@@ -13,6 +14,8 @@ struct Setting {
     const char* name;
     const char* environment;
     std::string GameSettings::*field;
+    // A service base address: checked, and given its trailing "/", when not empty.
+    bool serviceAddress = false;
 };
 
 constexpr std::array<Setting, 10> kSettings{{
@@ -20,8 +23,8 @@ constexpr std::array<Setting, 10> kSettings{{
     {"appKey", "LUMBRA_APP_KEY", &GameSettings::appKey},
     {"attributionKey", "LUMBRA_ATTRIBUTION_KEY", &GameSettings::attributionKey},
     {"socialLoginAppId", "LUMBRA_SOCIAL_LOGIN_APP_ID", &GameSettings::socialLoginAppId},
-    {"serviceUrl", "LUMBRA_SERVICE_URL", &GameSettings::serviceUrl},
-    {"sandboxUrl", "LUMBRA_SANDBOX_URL", &GameSettings::sandboxUrl},
+    {"serviceUrl", "LUMBRA_SERVICE_URL", &GameSettings::serviceUrl, true},
+    {"sandboxUrl", "LUMBRA_SANDBOX_URL", &GameSettings::sandboxUrl, true},
     {"signingPrefix", "LUMBRA_SIGNING_PREFIX", &GameSettings::signingPrefix},
     {"saverKey", "LUMBRA_SAVER_KEY", &GameSettings::saverKey},
     {"webLoginUrl", "LUMBRA_WEB_LOGIN_URL", &GameSettings::webLoginUrl},
@@ -88,9 +91,22 @@ GameSettings LoadGameSettings(const std::filesystem::path& dataDir,
         engine::WriteFileAtomic(file, stored.dump(2) + "\n");
     }
     for (const Setting& setting : kSettings) {
-        if (const char* value = environment ? environment(setting.environment) : nullptr) {
+        const char* value = environment ? environment(setting.environment) : nullptr;
+        if (value != nullptr) {
             settings.*setting.field = value;
         }
+        std::string& text = settings.*setting.field;
+        if (!setting.serviceAddress || text.empty()) {
+            continue;
+        }
+        const ServiceAddress address = CheckServiceAddress(text);
+        if (!address.error.empty()) {
+            const std::string where = value != nullptr
+                                          ? std::string("environment variable ") + setting.environment
+                                          : "settings file " + file.string();
+            throw SettingsFileError(where + ": \"" + setting.name + "\": " + address.error);
+        }
+        text = address.url;
     }
     return settings;
 }

@@ -31,7 +31,9 @@ struct GameSettings {
 // fresh random secrets when it is missing, and adding any setting it lacks. A file that is not a
 // JSON object of strings raises SettingsFileError naming the file and the setting, and is left as
 // it is. `environment` looks up overrides (LUMBRA_SERVICE_URL, LUMBRA_APP_ID, ...); they are not
-// stored.
+// stored. The service addresses (serviceUrl, sandboxUrl), when set, must be http(s) base
+// addresses (see CheckServiceAddress) and come back with their trailing "/"; a bad one raises
+// SettingsFileError naming the file or the environment variable and the setting.
 GameSettings LoadGameSettings(const std::filesystem::path& dataDir,
                               const std::function<const char*(const char*)>& environment);
 

@@ -13,6 +13,8 @@ class LocalSession : public IServiceSession {
   public:
     void Start(const std::string& appId, const std::string& appKey, const std::string& defaultConfigJson,
                std::function<void(bool started)> done) override;
+    // Nothing to wait for: the start completes at once.
+    SessionWait Waiting() const override { return {}; }
     std::int64_t RemoteUtcTimestamp() const override;
     std::string ControlData() override { return mControlData; }
     bool IsOrganic() const override { return mOrganic; }

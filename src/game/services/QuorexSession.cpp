@@ -1,5 +1,7 @@
 #include "game/services/QuorexSession.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/ProcessContext.h"
 #include "engine/core/World.h"
@@ -60,7 +62,38 @@ void QuorexSession::Start(const std::string& appId, const std::string& appKey,
     mQuorex.AddOnInitialSuccessed([](const std::string& accountId) {
         engine::Log::Info("Service session started, account " + accountId);
     });
-    mStart.emplace(RunStart(mQuorex, appId, appKey, defaultConfigJson, std::move(done)));
+    mStart.emplace(
+        RunStart(mQuorex, appId, appKey, defaultConfigJson, [this, done = std::move(done)](bool started) {
+            mFailed = !started;
+            done(started);
+        }));
+}
+
+SessionWait QuorexSession::Waiting() const {
+    if (mFailed) {
+        return {SessionWait::Kind::Failed, 0};
+    }
+    return WaitOf(mQuorex.StartupProgress(), mQuorex.TaskClockNow());
+}
+
+SessionWait QuorexSession::WaitOf(const QuorexCloud::QuorexStartupProgress& progress, std::int64_t now) {
+    using Step = QuorexCloud::QuorexStartupProgress::Step;
+    switch (progress.Current) {
+        case Step::FetchingConfiguration:
+        case Step::BindingDevice:
+            return {SessionWait::Kind::Connecting, static_cast<std::int32_t>((now - progress.Since) / 1000)};
+        case Step::WaitingToRetry:
+            // Rounded up: "retrying in 0 s" would be said for most of the last second.
+            return {
+                SessionWait::Kind::Retrying,
+                static_cast<std::int32_t>((std::max<std::int64_t>(progress.RetryAt - now, 0) + 999) / 1000)};
+        case Step::Stopped:
+            return {SessionWait::Kind::Failed, 0};
+        case Step::NotStarted:
+        case Step::Finished:
+            break;
+    }
+    return {};
 }
 
 std::int64_t QuorexSession::RemoteUtcTimestamp() const {

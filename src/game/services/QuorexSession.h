@@ -15,7 +15,8 @@ class World;
 
 namespace QuorexCloud {
 class Quorex;
-}
+struct QuorexStartupProgress;
+}  // namespace QuorexCloud
 
 namespace lumbra {
 
@@ -36,6 +37,9 @@ class QuorexSession : public IServiceSession {
 
     void Start(const std::string& appId, const std::string& appKey, const std::string& defaultConfigJson,
                std::function<void(bool started)> done) override;
+    SessionWait Waiting() const override;
+    // The wait a start-up step means at `nowMs` on the session's task clock.
+    static SessionWait WaitOf(const QuorexCloud::QuorexStartupProgress& progress, std::int64_t nowMs);
     std::int64_t RemoteUtcTimestamp() const override;
     std::string ControlData() override;
     bool IsOrganic() const override;
@@ -47,6 +51,7 @@ class QuorexSession : public IServiceSession {
   private:
     QuorexCloud::Quorex& mQuorex;
     std::optional<engine::Task<void>> mStart;
+    bool mFailed = false;
 };
 
 }  // namespace lumbra

@@ -7,6 +7,15 @@
 
 namespace lumbra {
 
+// What a session's start is waiting for, for the loading screen to say.
+struct SessionWait {
+    enum class Kind { Nothing, Connecting, Retrying, Failed };
+    Kind What = Kind::Nothing;
+    // Connecting: whole seconds without an answer so far; Retrying: whole seconds until the retry.
+    std::int32_t Seconds = 0;
+    bool operator==(const SessionWait&) const = default;
+};
+
 // The service client's session as the game shell uses it. Start is asynchronous: `done` runs on
 // the main thread with whether the session started.
 class IServiceSession {
@@ -14,6 +23,7 @@ class IServiceSession {
     virtual ~IServiceSession() = default;
     virtual void Start(const std::string& appId, const std::string& appKey,
                        const std::string& defaultConfigJson, std::function<void(bool started)> done) = 0;
+    virtual SessionWait Waiting() const = 0;
     // The service's clock, milliseconds since 1970-01-01 UTC.
     virtual std::int64_t RemoteUtcTimestamp() const = 0;
     // The control data chosen for the player: a JSON object of table texts.

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "game/data/GameData.h"
 #include "game/services/GameServices.h"
@@ -18,6 +19,43 @@ void LoadingPanel::OnAwake() {
     if (engine::GameObject* bar = Part("Progress/Bar")) {
         LoadingBar = bar->GetComponent<engine::Image>();
     }
+    if (engine::GameObject* status = Part("Status")) {
+        StatusText = status->GetComponent<engine::Text>();
+        status->SetActive(false);
+    }
+}
+
+void LoadingPanel::OnUpdate() {
+    const bool held = !GameData::Instance().IsGameDataInitSuccess && CurrentStep >= 0.9f * TotalStep;
+    ShowWait(held ? GetWorld().Get<GameServices>().Session().Waiting() : SessionWait{});
+}
+
+void LoadingPanel::ShowWait(const SessionWait& wait) {
+    // The text changes at most once a second; building it only then keeps the frame free of
+    // allocations.
+    if (StatusText == nullptr || wait == mShownWait) {
+        return;
+    }
+    mShownWait = wait;
+    const std::string text = WaitText(wait);
+    StatusText->SetText(text);
+    StatusText->GetGameObject().SetActive(!text.empty());
+}
+
+std::string LoadingPanel::WaitText(const SessionWait& wait) {
+    const std::string connecting = "Connecting to the service\u2026";
+    switch (wait.What) {
+        case SessionWait::Kind::Connecting:
+            return wait.Seconds < 1 ? connecting
+                                    : connecting + " no answer for " + std::to_string(wait.Seconds) + " s";
+        case SessionWait::Kind::Retrying:
+            return connecting + " retrying in " + std::to_string(wait.Seconds) + " s";
+        case SessionWait::Kind::Failed:
+            return "The service session did not start. Check the connection and start the game again.";
+        case SessionWait::Kind::Nothing:
+            break;
+    }
+    return {};
 }
 
 void LoadingPanel::OnStart() {

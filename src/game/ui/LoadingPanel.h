@@ -2,16 +2,19 @@
 
 #include <cstdint>
 
+#include "game/services/ShellPorts.h"
 #include "game/ui/UIPanelBase.h"
 
 namespace engine {
 class Image;
-}
+class Text;
+}  // namespace engine
 
 namespace lumbra {
 
 // The loading screen: its bar runs to 90 %, waits there until the tables and the player state are
-// ready, then runs to the end at double pace and starts the game.
+// ready, then runs to the end at double pace and starts the game. While the bar waits, the line
+// under it ("Status") says what the service session is waiting for.
 class LoadingPanel : public UIPanelBase {
   public:
     using UIPanelBase::UIPanelBase;
@@ -20,6 +23,7 @@ class LoadingPanel : public UIPanelBase {
     GamePanel PanelType() const override { return GamePanel::LoadingPanel; }
 
     engine::Image* LoadingBar = nullptr;
+    engine::Text* StatusText = nullptr;
     float TotalStep = 10000;
     std::int32_t CurrentStep = 0;
 
@@ -27,13 +31,19 @@ class LoadingPanel : public UIPanelBase {
     // True once the bar has reached the end and the game was started.
     bool Finished() const { return mFinished; }
 
+    // The line shown for a wait; empty for none.
+    static std::string WaitText(const SessionWait& wait);
+
   protected:
     void OnAwake() override;
     void OnStart() override;
+    void OnUpdate() override;
 
   private:
     engine::Routine Run();
+    void ShowWait(const SessionWait& wait);
     bool mFinished = false;
+    SessionWait mShownWait;
 };
 
 }  // namespace lumbra

@@ -12,7 +12,9 @@ namespace QuorexCloud {
 
 // Key/value storage of JSON records. Values are written as their JSON text and read back as
 // the caller's type; a record that is missing, empty or unreadable comes back as nullopt.
-// T needs nlohmann's to_json / from_json.
+// Records keep their members in declaration order, so T needs nlohmann's to_json / from_json
+// for the order-keeping nlohmann::ordered_json. Reading goes by member name, so text stored in
+// any other order still reads.
 class ILocalStorage {
   public:
     virtual ~ILocalStorage() = default;
@@ -20,8 +22,8 @@ class ILocalStorage {
     template <class T>
     engine::Task<void> Set(std::string key, T value) {
         // Invalid UTF-8 in a string is replaced rather than failing the write.
-        std::string text =
-            nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::string text = nlohmann::ordered_json(value).dump(
+            -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         co_await SetText(std::move(key), std::move(text));
     }
 
@@ -33,7 +35,7 @@ class ILocalStorage {
         }
         std::optional<T> value;
         try {
-            value = nlohmann::json::parse(text).template get<T>();
+            value = nlohmann::ordered_json::parse(text).template get<T>();
         } catch (const std::exception& error) {
             ReportUnreadable(key, text, error.what());
         }

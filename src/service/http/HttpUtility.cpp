@@ -44,4 +44,13 @@ void HttpUtility::AddHttpRequestHandler(std::shared_ptr<IHttpRequestHandler> han
     mClient->AddHttpRequestHandler(std::move(handler));
 }
 
+void HttpUtility::NoteSignatureRefusal(int statusCode) {
+    if (statusCode == 200) {
+        mSignatureRefusalLogged = false;
+    } else if (statusCode == 401 && !mSignatureRefusalLogged) {
+        mSignatureRefusalLogged = true;
+        engine::Log::Error("the service refuses our signature: check appKey/signingPrefix");
+    }
+}
+
 }  // namespace QuorexCloud

@@ -63,7 +63,8 @@ class HttpUtility {
     }
 
     template <class T>
-    static QuorexHttpResponse<T> GetResponse(HttpOriginalResponse<QuorexHttpResponse<T>> response) {
+    QuorexHttpResponse<T> GetResponse(HttpOriginalResponse<QuorexHttpResponse<T>> response) {
+        NoteSignatureRefusal(response.StatusCode);
         QuorexHttpResponse<T> envelope = std::move(response.Body);
         if (response.StatusCode == 200) {
             envelope.Code = 200;
@@ -75,7 +76,13 @@ class HttpUtility {
         return envelope;
     }
 
+    // A 401 means the service does not accept how we sign: every retry will be refused the same
+    // way until the settings change, so it is said once, and again only after a request has
+    // been accepted in between.
+    void NoteSignatureRefusal(int statusCode);
+
     std::shared_ptr<IHttpClient> mClient;
+    bool mSignatureRefusalLogged = false;
 };
 
 }  // namespace QuorexCloud

@@ -140,6 +140,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
     co_await ConfigureFrom(defaultConfig);
     if (!mConfig) {
         Logger().LogError("Quorex init stopped: there is neither a cached nor a shipped configuration.");
+        EnterStep(QuorexStartupProgress::Step::Stopped);
         co_return;
     }
 
@@ -160,10 +161,12 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
         StoreSessionIn(*mQuorexData);
         SaveRecord();
         Logger().LogInformation("Quorex init finished (cached).");
+        EnterStep(QuorexStartupProgress::Step::Finished);
         RaiseInitialSuccessed(mQuorexData->QuorexId);
         co_return;
     }
 
+    EnterStep(QuorexStartupProgress::Step::BindingDevice);
     const auto reply = co_await ThirdPartyBind(kDeviceType, mPlatformName, deviceId);
     // A reply that leaves the device without an account is no binding, whatever its code says:
     // going on would report success with an empty account id.
@@ -184,6 +187,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
     StoreSessionIn(*mQuorexData);
     SaveRecord();
     Logger().LogInformation("Quorex init finished.");
+    EnterStep(QuorexStartupProgress::Step::Finished);
     RaiseInitialSuccessed(mQuorexData->QuorexId);
 }
 
@@ -192,10 +196,14 @@ void Quorex::ScheduleInitRetry(std::string appId, std::string appKey,
                                std::optional<CommonEventParameter> commonEventParameters) {
     if (initRetryTimes > maxRetryTimes) {
         Logger().LogError("Quorex init failed; the retries are used up.");
+        EnterStep(QuorexStartupProgress::Step::Stopped);
         return;
     }
     ++initRetryTimes;
     Logger().LogWarning("Init method retry, times:${0}", initRetryTimes);
+    EnterStep(QuorexStartupProgress::Step::WaitingToRetry);
+    mProgress.RetryAt = mProgress.Since + static_cast<std::int64_t>(initRetryTimes) * 10000;
+    mProgress.Retries = initRetryTimes;
     mTasks.AddTask(
         static_cast<std::int64_t>(initRetryTimes) * 10000, 0, 1,
         [this, appId = std::move(appId), appKey = std::move(appKey), defaultConfig = std::move(defaultConfig),
@@ -232,6 +240,7 @@ engine::Task<void> Quorex::ConfigureFrom(std::optional<QuorexCoreConfig> default
     }
     mConfig = std::move(config);
     InitByConfig();
+    EnterStep(QuorexStartupProgress::Step::FetchingConfiguration);
     co_await GetConfig();
 }
 
@@ -298,6 +307,14 @@ std::string Quorex::ControlData() {
     if (!mConfig->AbGroupConfigurations.empty() && !mConfig->AbGroupControlDatas.empty()) {
         mControlData = AbGroupAssignment::Assign(*mConfig, mAbGroups, RemoteUtcTimestamp(), mRandom);
         AddCommonEventParameter("abGroups", AbGroupsJson(mAbGroups));
+        if (mControlData.empty()) {
+            // No table for the player's groups: without this the game would wait for tables
+            // that never come, on this and every later start.
+            Logger().LogWarning(
+                "No A/B control data for the groups {0}; using the configuration's own control data.",
+                AbGroupsJson(mAbGroups));
+            mControlData = mConfig->ControlData;
+        }
     } else {
         mControlData = mConfig->ControlData;
     }
@@ -323,6 +340,12 @@ engine::Task<void> Quorex::WriteRecord(QuorexData record) {
     } catch (const std::exception& error) {
         Logger().LogError("Save quorexData error:{0}", error.what());
     }
+}
+
+void Quorex::EnterStep(QuorexStartupProgress::Step step) {
+    mProgress.Current = step;
+    mProgress.Since = mTasks.Now();
+    mProgress.RetryAt = 0;
 }
 
 std::string Quorex::DeviceId() const {
@@ -422,8 +445,10 @@ engine::Task<QuorexHttpResponse<ThirdPartyBindResponseInfo>> Quorex::ThirdPartyB
 
     const std::string url = BaseUrl() + "thirdPartyUser/bind";
     if (type != kDeviceType && !mQuorexData) {
+        // The device's own binding names the platform as its application, whatever identity
+        // is being bound after it.
         ThirdPartyBindRequestInfo device;
-        device.AppId = appId;
+        device.AppId = mPlatformName;
         device.BoundDevice = mPlatformName;
         device.DeviceId = deviceId;
         device.UserId = deviceId;

@@ -35,6 +35,16 @@ struct QuorexServices {
     std::optional<std::uint64_t> RandomSeed;              // A/B draws; none: seeded from the OS
 };
 
+// Where the start-up is, for a host that shows what it waits for. Times are readings of the
+// session's task clock (TaskClockNow), in milliseconds.
+struct QuorexStartupProgress {
+    enum class Step { NotStarted, FetchingConfiguration, BindingDevice, WaitingToRetry, Finished, Stopped };
+    Step Current = Step::NotStarted;
+    std::int64_t Since = 0;    // when the current step began
+    std::int64_t RetryAt = 0;  // WaitingToRetry: when the start-up runs again
+    int Retries = 0;           // re-runs scheduled so far
+};
+
 // The session with the remote service: configuration (cached, shipped default, then fresh),
 // the device's service account, the service clock, A/B groups and the control data the game
 // builds its tables from. Every failure is logged and retried on the task schedule; nothing
@@ -70,6 +80,9 @@ class Quorex : public BrevonBase {
     int AddOnInitialSuccessed(InitialSuccessHandler handler);
     void RemoveOnInitialSuccessed(int handle);
     ConfigurationHandler OnGetConfigurationSuccessed;
+
+    const QuorexStartupProgress& StartupProgress() const { return mProgress; }
+    std::int64_t TaskClockNow() const { return mTasks.Now(); }
 
     const std::optional<QuorexCoreConfig>& Config() const { return mConfig; }
     std::string ControlData();
@@ -134,6 +147,7 @@ class Quorex : public BrevonBase {
                            std::optional<CommonEventParameter> commonEventParameters);
     std::string BaseUrl() const;
     std::string AbGroupsJson(const std::vector<AbGroupDto>& groups) const;
+    void EnterStep(QuorexStartupProgress::Step step);
 
     QuorexSettings mSettings;
     HttpUtility& mHttp;
@@ -144,6 +158,7 @@ class Quorex : public BrevonBase {
     std::shared_ptr<ILocalStorage> mLocalStorage;
     ConfigCacheFile mConfigCache;
     std::optional<engine::Task<void>> mLoading;
+    QuorexStartupProgress mProgress;
 
     std::string mAppId;
     bool mIsSandbox = false;

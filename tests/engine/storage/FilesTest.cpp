@@ -10,6 +10,7 @@
 
 #include "engine/storage/ChildProcess.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/ScopedUmask.h"
 #include "engine/storage/StorageError.h"
 #include "engine/storage/TempFolder.h"
 
@@ -41,6 +42,35 @@ TEST(Files, WriteThenReadGivesTheSameBytesInAPrivateFile) {
     EXPECT_EQ(ReadFile(file), "");
     EXPECT_EQ(ReadFileIfExists(file), std::optional<std::string>(""));
     EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{"record.jss"});
+}
+
+TEST(Files, NewFilesAndFoldersAreOwnerOnlyWhateverTheUmaskAndOldFoldersAreLeft) {
+    TempFolder folder;
+    const auto openToAll = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                           std::filesystem::perms::others_exec;
+    std::filesystem::permissions(folder.Path(), openToAll);
+    testing::ScopedUmask permissive(0);
+
+    const auto file = folder / "a" / "b" / "settings.json";
+    WriteFileAtomic(file, "{}");
+    EXPECT_EQ(testing::ModeOf(file), testing::kOwnerOnlyFile);
+    EXPECT_EQ(testing::ModeOf(folder / "a"), testing::kOwnerOnlyFolder);
+    EXPECT_EQ(testing::ModeOf(folder / "a" / "b"), testing::kOwnerOnlyFolder);
+    EXPECT_EQ(testing::ModeOf(folder.Path()), openToAll) << "a folder that was there is not ours to change";
+
+    const auto made = folder / "made.db";
+    MakeOwnerOnlyFile(made);
+    EXPECT_EQ(testing::ModeOf(made), testing::kOwnerOnlyFile);
+    std::filesystem::permissions(made, std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    RestrictToOwnerIfExists(made);
+    EXPECT_EQ(testing::ModeOf(made), testing::kOwnerOnlyFile);
+    EXPECT_NO_THROW(RestrictToOwnerIfExists(folder / "absent"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "absent"));
+
+    WriteFileAtomic(folder / "plain", "x");
+    EXPECT_THROW(CreatePrivateFolders(folder / "plain" / "sub"), FileError);
 }
 
 TEST(Files, ReadFailuresNameThePathAndTheReason) {

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/ScopedUmask.h"
 #include "engine/storage/StorageError.h"
 #include "engine/storage/TempFolder.h"
 
@@ -292,6 +293,34 @@ TEST(KeyValueStore, AFileInUseIsReportedAsBusyNotDamaged) {
     EXPECT_EQ(first.GetInt("Coin"), 5);
     first.SetInt("Coin", 6);
     EXPECT_EQ(first.GetInt("Coin"), 6);
+}
+
+TEST(KeyValueStore, TheStoreItsLogAndItsNewFoldersAreOwnerOnlyWhateverTheUmask) {
+    TempFolder folder;
+    testing::ScopedUmask permissive(0);
+    const auto file = folder / "data" / "prefs.db";
+    {
+        KeyValueStore store(file);
+        for (int i = 0; i < 20; ++i) {
+            store.SetInt("k" + std::to_string(i), i);
+        }
+        ASSERT_TRUE(std::filesystem::exists(file.string() + "-wal"));
+        EXPECT_EQ(testing::ModeOf(file), testing::kOwnerOnlyFile);
+        EXPECT_EQ(testing::ModeOf(file.string() + "-wal"), testing::kOwnerOnlyFile);
+        EXPECT_EQ(testing::ModeOf(folder / "data"), testing::kOwnerOnlyFolder);
+    }
+
+    // Files an earlier build left readable by everyone are tightened when the store opens.
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    WriteFileAtomic(file.string() + "-wal", "");
+    std::filesystem::permissions(file.string() + "-wal", std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    KeyValueStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("k19"), 19);
+    EXPECT_EQ(testing::ModeOf(file), testing::kOwnerOnlyFile);
+    EXPECT_EQ(testing::ModeOf(file.string() + "-wal"), testing::kOwnerOnlyFile);
 }
 
 TEST(KeyValueStore, AFolderThatCannotBeCreatedIsReported) {

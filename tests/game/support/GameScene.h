@@ -43,6 +43,7 @@ class ScriptedSession : public IServiceSession {
             done(started);
         }
     }
+    SessionWait Waiting() const override { return Wait; }
     std::int64_t RemoteUtcTimestamp() const override { return NowMs ? NowMs() : 0; }
     std::string ControlData() override { return mControlData; }
     bool IsOrganic() const override { return Organic; }
@@ -55,6 +56,7 @@ class ScriptedSession : public IServiceSession {
     }
 
     bool CompleteAtOnce = true;
+    SessionWait Wait;
     bool Organic = false;
     int Starts = 0;
     std::function<std::int64_t()> NowMs;

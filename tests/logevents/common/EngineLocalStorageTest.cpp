@@ -27,7 +27,15 @@ struct Record {
     std::vector<std::string> Groups;
     bool operator==(const Record&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Record, DeviceId, Level, Groups)
+// Members deliberately out of alphabetical order, so a store that sorts them shows.
+void to_json(nlohmann::ordered_json& json, const Record& record) {
+    json = {{"DeviceId", record.DeviceId}, {"Level", record.Level}, {"Groups", record.Groups}};
+}
+void from_json(const nlohmann::ordered_json& json, Record& record) {
+    json.at("DeviceId").get_to(record.DeviceId);
+    json.at("Level").get_to(record.Level);
+    json.at("Groups").get_to(record.Groups);
+}
 
 class EngineLocalStorageTest : public testing::Test {
   protected:
@@ -55,8 +63,14 @@ TEST_F(EngineLocalStorageTest, ValuesRoundTripAsTheirJsonText) {
     EXPECT_EQ(AwaitNow<std::optional<std::vector<long long>>>(storage.Get<std::vector<long long>>("list")),
               (std::vector<long long>{1, 9007199254740993LL}));
     EXPECT_EQ(store->GetString("count"), "42");
-    EXPECT_EQ(nlohmann::json::parse(store->GetString("record")),
-              nlohmann::json::parse(R"({"DeviceId":"device-1","Level":4,"Groups":["a","b"]})"));
+    EXPECT_EQ(store->GetString("record"), R"({"DeviceId":"device-1","Level":4,"Groups":["a","b"]})")
+        << "members in declaration order";
+}
+
+TEST_F(EngineLocalStorageTest, RecordsStoredInAnotherMemberOrderStillRead) {
+    // What earlier builds wrote: members sorted by name.
+    store->SetString("record", R"({"DeviceId":"old","Groups":["x"],"Level":7})");
+    EXPECT_EQ(AwaitNow<std::optional<Record>>(storage.Get<Record>("record")), (Record{"old", 7, {"x"}}));
 }
 
 TEST_F(EngineLocalStorageTest, MissingOrEmptyKeysGiveNothingWithoutComplaint) {

@@ -140,6 +140,32 @@ TEST(HttpUtility, ARequestTheSignerRefusesFailsWithoutBeingSent) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST(HttpUtility, ARefusedSignatureIsSaidOnceUntilARequestIsAcceptedAgain) {
+    CannedHttpServer server;
+    Wire wire;
+    engine::ScopedLogCapture log;
+    const auto refusals = [&] {
+        int count = 0;
+        for (const auto& line : log.Lines()) {
+            count += line.text == "the service refuses our signature: check appKey/signingPrefix";
+        }
+        return count;
+    };
+    const auto get = [&] { return wire.Await(wire.http.Get<QuorexCoreConfig>(server.BaseUrl() + "config")); };
+
+    server.Reply(401, R"({"Code":401,"IsSuccessful":false,"Message":"signature does not match"})");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(get().Code, 401);
+    }
+    EXPECT_EQ(refusals(), 1) << "retries do not repeat it";
+
+    server.Reply(200, R"({"Code":200,"IsSuccessful":true,"Message":null,"Timestamp":0,"Data":{}})");
+    EXPECT_TRUE(get().IsSuccessful);
+    server.Reply(401, "{}");
+    EXPECT_EQ(get().Code, 401);
+    EXPECT_EQ(refusals(), 2) << "a refusal after an accepted request is news again";
+}
+
 TEST(HttpUtility, SuccessCodesReadAs200AndErrorRepliesKeepTheTransportText) {
     CannedHttpServer server;
     Wire wire;

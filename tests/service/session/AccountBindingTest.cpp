@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "service/support/CannedHttpServer.h"
 #include "service/support/ServiceRun.h"
 
 namespace QuorexCloud {
@@ -33,6 +34,29 @@ TEST(AccountBinding, ASocialIdentityBeforeAnyRecordBindsTheDeviceFirst) {
     EXPECT_EQ(reply.Data.AccountId, run.Session().QuorexId());
     EXPECT_TRUE(Await(run, run.Session().IsBound("Facebook")));
     EXPECT_FALSE(Await(run, run.Session().IsBound("Google")));
+}
+
+TEST(AccountBinding, TheDevicePreBindingNamesThePlatformNotTheSocialApp) {
+    CannedHttpServer server;
+    server.Reply(200, R"({"Code":200,"IsSuccessful":true,"Message":null,"Timestamp":0,)"
+                      R"("Data":{"AccountId":"acc-9"}})");
+    DeviceFolder folder;
+    ServiceRun run(folder, server.BaseUrl(), "device-A");
+    const auto reply = Await(run, run.Session().ThirdPartyBind("Facebook", "fb-app", "fb-user-1"));
+    EXPECT_TRUE(reply.IsSuccessful);
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, "/thirdPartyUser/bind");
+    EXPECT_EQ(requests[0].body,
+              R"({"AccountId":null,"Type":"Device","AppId":"Others","UserId":"device-A","UserId2":null,)"
+              R"("Token":null,"RefreshToken":null,"BoundDevice":"Others","DeviceId":"device-A",)"
+              R"("UserName":null,"UserHeader":null,"UserEmail":null,"OriginalMessage":null})");
+    EXPECT_EQ(requests[1].body,
+              R"({"AccountId":"acc-9","Type":"Facebook","AppId":"fb-app","UserId":"fb-user-1",)"
+              R"("UserId2":null,"Token":null,"RefreshToken":null,"BoundDevice":"Others",)"
+              R"("DeviceId":"device-A","UserName":null,"UserHeader":null,"UserEmail":null,)"
+              R"("OriginalMessage":null})");
 }
 
 TEST(AccountBinding, FailuresAreLoggedAndAnsweredNotThrown) {

@@ -17,13 +17,17 @@ TEST(ProcessSession, IsConfiguredOnceAndSharesTheProcessGatewayAndTicker) {
     settings.DataFolder = folder.Path();
     settings.Settings = std::make_shared<engine::KeyValueStore>(folder.SettingsFile());
     settings.Web = &web;
+    settings.Settings->SetString(
+        Quorex::quorexDataKey,
+        R"({"DeviceId":"device-7","QuorexId":"account-7","IsOrganic":true,"Level":4})");
     Quorex::Configure(settings);
 
     Quorex& session = Quorex::Application();
     EXPECT_EQ(&Quorex::Application(), &session);
     EXPECT_EQ(&session.Tasks(), &TimesTaskManager::Shared());
     EXPECT_EQ(&session.Http(), &HttpUtility::Shared());
-    EXPECT_EQ(session.Level(), 1);
+    EXPECT_EQ(session.QuorexId(), "account-7") << "the stored record is read on first use";
+    EXPECT_EQ(session.Level(), 4);
     EXPECT_TRUE(session.IsOrganic());
     IocContainer::SetContainer(nullptr);
 }

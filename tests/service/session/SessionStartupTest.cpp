@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "service/support/ServiceRun.h"
+#include "service/support/SilentListener.h"
 
 namespace QuorexCloud {
 namespace {
@@ -54,7 +55,13 @@ TEST_F(SessionStartup, FirstRunCachesTheDefaultBindsTheDeviceAndWritesTheRecord)
     EXPECT_TRUE(log.Contains("Quorex init finished."));
     EXPECT_EQ(CachedConfig(folder).ControlDataVersion, 5) << "the default is cached when there is no cache";
     EXPECT_EQ(run.Session().DeviceId(), "device-A");
-    EXPECT_EQ(run.Session().Level(), 1);
+    // The record of a first run, exactly: members in declaration order, Level 1, nothing
+    // the start-up did not learn.
+    EXPECT_EQ(run.Store().GetString(Quorex::quorexDataKey),
+              R"({"DeviceId":"device-A","QuorexId":")" + run.Successes[0] +
+                  R"(","AbGroups":[],"AppsflyerId":null,"OneSignalId":null,"IsOrganic":true,)"
+                  R"("ControlData":null,"InvitedCode":null,"InvitationCode":null,"Level":1,"Name":null,)"
+                  R"("HeadImageUrl":null})");
     EXPECT_GT(run.Session().RemoteUtcTimestamp(), 0);
 }
 
@@ -76,6 +83,30 @@ TEST_F(SessionStartup, SecondRunOnTheSameDeviceTakesTheCachedPathWithoutBinding)
     EXPECT_TRUE(log.Contains("Quorex init finished (cached)."));
     EXPECT_EQ(second.Session().Config()->ControlDataVersion, 4) << "the fresh configuration from the service";
     EXPECT_EQ(CachedConfig(folder).ControlDataVersion, 4);
+}
+
+TEST_F(SessionStartup, ARecordStoredByAnEarlierBuildInNameOrderIsStillRead) {
+    {
+        engine::KeyValueStore earlier(folder.SettingsFile());
+        earlier.SetString(
+            Quorex::quorexDataKey,
+            R"({"AbGroups":[{"AbGroupConfigTime":5,"Name":"ButtonColor","Time":6,"Value":"red"}],)"
+            R"("AppsflyerId":null,"ControlData":"stored","DeviceId":"device-A",)"
+            R"("HeadImageUrl":null,"InvitationCode":null,"InvitedCode":null,"IsOrganic":true,)"
+            R"("Level":3,"Name":null,"OneSignalId":null,"QuorexId":"account-old"})");
+    }
+    service->SetFault("thirdPartyUser/bind", Status(500));
+    service->SetFault("application/config", Status(500));
+    ServiceRun run(folder, service->BaseUrl(), "device-A");
+    run.StartInit(ShippedConfig(1));
+    ASSERT_TRUE(run.WaitForSuccess());
+    EXPECT_EQ(run.Successes, std::vector<std::string>{"account-old"}) << "the cached path, no binding";
+    EXPECT_EQ(run.Session().Level(), 3);
+    EXPECT_EQ(run.Session().ControlData(), "stored");
+    ASSERT_EQ(run.Session().AbGroups().size(), 1u);
+    EXPECT_EQ(run.Session().AbGroups()[0].Value, "red");
+    EXPECT_TRUE(run.Store().GetString(Quorex::quorexDataKey).starts_with(R"({"DeviceId":"device-A",)"))
+        << "rewritten in declaration order";
 }
 
 TEST_F(SessionStartup, AChangedDeviceIdBindsAgainUnderTheOldAccount) {
@@ -141,6 +172,47 @@ TEST_F(SessionStartup, AFailedDeviceBindingIsRetriedOnTheTaskScheduleUntilItWork
     ASSERT_TRUE(run.WaitForSuccess(25.0));
     EXPECT_GE(run.VirtualSeconds() - secondFailure, 20.0) << "the second retry waits 20 s";
     EXPECT_EQ(run.Successes.size(), 1u);
+}
+
+TEST_F(SessionStartup, AServiceWithAnotherKeyIsReportedOnceAndTheRetriesGoOn) {
+    lumbra::server::ServiceSettings settings;
+    settings.appId = TestCredentials::AppId;
+    settings.appKey = "ffffffffffffffffffffffffffffffff";
+    settings.signingPrefix = TestCredentials::SigningPrefix;
+    settings.configPath = std::string(LUMBRA_SOURCE_DIR) + "/tests/service/data/service_config.json";
+    lumbra::server::ReferenceService otherKey(settings);
+    otherKey.Start();
+    ServiceRun run(folder, otherKey.BaseUrl(), "device-A");
+    engine::ScopedLogCapture log;
+    run.StartInit(ShippedConfig(1));
+    ASSERT_TRUE(run.StepUntil([&] { return log.Contains("Init method retry, times:$2"); }, 20.0));
+    EXPECT_TRUE(run.Successes.empty());
+    int refusals = 0;
+    for (const auto& line : log.Lines()) {
+        refusals += line.text == "the service refuses our signature: check appKey/signingPrefix";
+    }
+    EXPECT_EQ(refusals, 1) << "one clear line, not one per refused request";
+}
+
+TEST_F(SessionStartup, AServiceThatNeverAnswersShowsEachStepItWaitsForAndTheRetry) {
+    using Step = QuorexStartupProgress::Step;
+    SilentListener silent;
+    ServiceRun run(folder, silent.BaseUrl(), "device-A", 1);
+    const auto& progress = run.Session().StartupProgress();
+    EXPECT_EQ(progress.Current, Step::NotStarted);
+    run.StartInit(ShippedConfig(1));
+    ASSERT_TRUE(run.StepUntil([&] { return progress.Current == Step::FetchingConfiguration; }, 5.0));
+    ASSERT_TRUE(run.StepUntil([&] { return progress.Current == Step::BindingDevice; }, 600.0))
+        << "after the fetch times out, the device binding is sent";
+    const std::int64_t bindingSince = progress.Since;
+    ASSERT_TRUE(run.StepUntil([&] { return progress.Current == Step::WaitingToRetry; }, 600.0));
+    EXPECT_GE(progress.Since, bindingSince);
+    EXPECT_EQ(progress.RetryAt - progress.Since, 10000) << "the first re-run comes 10 s later";
+    EXPECT_EQ(progress.Retries, 1);
+    EXPECT_TRUE(run.Successes.empty());
+    ASSERT_TRUE(run.StepUntil([&] { return progress.Current != Step::WaitingToRetry; }, 30.0));
+    EXPECT_GE(run.Session().TaskClockNow(), progress.Since);
+    EXPECT_EQ(progress.Current, Step::FetchingConfiguration) << "the re-run starts over";
 }
 
 TEST_F(SessionStartup, ABindReplyThatIsNotSuccessfulOnAFirstRunIsNoSuccess) {
@@ -250,6 +322,38 @@ TEST_F(SessionStartup, ServiceAssignedGroupsReplaceLocalOnesOfTheSameName) {
     ASSERT_EQ(second.Session().AbGroups().size(), 1u);
     EXPECT_EQ(second.Session().AbGroups()[0].Value, "green") << "the service's value replaces the local one";
     EXPECT_EQ(second.Session().AbGroups()[0].Time, 1700000000001);
+}
+
+TEST_F(SessionStartup, AnAddressWithCapitalsInItsHostIsSignedAndAccepted) {
+    ServiceRun run(folder, "http://LocalHost:" + std::to_string(service->Port()) + "/", "device-A");
+    engine::ScopedLogCapture log;
+    run.StartInit(ShippedConfig(1));
+    ASSERT_TRUE(run.WaitForSuccess());
+    ASSERT_TRUE(run.StepUntil([&] { return run.Session().Config()->ControlDataVersion == 4; }, 5.0))
+        << "the configuration fetch is accepted too";
+    EXPECT_FALSE(log.Contains("Retry get config"));
+}
+
+TEST_F(SessionStartup, ADrawnGroupWithoutControlDataFallsBackToTheConfigurationsOwn) {
+    service->SetFault("application/config", Status(500));
+    Json config = Json::parse(ShippedConfig(1, "shipped"));
+    config["AbGroupControlDatas"] = Json::array(
+        {Json{{"AbGroupName", "ButtonColor"}, {"AbGroupValue", "purple"}, {"ControlData", "never drawn"}}});
+    {
+        ServiceRun first(folder, service->BaseUrl(), "device-A");
+        engine::ScopedLogCapture log;
+        first.StartInit(config.dump());
+        ASSERT_TRUE(first.WaitForSuccess());
+        EXPECT_EQ(first.Session().ControlData(), "shipped");
+        EXPECT_TRUE(log.Contains("No A/B control data for the groups")) << "the fallback is logged";
+        ASSERT_EQ(first.Session().AbGroups().size(), 1u) << "the player still gets a group";
+        const Json stored = Json::parse(first.Store().GetString(Quorex::quorexDataKey));
+        EXPECT_EQ(stored["ControlData"], "shipped") << "never an empty table text";
+    }
+    ServiceRun next(folder, service->BaseUrl(), "device-A");
+    next.StartInit(config.dump());
+    ASSERT_TRUE(next.WaitForSuccess());
+    EXPECT_EQ(next.Session().ControlData(), "shipped");
 }
 
 TEST_F(SessionStartup, NeitherTheKeyNorTheSigningKeyReachesTheLogAtDebugLevel) {

@@ -73,8 +73,13 @@ TEST_F(SignedByService, TheServiceRefusesWhatTheSignatureDoesNotCover) {
         const char* name;
         std::function<void(HttpRequest&)> tamper;
     } cases[] = {
+        // One minute later: well inside the service's time window, so only the signature can
+        // refuse it.
         {"changed time stamp",
-         [](HttpRequest& r) { r.Options.Headers.Set("X-Quorex-Timestamp", "1700000000000"); }},
+         [](HttpRequest& r) {
+             const std::int64_t signedAt = std::stoll(*r.Options.Headers.Find("X-Quorex-Timestamp"));
+             r.Options.Headers.Set("X-Quorex-Timestamp", std::to_string(signedAt + 60 * 1000));
+         }},
         {"changed query", [](HttpRequest& r) { r.Url += "&extra=1"; }},
         {"changed signature",
          [](HttpRequest& r) { r.Options.Headers.Set("X-Quorex-Signature", std::string(64, '0')); }},
@@ -88,6 +93,7 @@ TEST_F(SignedByService, TheServiceRefusesWhatTheSignatureDoesNotCover) {
         const httplib::Result reply = Send(*service, request);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 401) << reply->body;
+        EXPECT_NE(reply->body.find("signature does not match"), std::string::npos) << reply->body;
     }
 }
 

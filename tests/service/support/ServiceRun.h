@@ -55,7 +55,7 @@ class ServiceRun {
         : mDeviceId(std::move(deviceId)),
           mStore(std::make_shared<engine::KeyValueStore>(folder.SettingsFile())),
           mHttp(std::make_shared<EngineWebRequestHttpClient>(
-              mWeb, std::vector<std::shared_ptr<IHttpRequestHandler>>{}, Options(timeoutSeconds))),
+              *mWeb, std::vector<std::shared_ptr<IHttpRequestHandler>>{}, Options(timeoutSeconds))),
           mQuorex(Settings(folder, baseUrl, mStore), Services()) {
         QuorexGlobalBehaviour::Attach(mWorld, mQuorex);
         mQuorex.AddOnInitialSuccessed(
@@ -64,6 +64,9 @@ class ServiceRun {
     ~ServiceRun() {
         // Let requests still on the wire finish, so no awaiting frame outlives the session.
         StepUntil([this] { return !mInit || mInit->IsCompleted(); }, 10.0);
+        // Requests of background jobs (retries) may still be waiting: closing the web client now
+        // cancels them while the session they belong to is still alive.
+        mWeb.reset();
         // The session put its storage in the process's container; a process that ends takes
         // the container with it, and so must a run, or the next run finds the settings locked.
         IocContainer::SetContainer(nullptr);
@@ -85,7 +88,7 @@ class ServiceRun {
                 ADD_FAILURE() << "no progress within 20 real seconds";
                 return false;
             }
-            mWeb.Pump();
+            mWeb->Pump();
             mWorld.Step(1.0 / 60.0);
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
@@ -99,6 +102,7 @@ class ServiceRun {
     }
 
     Quorex& Session() { return mQuorex; }
+    engine::KeyValueStore& Store() { return *mStore; }
     engine::World& World() { return mWorld; }
     double VirtualSeconds() const { return mWorld.GetClock().RealtimeSinceStartup(); }
 
@@ -131,7 +135,7 @@ class ServiceRun {
     }
 
     std::string mDeviceId;
-    engine::WebClient mWeb;
+    std::unique_ptr<engine::WebClient> mWeb = std::make_unique<engine::WebClient>();
     std::shared_ptr<engine::KeyValueStore> mStore;
     TimesTaskManager mTasks;
     HttpUtility mHttp;
