@@ -33,7 +33,8 @@ RendererHandle CreateRenderer(SDL_Window& window, bool software) {
 
 }  // namespace
 
-SdlApp::SdlApp(World& world, const SdlAppOptions& options) : mWorld(world) {
+SdlApp::SdlApp(World& world, const SdlAppOptions& options)
+    : mWorld(world), mScaler(world.Get<CanvasScaler>()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (options.software) {
         // Software drawing goes straight to the window's pixels; otherwise SDL would bring up an
@@ -62,9 +63,7 @@ void SdlApp::UpdateScaling() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(mRenderer.get(), &width, &height);
-    mScaling = CanvasScaling::Expand({static_cast<float>(width), static_cast<float>(height)},
-                                     World::kReferenceCanvas);
-    mWorld.SetCanvasSize(mScaling.canvas);
+    mScaler.SetScreen({static_cast<float>(width), static_cast<float>(height)});
 }
 
 Vec2 SdlApp::WindowToCanvas(float x, float y) const {
@@ -72,9 +71,10 @@ Vec2 SdlApp::WindowToCanvas(float x, float y) const {
     int windowWidth = 1;
     int windowHeight = 1;
     SDL_GetWindowSize(mWindow.get(), &windowWidth, &windowHeight);
-    const float sx = mScaling.screen.x / static_cast<float>(std::max(windowWidth, 1));
-    const float sy = mScaling.screen.y / static_cast<float>(std::max(windowHeight, 1));
-    return mScaling.ScreenToCanvas({x * sx, y * sy});
+    const CanvasScaling& scaling = mScaler.Scaling();
+    const float sx = scaling.screen.x / static_cast<float>(std::max(windowWidth, 1));
+    const float sy = scaling.screen.y / static_cast<float>(std::max(windowHeight, 1));
+    return scaling.ScreenToCanvas({x * sx, y * sy});
 }
 
 void SdlApp::PumpEvents() {
@@ -156,7 +156,7 @@ void SdlApp::PumpEvents() {
 
 void SdlApp::Render() {
     mDrawList.Build(mWorld);
-    mDrawer->Draw(mDrawList, mScaling);
+    mDrawer->Draw(mDrawList, mScaler.Scaling());
 }
 
 void SdlApp::Present() {
@@ -166,12 +166,13 @@ void SdlApp::Present() {
 bool SdlApp::PresentIfChanged() {
     mDrawList.Build(mWorld);
     const std::uint64_t fingerprint = DrawFingerprint(mDrawList);
-    if (fingerprint == mShownFingerprint && !mWindowDirty) {
+    if (fingerprint == mShownFingerprint && mScaler.Scaling() == mShownScaling && !mWindowDirty) {
         return false;
     }
-    mDrawer->Draw(mDrawList, mScaling);
+    mDrawer->Draw(mDrawList, mScaler.Scaling());
     Present();
     mShownFingerprint = fingerprint;
+    mShownScaling = mScaler.Scaling();
     mWindowDirty = false;
     return true;
 }

@@ -48,7 +48,7 @@ class SdlApp {
     // Writes what Render last drew as a PNG; false (logged) when it cannot.
     bool SaveScreenshot(const std::filesystem::path& file);
 
-    const CanvasScaling& Scaling() const { return mScaling; }
+    const CanvasScaling& Scaling() const { return mScaler.Scaling(); }
     SDL_Window& Window() const { return *mWindow; }
     SDL_Renderer& Renderer() const { return *mRenderer; }
     SdlRenderer& Drawer() { return *mDrawer; }
@@ -70,18 +70,19 @@ class SdlApp {
     Vec2 WindowToCanvas(float x, float y) const;
 
     World& mWorld;
+    CanvasScaler& mScaler;
     SdlContext mContext;
     WindowHandle mWindow;
     RendererHandle mRenderer;
     std::unique_ptr<SdlRenderer> mDrawer;
-    CanvasScaling mScaling;
     DrawList mDrawList;
     bool mMouseDown = false;
     SDL_FingerID mFinger = 0;
     bool mFingerDown = false;
     long long mFrames = 0;
     std::uint64_t mShownFingerprint = 0;
-    bool mWindowDirty = true;  // the window's contents can no longer be trusted to show the last frame
+    CanvasScaling mShownScaling;  // the same draw list looks different under another scaling
+    bool mWindowDirty = true;     // the window's contents can no longer be trusted to show the last frame
 };
 
 }  // namespace engine
