@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/DrawFingerprint.h"
+#include "engine/ui/FrameCapture.h"
 #include "engine/ui/PointerInput.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ RendererHandle CreateRenderer(SDL_Window& window, bool software) {
 }  // namespace
 
 SdlApp::SdlApp(World& world, const SdlAppOptions& options)
-    : mWorld(world), mScaler(world.Get<CanvasScaler>()) {
+    : mWorld(world), mScaler(world.Get<CanvasScaler>()), mCapture(world.Get<FrameCapture>()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (options.software) {
         // Software drawing goes straight to the window's pixels; otherwise SDL would bring up an
@@ -52,9 +53,11 @@ SdlApp::SdlApp(World& world, const SdlAppOptions& options)
     mDrawer = std::make_unique<SdlRenderer>(*mRenderer, world.Get<Resources>(), options.fontFile);
     mDrawer->SetBackground(options.background);
     UpdateScaling();
+    mCapture.SetBackendAttached(true);
 }
 
 SdlApp::~SdlApp() {
+    mCapture.SetBackendAttached(false);
     // Textures belong to the renderer: they go before it.
     mDrawer.reset();
 }
@@ -199,6 +202,28 @@ bool SdlApp::SaveScreenshot(const std::filesystem::path& file) {
     return true;
 }
 
+std::optional<PixelImage> SdlApp::ReadFrame() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(mRenderer.get(), &width, &height);
+    PixelImage frame = PixelImage::Blank(width, height, PixelFormat::RGBA32);
+    if (frame.Empty() ||
+        SDL_RenderReadPixels(mRenderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(),
+                             width * static_cast<int>(PixelImage::kBytesPerPixel)) != 0) {
+        Log::Error("screen capture: cannot read the frame: " + std::string(SDL_GetError()));
+        return std::nullopt;
+    }
+    return frame;
+}
+
+void SdlApp::ServeCaptures() {
+    if (!mCapture.Pending()) {
+        return;
+    }
+    Render();
+    mCapture.Deliver(ReadFrame());
+}
+
 int SdlApp::Run(const RunOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 started = last;
@@ -210,6 +235,7 @@ int SdlApp::Run(const RunOptions& options) {
         PumpEvents();
         mWorld.RunFrame(mFrames == 0 ? kTargetFrameSeconds : seconds);
         ++mFrames;
+        ServeCaptures();
         if (options.screenshot) {
             const bool due = options.screenshotFrame >= 0
                                  ? mFrames >= options.screenshotFrame

@@ -10,9 +10,11 @@
 #include "engine/sdl/SdlHandles.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/PixelImage.h"
 
 namespace engine {
 
+class FrameCapture;
 class SdlRenderer;
 class World;
 
@@ -47,6 +49,11 @@ class SdlApp {
     bool PresentIfChanged();
     // Writes what Render last drew as a PNG; false (logged) when it cannot.
     bool SaveScreenshot(const std::filesystem::path& file);
+    // What Render last drew, as pixels; none (logged) when it cannot be read.
+    std::optional<PixelImage> ReadFrame();
+    // Answers the frame's capture requests (FrameCapture) from a fresh drawing of it. Run calls
+    // it after every frame; tests that drive frames themselves call it after RunFrame.
+    void ServeCaptures();
 
     const CanvasScaling& Scaling() const { return mScaler.Scaling(); }
     SDL_Window& Window() const { return *mWindow; }
@@ -71,6 +78,7 @@ class SdlApp {
 
     World& mWorld;
     CanvasScaler& mScaler;
+    FrameCapture& mCapture;
     SdlContext mContext;
     WindowHandle mWindow;
     RendererHandle mRenderer;
