@@ -1,10 +1,14 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/CanvasScaler.h"
+#include "game/ads/FullADManager.h"
 #include "game/config/FileManager.h"
 #include "game/data/GameData.h"
 #include "game/services/GameServices.h"
@@ -146,6 +150,19 @@ void GameManager::SaveSpinRecoverData() {
     GameData::Instance().SaveSpinRecoverData();
 }
 
+void GameManager::SetFullTimer() {
+    // A second close while one cool-down runs restarts it; the earlier timer would otherwise end
+    // the new cool-down early.
+    CancelInvoke(mFullTimer);
+    const double seconds = std::max(0, GameData::Instance().GameConfig.InsertAdCD);
+    mFullTimer = Invoke([this] { EnableFull(); }, seconds);
+}
+
+void GameManager::EnableFull() {
+    mFullTimer = 0;
+    GetWorld().Get<FullADManager>().IsFullCoolTime = false;
+}
+
 void GameManager::StartGame() {
     GameServices& services = GetWorld().Get<GameServices>();
     GameData& data = GameData::Instance();
@@ -161,6 +178,9 @@ void GameManager::StartGame() {
 
 void GameManager::StartWheelGame() {
     GameData::Instance().WheelUseTimes.AddValue();
+    // The wheel is laid out for the full reference width; the rest of the game expands (the wheel's
+    // closing puts that back, UIManager::HideUIPanel).
+    GetWorld().Get<engine::CanvasScaler>().SetMatchWidthOrHeight(0);
     if (UIManager* manager = UIManager::Instance()) {
         manager->Show(GamePanel::ChangeScenePanel, "wheel");
     }

@@ -35,6 +35,11 @@ class GameManager : public engine::Behaviour {
     void StartCannoGame();
     void StartBoxGame();
     void SaveSpinRecoverData();
+    // Starts the interstitial cool-down over again: EnableFull runs GameConfig.InsertAdCD seconds
+    // from now.
+    void SetFullTimer();
+    // Ends the cool-down, so the next interstitial may show.
+    void EnableFull();
 
     // Whether the service session has completed and the tables and player state were applied.
     bool SessionReady() const { return mSessionReady; }
@@ -48,6 +53,7 @@ class GameManager : public engine::Behaviour {
 
     std::unique_ptr<Ports> mPorts;
     bool mSessionReady = false;
+    engine::InvokeId mFullTimer = 0;
 };
 
 }  // namespace lumbra

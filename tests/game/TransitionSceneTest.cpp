@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "game/ui/GameTips.h"
 #include "support/GameScene.h"
@@ -48,6 +49,31 @@ TEST_F(Transition, ABonusGameOpensAfterTheAnimationStarts) {
     GameManager::Instance()->StartCannoGame();
     EXPECT_EQ(GameData::Instance().CannoUseTimes.Value, 1);
     EXPECT_FLOAT_EQ(bg->Alpha(), 1.0f);
+}
+
+// On a screen less tall than the reference shape, "expand" widens the canvas; the wheel is laid
+// out by width instead, and closing it widens the canvas again.
+TEST_F(Transition, TheWheelScalesTheCanvasByWidthUntilItCloses) {
+    engine::CanvasScaler& scaler = World->Get<engine::CanvasScaler>();
+    scaler.SetScreen({1080, 1620});
+    const engine::Vec2 expanded = World->CanvasSize();
+    ASSERT_NEAR(expanded.x, 853.3f, 0.1f);
+
+    GameManager::Instance()->StartCannoGame();
+    EXPECT_EQ(World->CanvasSize(), expanded) << "only the wheel changes the scaling";
+    StepSeconds(2);
+
+    GameManager::Instance()->StartWheelGame();
+    EXPECT_EQ(scaler.Mode(), engine::CanvasScaleMode::MatchWidthOrHeight);
+    EXPECT_NEAR(World->CanvasSize().x, 720, 0.01f);
+    EXPECT_NEAR(World->CanvasSize().y, 1080, 0.01f);
+    StepSeconds(2);
+    ASSERT_TRUE(wheel->IsVisible());
+    EXPECT_NEAR(Find("FirstLevelPanel")->GetTransform().Size().x, 720, 0.01f) << "the screens lay out by it";
+
+    UIManager::Instance()->HideUIPanel(GamePanel::WheelPanel);
+    EXPECT_EQ(scaler.Mode(), engine::CanvasScaleMode::Expand);
+    EXPECT_EQ(World->CanvasSize(), expanded);
 }
 
 TEST_F(Transition, AnUnknownNameClosesWithoutOpeningAGame) {

@@ -80,6 +80,10 @@ void Behaviour::StopRoutine(RoutineId id) {
     GetWorld().GetScheduler().StopRoutine(id);
 }
 
+void Behaviour::StopRoutine(std::coroutine_handle<> root) {
+    GetWorld().GetScheduler().StopRoutine(this, root);
+}
+
 void Behaviour::StopAllRoutines() {
     GetWorld().GetScheduler().StopRoutines(this);
 }

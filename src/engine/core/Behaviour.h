@@ -1,5 +1,6 @@
 #pragma once
 
+#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,8 @@ class Behaviour : public Component {
     // StartRoutine runs the routine at once up to its first wait.
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
+    // This behaviour's routine started from `root` (its Routine::Handle()), while it runs.
+    void StopRoutine(std::coroutine_handle<> root);
     void StopAllRoutines();
 
     // Asynchronous work done for this behaviour (a service call it awaits, a delay): the behaviour

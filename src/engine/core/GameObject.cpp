@@ -120,6 +120,25 @@ GameObject* GameObject::FindDeep(std::string_view name) const {
     return nullptr;
 }
 
+void GameObject::DestroyComponentImmediate(Component& component) {
+    const auto owns = [&component](const std::unique_ptr<Component>& held) {
+        return held.get() == &component;
+    };
+    if (std::find_if(mComponents.begin(), mComponents.end(), owns) == mComponents.end()) {
+        return;
+    }
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+        Lifecycle::TearDown(*behaviour);
+    }
+    mWorld.NotifyComponentDestroyed(component);
+    // The callbacks may have added or removed components; find it again.
+    const auto found = std::find_if(mComponents.begin(), mComponents.end(), owns);
+    if (found != mComponents.end()) {
+        const std::unique_ptr<Component> owned = std::move(*found);
+        mComponents.erase(found);
+    }
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     mComponents.push_back(std::move(component));

@@ -83,6 +83,10 @@ class GameObject {
         }
         return nullptr;
     }
+    // Frees one of this object's components now. A behaviour first gets OnDisable and OnDestroy
+    // (if it woke), and its timed calls and routines end; every subsystem drops what it holds of
+    // the component. As with World::DestroyImmediate, not from inside that component's own calls.
+    void DestroyComponentImmediate(Component& component);
     std::span<const std::unique_ptr<Component>> Components() const { return mComponents; }
     std::span<const std::unique_ptr<GameObject>> Children() const { return mChildren; }
 

@@ -89,6 +89,15 @@ void Lifecycle::TearDown(GameObject& object) {
     world.NotifyDestroyed(object);
 }
 
+void Lifecycle::TearDown(Behaviour& behaviour) {
+    Disable(behaviour);
+    if (behaviour.mAwoken) {
+        behaviour.mAwoken = false;
+        behaviour.OnDestroy();
+    }
+    behaviour.GetWorld().UnregisterBehaviour(behaviour);
+}
+
 void Lifecycle::Disable(Behaviour& behaviour) {
     // Routines end with their object's activity, as in a Unity-style engine; timed calls do not.
     behaviour.GetWorld().GetScheduler().StopRoutines(&behaviour);

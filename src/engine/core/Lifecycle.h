@@ -16,6 +16,8 @@ class Lifecycle {
     static void AwakeAndEnable(Behaviour& behaviour);
     // OnDisable and OnDestroy for the subtree, children after their parent; the caller frees it.
     static void TearDown(GameObject& object);
+    // OnDisable and OnDestroy for one behaviour that goes while its object stays.
+    static void TearDown(Behaviour& behaviour);
 
   private:
     static void Disable(Behaviour& behaviour);

@@ -238,6 +238,12 @@ void World::NotifyDestroyed(GameObject& object) {
     }
 }
 
+void World::NotifyComponentDestroyed(Component& component) {
+    for (auto& entry : mSubsystems) {
+        entry.second->OnComponentDestroyed(component);
+    }
+}
+
 void World::AddRoot(std::unique_ptr<GameObject> object) {
     object->mParent = nullptr;
     object->mInWorld = true;

@@ -101,6 +101,7 @@ class World {
     void RegisterBehaviour(Behaviour& behaviour);
     void UnregisterBehaviour(Behaviour& behaviour);
     void NotifyDestroyed(GameObject& object);
+    void NotifyComponentDestroyed(Component& component);
     void AddRoot(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> DetachRoot(GameObject& object);
     void RunStarts();

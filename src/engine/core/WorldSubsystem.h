@@ -2,6 +2,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 
 // A per-world engine service (tweens, triggers, web, input, audio) driven by the frame loop.
@@ -18,6 +19,8 @@ class WorldSubsystem {
     virtual void LateUpdate() {}
     // An object is about to be freed: drop every reference to it and its components.
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
+    // One component is about to be freed while its object lives on: drop every reference to it.
+    virtual void OnComponentDestroyed(Component& /*component*/) {}
 };
 
 }  // namespace engine

@@ -178,6 +178,33 @@ void TriggerSystem::EndContacts(std::uint32_t slot) {
     }
 }
 
+// A collider removed from an object that stays ends its contacts, and both objects hear it.
+void TriggerSystem::OnComponentDestroyed(Component& component) {
+    for (std::uint32_t slot = 0; slot < mSlots.size(); ++slot) {
+        BoxCollider2D* mine = mSlots[slot].collider;
+        if (mine != &component) {
+            continue;
+        }
+        mSlots[slot].eligible = false;
+        for (std::uint32_t other = 0; other < mSlots.size(); ++other) {
+            if (other == slot || !Touch(slot, other)) {
+                continue;
+            }
+            Touch(slot, other) = 0;
+            if (BoxCollider2D* theirs = mSlots[other].collider) {
+                Notify(*theirs, *mine, false);
+            }
+            // A handler may have freed either collider; the slots say what is left.
+            if (mSlots[slot].collider != mine) {
+                return;
+            }
+            if (BoxCollider2D* theirs = mSlots[other].collider) {
+                Notify(*mine, *theirs, false);
+            }
+        }
+    }
+}
+
 void TriggerSystem::OnObjectDestroyed(GameObject& object) {
     for (std::uint32_t slot = 0; slot < mSlots.size(); ++slot) {
         if (mSlots[slot].collider && &mSlots[slot].collider->GetGameObject() == &object) {

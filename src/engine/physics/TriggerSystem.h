@@ -27,6 +27,7 @@ class TriggerSystem : public WorldSubsystem {
 
     void FixedUpdate() override;
     void OnObjectDestroyed(GameObject& object) override;
+    void OnComponentDestroyed(Component& component) override;
 
   private:
     friend class BoxCollider2D;

@@ -104,6 +104,10 @@ class RoutineRunner {
     bool Stopped() const { return mStopped; }
     void Stop() { mStopped = true; }
     bool Running() const { return mRunning; }
+    // Whether `root` is the frame this runner started (Routine::Handle() before it was handed over).
+    bool Runs(std::coroutine_handle<> root) const {
+        return root && mRoot.Handle().address() == root.address();
+    }
 
     void Wait(std::coroutine_handle<> resumeAt, RoutineWait wait) {
         mResumeAt = resumeAt;

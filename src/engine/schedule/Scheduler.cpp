@@ -107,6 +107,14 @@ void Scheduler::StopRoutine(RoutineId id) {
     }
 }
 
+void Scheduler::StopRoutine(const void* owner, std::coroutine_handle<> root) {
+    for (auto& runner : mRoutines) {
+        if (runner->Owner() == owner && !runner->Finished() && runner->Runs(root)) {
+            runner->Stop();
+        }
+    }
+}
+
 void Scheduler::StopRoutines(const void* owner) {
     for (auto& runner : mRoutines) {
         if (runner->Owner() == owner) {

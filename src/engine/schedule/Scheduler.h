@@ -34,6 +34,9 @@ class Scheduler {
 
     RoutineId StartRoutine(const void* owner, Routine routine);
     void StopRoutine(RoutineId id);
+    // Stops the owner's routine whose root frame is `root`. A frame names its routine only while
+    // the routine runs: once it has finished, its frame may be reused by a later routine.
+    void StopRoutine(const void* owner, std::coroutine_handle<> root);
     void StopRoutines(const void* owner);
     std::size_t RunningRoutineCount() const;
 

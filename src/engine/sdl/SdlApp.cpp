@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/DrawFingerprint.h"
+#include "engine/ui/FrameCapture.h"
 #include "engine/ui/PointerInput.h"
 
 namespace engine {
@@ -33,7 +34,8 @@ RendererHandle CreateRenderer(SDL_Window& window, bool software) {
 
 }  // namespace
 
-SdlApp::SdlApp(World& world, const SdlAppOptions& options) : mWorld(world) {
+SdlApp::SdlApp(World& world, const SdlAppOptions& options)
+    : mWorld(world), mScaler(world.Get<CanvasScaler>()), mCapture(world.Get<FrameCapture>()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (options.software) {
         // Software drawing goes straight to the window's pixels; otherwise SDL would bring up an
@@ -51,9 +53,11 @@ SdlApp::SdlApp(World& world, const SdlAppOptions& options) : mWorld(world) {
     mDrawer = std::make_unique<SdlRenderer>(*mRenderer, world.Get<Resources>(), options.fontFile);
     mDrawer->SetBackground(options.background);
     UpdateScaling();
+    mCapture.SetBackendAttached(true);
 }
 
 SdlApp::~SdlApp() {
+    mCapture.SetBackendAttached(false);
     // Textures belong to the renderer: they go before it.
     mDrawer.reset();
 }
@@ -62,9 +66,7 @@ void SdlApp::UpdateScaling() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(mRenderer.get(), &width, &height);
-    mScaling = CanvasScaling::Expand({static_cast<float>(width), static_cast<float>(height)},
-                                     World::kReferenceCanvas);
-    mWorld.SetCanvasSize(mScaling.canvas);
+    mScaler.SetScreen({static_cast<float>(width), static_cast<float>(height)});
 }
 
 Vec2 SdlApp::WindowToCanvas(float x, float y) const {
@@ -72,9 +74,10 @@ Vec2 SdlApp::WindowToCanvas(float x, float y) const {
     int windowWidth = 1;
     int windowHeight = 1;
     SDL_GetWindowSize(mWindow.get(), &windowWidth, &windowHeight);
-    const float sx = mScaling.screen.x / static_cast<float>(std::max(windowWidth, 1));
-    const float sy = mScaling.screen.y / static_cast<float>(std::max(windowHeight, 1));
-    return mScaling.ScreenToCanvas({x * sx, y * sy});
+    const CanvasScaling& scaling = mScaler.Scaling();
+    const float sx = scaling.screen.x / static_cast<float>(std::max(windowWidth, 1));
+    const float sy = scaling.screen.y / static_cast<float>(std::max(windowHeight, 1));
+    return scaling.ScreenToCanvas({x * sx, y * sy});
 }
 
 void SdlApp::PumpEvents() {
@@ -156,7 +159,7 @@ void SdlApp::PumpEvents() {
 
 void SdlApp::Render() {
     mDrawList.Build(mWorld);
-    mDrawer->Draw(mDrawList, mScaling);
+    mDrawer->Draw(mDrawList, mScaler.Scaling());
 }
 
 void SdlApp::Present() {
@@ -166,12 +169,13 @@ void SdlApp::Present() {
 bool SdlApp::PresentIfChanged() {
     mDrawList.Build(mWorld);
     const std::uint64_t fingerprint = DrawFingerprint(mDrawList);
-    if (fingerprint == mShownFingerprint && !mWindowDirty) {
+    if (fingerprint == mShownFingerprint && mScaler.Scaling() == mShownScaling && !mWindowDirty) {
         return false;
     }
-    mDrawer->Draw(mDrawList, mScaling);
+    mDrawer->Draw(mDrawList, mScaler.Scaling());
     Present();
     mShownFingerprint = fingerprint;
+    mShownScaling = mScaler.Scaling();
     mWindowDirty = false;
     return true;
 }
@@ -198,6 +202,28 @@ bool SdlApp::SaveScreenshot(const std::filesystem::path& file) {
     return true;
 }
 
+std::optional<PixelImage> SdlApp::ReadFrame() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(mRenderer.get(), &width, &height);
+    PixelImage frame = PixelImage::Blank(width, height, PixelFormat::RGBA32);
+    if (frame.Empty() ||
+        SDL_RenderReadPixels(mRenderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(),
+                             width * static_cast<int>(PixelImage::kBytesPerPixel)) != 0) {
+        Log::Error("screen capture: cannot read the frame: " + std::string(SDL_GetError()));
+        return std::nullopt;
+    }
+    return frame;
+}
+
+void SdlApp::ServeCaptures() {
+    if (!mCapture.Pending()) {
+        return;
+    }
+    Render();
+    mCapture.Deliver(ReadFrame());
+}
+
 int SdlApp::Run(const RunOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 started = last;
@@ -209,6 +235,7 @@ int SdlApp::Run(const RunOptions& options) {
         PumpEvents();
         mWorld.RunFrame(mFrames == 0 ? kTargetFrameSeconds : seconds);
         ++mFrames;
+        ServeCaptures();
         if (options.screenshot) {
             const bool due = options.screenshotFrame >= 0
                                  ? mFrames >= options.screenshotFrame

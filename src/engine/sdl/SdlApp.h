@@ -10,9 +10,11 @@
 #include "engine/sdl/SdlHandles.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/PixelImage.h"
 
 namespace engine {
 
+class FrameCapture;
 class SdlRenderer;
 class World;
 
@@ -47,8 +49,13 @@ class SdlApp {
     bool PresentIfChanged();
     // Writes what Render last drew as a PNG; false (logged) when it cannot.
     bool SaveScreenshot(const std::filesystem::path& file);
+    // What Render last drew, as pixels; none (logged) when it cannot be read.
+    std::optional<PixelImage> ReadFrame();
+    // Answers the frame's capture requests (FrameCapture) from a fresh drawing of it. Run calls
+    // it after every frame; tests that drive frames themselves call it after RunFrame.
+    void ServeCaptures();
 
-    const CanvasScaling& Scaling() const { return mScaling; }
+    const CanvasScaling& Scaling() const { return mScaler.Scaling(); }
     SDL_Window& Window() const { return *mWindow; }
     SDL_Renderer& Renderer() const { return *mRenderer; }
     SdlRenderer& Drawer() { return *mDrawer; }
@@ -70,18 +77,20 @@ class SdlApp {
     Vec2 WindowToCanvas(float x, float y) const;
 
     World& mWorld;
+    CanvasScaler& mScaler;
+    FrameCapture& mCapture;
     SdlContext mContext;
     WindowHandle mWindow;
     RendererHandle mRenderer;
     std::unique_ptr<SdlRenderer> mDrawer;
-    CanvasScaling mScaling;
     DrawList mDrawList;
     bool mMouseDown = false;
     SDL_FingerID mFinger = 0;
     bool mFingerDown = false;
     long long mFrames = 0;
     std::uint64_t mShownFingerprint = 0;
-    bool mWindowDirty = true;  // the window's contents can no longer be trusted to show the last frame
+    CanvasScaling mShownScaling;  // the same draw list looks different under another scaling
+    bool mWindowDirty = true;     // the window's contents can no longer be trusted to show the last frame
 };
 
 }  // namespace engine

@@ -12,8 +12,8 @@ class Image;
 class ScrollRect;
 class TweenSystem;
 
-// Tweens of component values. Each is bound to the component's object, so it ends silently when
-// the object is destroyed.
+// Tweens of component values. Each is bound to the component and its object, so it ends silently
+// when either is destroyed.
 Tween Fade(TweenSystem& tweens, Graphic& graphic, float alpha, double seconds);  // an image's or text's alpha
 Tween Fade(TweenSystem& tweens, CanvasGroup& group, float alpha, double seconds);
 Tween FadeVolume(TweenSystem& tweens, AudioSource& source, float volume, double seconds);

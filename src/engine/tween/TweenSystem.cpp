@@ -44,18 +44,20 @@ Tween TweenSystem::Scale(GameObject& target, float uniformScale, double seconds)
 }
 
 Tween TweenSystem::Float(std::function<float()> getter, std::function<void(float)> setter, float to,
-                         double seconds, GameObject* link) {
+                         double seconds, GameObject* link, const Component* component) {
     Tween handle = Create(Kind::Float, link, {to, 0, 0}, seconds);
     Record& record = mRecords[handle.mIndex];
+    record.component = component;
     record.getFloat = std::move(getter);
     record.setFloat = std::move(setter);
     return handle;
 }
 
 Tween TweenSystem::Vector(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 to,
-                          double seconds, GameObject* link) {
+                          double seconds, GameObject* link, const Component* component) {
     Tween handle = Create(Kind::Vector, link, to, seconds);
     Record& record = mRecords[handle.mIndex];
+    record.component = component;
     record.getVector = std::move(getter);
     record.setVector = std::move(setter);
     return handle;
@@ -234,6 +236,7 @@ void TweenSystem::Release(std::uint32_t index) {
     record.fresh = false;
     ++record.generation;
     record.link = nullptr;
+    record.component = nullptr;
     record.getFloat = nullptr;
     record.setFloat = nullptr;
     record.getVector = nullptr;
@@ -286,6 +289,14 @@ std::size_t TweenSystem::ActiveCount() const {
 void TweenSystem::OnObjectDestroyed(GameObject& object) {
     for (std::size_t i = 0; i < mRecords.size(); ++i) {
         if (mRecords[i].active && mRecords[i].link == &object) {
+            Release(static_cast<std::uint32_t>(i));
+        }
+    }
+}
+
+void TweenSystem::OnComponentDestroyed(Component& component) {
+    for (std::size_t i = 0; i < mRecords.size(); ++i) {
+        if (mRecords[i].active && mRecords[i].component == &component) {
             Release(static_cast<std::uint32_t>(i));
         }
     }

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class World;
 
@@ -35,11 +36,12 @@ class TweenSystem : public WorldSubsystem {
     Tween Scale(GameObject& target, float uniformScale, double seconds);
 
     // Any value reached through a getter and a setter. With `link`, the tween ends when that
-    // object is destroyed; without, the callbacks must stay valid until the tween ends.
+    // object is destroyed, and with `component` also when that component alone is; without, the
+    // callbacks must stay valid until the tween ends.
     Tween Float(std::function<float()> getter, std::function<void(float)> setter, float to, double seconds,
-                GameObject* link = nullptr);
+                GameObject* link = nullptr, const Component* component = nullptr);
     Tween Vector(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 to, double seconds,
-                 GameObject* link = nullptr);
+                 GameObject* link = nullptr, const Component* component = nullptr);
 
     // Ends every tween bound to `target`, optionally jumping each to its end first.
     void KillAll(GameObject& target, bool complete = false);
@@ -48,6 +50,7 @@ class TweenSystem : public WorldSubsystem {
 
     void Update() override;
     void OnObjectDestroyed(GameObject& object) override;
+    void OnComponentDestroyed(Component& component) override;
 
   private:
     friend class Tween;
@@ -73,6 +76,7 @@ class TweenSystem : public WorldSubsystem {
         Vec3 from{};
         Vec3 to{};
         GameObject* link = nullptr;
+        const Component* component = nullptr;
         std::function<float()> getFloat;
         std::function<void(float)> setFloat;
         std::function<Vec3()> getVector;

@@ -49,6 +49,7 @@ void AudioController::Awake() {
     mMusicSource = players.front();
     mMusicSource->SetBus(engine::AudioBus::Music);
     mSoundSource.assign(players.begin() + 1, players.end());
+    mFades.assign(mSoundSource.size(), 0);
     // A program or test that brought its own audio keeps it; otherwise this is the game's audio.
     GameServices& services = GetWorld().Get<GameServices>();
     if (!services.HasAudio()) {
@@ -147,34 +148,38 @@ void AudioController::PlaySound(const std::string& name, bool isLoop) {
     if (!clip) {
         return;
     }
-    engine::AudioSource* channel = nullptr;
-    for (engine::AudioSource* candidate : mSoundSource) {
-        if (!candidate->IsPlaying()) {
-            channel = candidate;
-            break;
-        }
+    std::size_t index = 0;
+    while (index < mSoundSource.size() && mSoundSource[index]->IsPlaying()) {
+        ++index;
     }
-    if (channel == nullptr) {
-        channel = &GetGameObject().AddComponent<engine::AudioSource>();
-        mSoundSource.push_back(channel);
+    if (index == mSoundSource.size()) {
+        mSoundSource.push_back(&GetGameObject().AddComponent<engine::AudioSource>());
+        mFades.push_back(0);
     }
-    channel->SetClip(std::move(clip));
-    channel->SetLoop(isLoop);
-    channel->Play();
+    engine::AudioSource& channel = *mSoundSource[index];
+    // A channel freed in the middle of a fade must not carry the fade onto its next effect.
+    EndFade(index);
+    channel.SetClip(std::move(clip));
+    channel.SetLoop(isLoop);
+    channel.Play();
 }
 
 void AudioController::StopSound(const std::string& name) {
-    for (engine::AudioSource* channel : mSoundSource) {
-        if (channel->Clip() && channel->Clip()->Name() == name) {
-            channel->Stop();
+    for (std::size_t i = 0; i < mSoundSource.size(); ++i) {
+        engine::AudioSource& channel = *mSoundSource[i];
+        if (channel.Clip() && channel.Clip()->Name() == name) {
+            EndFade(i);
+            channel.Stop();
         }
     }
 }
 
 void AudioController::FadeOutSound(const std::string& name) {
-    for (engine::AudioSource* channel : mSoundSource) {
-        if (channel->Clip() && channel->Clip()->Name() == name && channel->IsPlaying()) {
-            StartRoutine(FadeOut(*channel));
+    for (std::size_t i = 0; i < mSoundSource.size(); ++i) {
+        engine::AudioSource& channel = *mSoundSource[i];
+        if (channel.Clip() && channel.Clip()->Name() == name && channel.IsPlaying()) {
+            StopRoutine(mFades[i]);
+            mFades[i] = StartRoutine(FadeOut(channel));
         }
     }
 }
@@ -186,6 +191,14 @@ engine::Routine AudioController::FadeOut(engine::AudioSource& channel) {
     }
     channel.Stop();
     channel.SetVolume(1.0f);
+}
+
+void AudioController::EndFade(std::size_t channel) {
+    if (mFades[channel] != 0) {
+        StopRoutine(mFades[channel]);
+        mFades[channel] = 0;
+    }
+    mSoundSource[channel]->SetVolume(1.0f);
 }
 
 void AudioController::SetAudioState(int value) {
@@ -202,8 +215,9 @@ void AudioController::SetAudioState(int value) {
     mMusicSource->SetVolume(audioState == 1 ? 0.0f : 1.0f);
     if (audioState == 1) {
         // Sound off silences the effects too; they are short, so stopping them loses nothing.
-        for (engine::AudioSource* channel : mSoundSource) {
-            channel->Stop();
+        for (std::size_t i = 0; i < mSoundSource.size(); ++i) {
+            EndFade(i);
+            mSoundSource[i]->Stop();
         }
     }
 }

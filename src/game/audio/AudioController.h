@@ -43,10 +43,9 @@ class AudioController : public engine::Behaviour, public IGameAudio {
 
     void PlayMusic(const std::string& name) override;
     void ChangeMusic(const std::string& name) override;
-    void PlaySound(const std::string& name) override { PlaySound(name, false); }
-    void PlaySound(const std::string& name, bool isLoop);
+    void PlaySound(const std::string& name, bool isLoop) override;
     void StopSound(const std::string& name) override;
-    void FadeOutSound(const std::string& name);
+    void FadeOutSound(const std::string& name) override;
     void SetAudioState(int value) override;
     int GetAudioState() const { return audioState; }
     int AudioState() const override { return audioState; }
@@ -66,11 +65,14 @@ class AudioController : public engine::Behaviour, public IGameAudio {
     void StartMusic(std::shared_ptr<const engine::AudioClip> clip);
     engine::Routine CrossFade(std::shared_ptr<const engine::AudioClip> clip);
     engine::Routine FadeOut(engine::AudioSource& channel);
+    // Cancels the channel's fade, if any, and gives it its full volume back.
+    void EndFade(std::size_t channel);
 
     ClipMap MusicGroup;
     ClipMap SoundGroup;
     engine::AudioSource* mMusicSource = nullptr;
     std::vector<engine::AudioSource*> mSoundSource;
+    std::vector<engine::RoutineId> mFades;  // per effect channel: its fade-out, or 0
     int audioState = 0;
     engine::RoutineId mChange = 0;
     std::shared_ptr<const engine::AudioClip> mPendingMusic;  // the clip a cross-fade is heading for

@@ -87,8 +87,11 @@ class IGameAudio {
     virtual void PlayMusic(const std::string& name) = 0;
     // Cross-fades to the music of the screen that opens.
     virtual void ChangeMusic(const std::string& name) = 0;
-    virtual void PlaySound(const std::string& name) = 0;
+    // On a free effect channel; a looped effect runs until it is stopped or faded out.
+    virtual void PlaySound(const std::string& name, bool isLoop) = 0;
     virtual void StopSound(const std::string& name) = 0;
+    // Lowers every channel playing that effect to silence, then stops it.
+    virtual void FadeOutSound(const std::string& name) = 0;
     // 0: sound on, 1: off.
     virtual int AudioState() const = 0;
     virtual void SetAudioState(int state) = 0;

@@ -50,14 +50,22 @@ class SilentGameAudio : public IGameAudio {
   public:
     void PlayMusic(const std::string& name) override { Music.push_back(name); }
     void ChangeMusic(const std::string& name) override { Music.push_back(name); }
-    void PlaySound(const std::string& name) override { Sounds.push_back(name); }
+    void PlaySound(const std::string& name, bool isLoop) override {
+        Sounds.push_back(name);
+        if (isLoop) {
+            LoopedSounds.push_back(name);
+        }
+    }
     void StopSound(const std::string& name) override { Stopped.push_back(name); }
+    void FadeOutSound(const std::string& name) override { Faded.push_back(name); }
     int AudioState() const override { return State; }
     void SetAudioState(int state) override { State = state; }
 
     std::vector<std::string> Music;
     std::vector<std::string> Sounds;
+    std::vector<std::string> LoopedSounds;  // the entries of Sounds played looped
     std::vector<std::string> Stopped;
+    std::vector<std::string> Faded;
     int State = 0;
 };
 

@@ -73,7 +73,7 @@ void SlotsManager::StartSpin() {
         return;
     }
     IGameAudio& audio = GetWorld().Get<GameServices>().Audio();
-    audio.PlaySound("spin");
+    audio.PlaySound("spin", false);
     if (MainPanel* main = Main()) {
         main->HideGuide("spin");
     }
@@ -123,7 +123,7 @@ void SlotsManager::OnReelStop() {
     }
     const bool bonus = result.RewardCode == CellCode::Canno || result.RewardCode == CellCode::Wheel ||
                        result.RewardCode == CellCode::Box;
-    audio.PlaySound(bonus ? "triggle" : "slot_win");
+    audio.PlaySound(bonus ? "triggle" : "slot_win", false);
     auto& tweens = GetWorld().Get<engine::TweenSystem>();
     for (Reel* reel : mPanel->Reels()) {
         engine::GameObject& cell = reel->PayLineCell().GetGameObject();
@@ -141,7 +141,7 @@ void SlotsManager::GetSlotsReward() {
             if (MainPanel* main = Main()) {
                 main->ShowSpreadAssetsEffect("coin");
             }
-            GetWorld().Get<GameServices>().Audio().PlaySound("coin_fly");
+            GetWorld().Get<GameServices>().Audio().PlaySound("coin_fly", false);
             Invoke([this] { PayPendingCoins(ShowType::Increase); }, kCoinDelay);
         } else if (GameManager* game = GameManager::Instance()) {
             if (result.RewardCode == CellCode::Canno) {

@@ -42,7 +42,7 @@ void SlotsPanel::InitEventListener() {
             return GameRewardManager::Instance().SlotsResult.CodeList.at(id);
         };
         reel->OnLanding = [this] { SetStopEnable(false); };
-        reel->OnLanded = [this] { GetWorld().Get<GameServices>().Audio().PlaySound("slot_stop"); };
+        reel->OnLanded = [this] { GetWorld().Get<GameServices>().Audio().PlaySound("slot_stop", false); };
         reel->OnStopped = [this] {
             if (auto* manager = GetGameObject().GetComponent<SlotsManager>()) {
                 manager->OnReelStop();
@@ -56,7 +56,7 @@ void SlotsPanel::InitEventListener() {
 
 void SlotsPanel::StartSpin() {
     SetSpinEnable(false);
-    GetWorld().Get<GameServices>().Audio().PlaySound("slot_slot");
+    GetWorld().Get<GameServices>().Audio().PlaySound("slot_slot", false);
     for (std::size_t i = 0; i < reels.size(); ++i) {
         Reel* reel = reels[i];
         if (i == 0) {
@@ -79,7 +79,7 @@ void SlotsPanel::StartSpin() {
 }
 
 void SlotsPanel::StopSpin() {
-    GetWorld().Get<GameServices>().Audio().PlaySound("spin");
+    GetWorld().Get<GameServices>().Audio().PlaySound("spin", false);
     SetStopEnable(false);
     for (std::size_t i = 0; i < reels.size(); ++i) {
         Reel* reel = reels[i];

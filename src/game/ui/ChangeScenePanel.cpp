@@ -35,7 +35,7 @@ void ChangeScenePanel::Show(const std::string& text) {
         const float scale = static_cast<float>(GameManager::ActualWidth) / 720.0f;
         mTranslation->GetTransform().localScale = {scale, scale, 1};
     }
-    GetWorld().Get<GameServices>().Audio().PlaySound("translation");
+    GetWorld().Get<GameServices>().Audio().PlaySound("translation", false);
     if (mBackground != nullptr) {
         mBackground->SetActive(true);
     }

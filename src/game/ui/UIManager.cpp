@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Text.h"
 #include "game/data/GameData.h"
 #include "game/services/GameServices.h"
@@ -168,6 +169,10 @@ void UIManager::HideUIPanel(GamePanel panel) {
     if (panel == GamePanel::WheelPanel || panel == GamePanel::BoxPanel || panel == GamePanel::CannonPanel ||
         panel == GamePanel::LevelPanel) {
         GetWorld().Get<GameServices>().Audio().ChangeMusic("bg_slot");
+    }
+    // Undoes the width scaling the wheel opened with (GameManager::StartWheelGame), on every way out.
+    if (panel == GamePanel::WheelPanel) {
+        GetWorld().Get<engine::CanvasScaler>().SetExpand();
     }
 }
 

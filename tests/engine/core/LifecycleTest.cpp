@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,50 @@ TEST(Lifecycle, ExceptionInUpdateIsLoggedAndOthersStillRun) {
     world.RunFrame(0.02);
     EXPECT_TRUE(log.Contains("boom"));
     EXPECT_NE(std::find(journal.begin(), journal.end(), "A.Update"), journal.end());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A component removed from an object that stays: the behaviour is told, its scheduled work ends,
+// and nothing reaches it afterwards (ASan would see a tween or a call touching freed memory).
+TEST(Lifecycle, ADestroyedComponentIsToldAndForgottenWhileItsObjectStays) {
+    Journal journal;
+    World world;
+    GameObject& object = world.CreateObject("A");
+    Recorder& doomed = object.AddComponent<Recorder>(journal);
+    GameObject& other = world.CreateObject("B");
+    other.AddComponent<Recorder>(journal);
+    int calls = 0;
+    doomed.Invoke([&calls] { ++calls; }, 0.5);
+    doomed.StartRoutine([](int& count) -> Routine {
+        while (true) {
+            co_await NextFrame();
+            ++count;
+        }
+    }(calls));
+    world.RunFrame(0.02);
+    const int before = calls;
+
+    journal.clear();
+    object.DestroyComponentImmediate(doomed);
+    EXPECT_EQ(journal, (Journal{"A.OnDisable", "A.OnDestroy"}));
+    EXPECT_EQ(object.GetComponent<Recorder>(), nullptr);
+    journal.clear();
+    world.Step(1.0);
+    EXPECT_EQ(calls, before) << "its timed calls and routines ended with it";
+    EXPECT_TRUE(std::all_of(journal.begin(), journal.end(), [](const std::string& line) {
+        return line.rfind("B.", 0) == 0;
+    })) << "only the other behaviour still runs";
+    EXPECT_TRUE(object.ActiveInHierarchy());
+
+    object.DestroyComponentImmediate(doomed);  // not (any longer) one of its components: nothing
+    Recorder& foreign = *other.GetComponent<Recorder>();
+    object.DestroyComponentImmediate(foreign);
+    EXPECT_EQ(other.GetComponent<Recorder>(), &foreign) << "another object's component is not ours to free";
 }
 
 }  // namespace

@@ -89,6 +89,16 @@ TEST_F(Triggers, DeactivatingDisablingOrDestroyingEndsTheContact) {
     EXPECT_EQ(planeLog.log.back(), "exit Other");
 }
 
+TEST_F(Triggers, RemovingTheColliderAloneEndsTheContact) {
+    MoveBall(0);
+    world.Step(0.05);
+    ball.DestroyComponentImmediate(*ball.GetComponent<BoxCollider2D>());
+    EXPECT_EQ(planeLog.log, (Lines{"enter Ball", "exit Ball"}));
+    EXPECT_EQ(ballLog.log, (Lines{"enter Plane", "exit Plane"})) << "the object is still there to hear it";
+    world.Step(0.1);
+    EXPECT_EQ(planeLog.log.size(), 2u) << "no collider, no new contact";
+}
+
 TEST_F(Triggers, DisabledBehavioursAreNotToldButTheContactStillCounts) {
     planeLog.SetEnabled(false);
     MoveBall(0);

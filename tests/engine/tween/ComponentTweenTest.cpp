@@ -70,3 +70,25 @@ TEST_F(ComponentTweens, AVolumeFadeEndsWithTheSourcesObject) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(ComponentTweens, ATweenEndsWithItsComponentWhenTheObjectStays) {
+    GameObject& shadowObject = At("Panel/shadow");
+    auto& shadow = *shadowObject.GetComponent<Image>();
+    bool completed = false;
+    Fade(tweens, shadow, 0, 1.0).OnComplete([&completed] { completed = true; });
+    auto& text = *At("Panel/Close").GetComponent<Text>();
+    Tween kept = Fade(tweens, text, 0, 1.0);
+    world.Step(0.2);
+    shadowObject.DestroyComponentImmediate(shadow);
+    EXPECT_EQ(tweens.ActiveCount(), 1u);
+    world.Step(1.0);  // under ASan, a fade still running would write to the freed image
+    EXPECT_FALSE(completed) << "it ends silently";
+    EXPECT_FALSE(kept.IsActive()) << "the other fade ran to its end";
+    EXPECT_FLOAT_EQ(text.Alpha(), 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -101,6 +101,38 @@ TEST_F(AgentTest, NamedRoutinesStopTogether) {
     mono.StopRoutine("never used");
 }
 
+TEST_F(AgentTest, ARoutineStopsByItsFrameAndOnlyThatOne) {
+    std::vector<int> ticks(2, 0);
+    auto counting = [&ticks](int which) -> engine::Routine {
+        while (true) {
+            ++ticks[which];
+            co_await engine::NextFrame();
+        }
+    };
+    MonoManager& mono = LumbraApp::Mono();
+    engine::Routine first = counting(0);
+    const auto frame = first.Handle();
+    mono.StartRoutine(std::move(first));
+    mono.StartRoutine(counting(1), "other");
+    Frames(1);
+    mono.StopRoutine(frame);
+    const std::vector<int> atStop = ticks;
+    Frames(2);
+    EXPECT_EQ(ticks[0], atStop[0]);
+    EXPECT_EQ(ticks[1], atStop[1] + 2) << "the other routine runs on";
+
+    // The agent's frames only: a routine that some other behaviour runs is not the agent's to stop.
+    auto& holder = world->CreateObject("Holder").AddComponent<engine::Behaviour>();
+    engine::Routine foreign = counting(0);
+    const auto foreignFrame = foreign.Handle();
+    holder.StartRoutine(std::move(foreign));
+    mono.StopRoutine(foreignFrame);
+    mono.StopRoutine(std::coroutine_handle<>{});
+    const int foreignTicks = ticks[0];
+    Frames(1);
+    EXPECT_EQ(ticks[0], foreignTicks + 1);
+}
+
 TEST_F(AgentTest, ClearEmptiesHooksAndQueuesButKeepsTheAgent) {
     int runs = 0;
     LumbraApp::Mono().AddUpdate([&runs] { ++runs; });

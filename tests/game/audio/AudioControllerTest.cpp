@@ -64,9 +64,9 @@ TEST_F(AudioControllerTest, EveryClipIsPreloadedShortAndDistinct) {
 
 TEST_F(AudioControllerTest, ThreeEffectsShareTheFirstChannelsAndAFourthAddsOneThatIsReused) {
     AudioController& audio = Make();
-    audio.PlaySound("slot_slot");
-    audio.PlaySound("spin");
-    audio.PlaySound("coin_fly");
+    audio.PlaySound("slot_slot", false);
+    audio.PlaySound("spin", false);
+    audio.PlaySound("coin_fly", false);
     EXPECT_EQ(audio.SoundSource().size(), 3u);
     audio.PlaySound("slot_stop", true);
     ASSERT_EQ(audio.SoundSource().size(), 4u);
@@ -75,9 +75,9 @@ TEST_F(AudioControllerTest, ThreeEffectsShareTheFirstChannelsAndAFourthAddsOneTh
 
     audio.StopSound("slot_stop");
     World->Step(1.0);  // spin and coin_fly are over; slot_slot still runs
-    audio.PlaySound("roll");
-    audio.PlaySound("box_click");
-    audio.PlaySound("shoot");
+    audio.PlaySound("roll", false);
+    audio.PlaySound("box_click", false);
+    audio.PlaySound("shoot", false);
     EXPECT_EQ(audio.SoundSource().size(), 4u) << "the added channel is reused, not another one made";
     EXPECT_EQ(ClipOf(*audio.SoundSource()[0]), "slot_slot");
     EXPECT_TRUE(audio.SoundSource()[0]->IsPlaying());
@@ -125,7 +125,7 @@ TEST_F(AudioControllerTest, SoundOffSilencesMusicAndEffectsAndIgnoresScreenChang
     audio.ChangeMusic("bg_box");
     World->Step(2.0);
     EXPECT_EQ(ClipOf(audio.MusicSource()), "bg_slot") << "screen changes do not change the music";
-    audio.PlaySound("spin");
+    audio.PlaySound("spin", false);
     for (const engine::AudioSource* channel : audio.SoundSource()) {
         EXPECT_FALSE(channel->IsPlaying());
     }
@@ -162,19 +162,46 @@ TEST_F(AudioControllerTest, FadingOutAnEffectStopsItAndRestoresItsVolume) {
     EXPECT_TRUE(audio.SoundSource()[1]->IsPlaying()) << "only the named clip fades";
 }
 
+// A looped effect stopped in the middle of its fade frees the channel; the next effect there
+// must play at full volume and keep playing, not inherit the old fade.
+TEST_F(AudioControllerTest, AChannelReusedDuringAFadeDoesNotFadeItsNextEffect) {
+    AudioController& audio = Make();
+    IGameAudio& port = World->Get<GameServices>().Audio();
+    port.PlaySound("slot_slot", true);
+    port.FadeOutSound("slot_slot");
+    World->Step(0.3);
+    engine::AudioSource& channel = *audio.SoundSource()[0];
+    ASSERT_LT(channel.Volume(), 0.9f);
+    port.StopSound("slot_slot");
+    EXPECT_EQ(channel.Volume(), 1.0f);
+    port.PlaySound("wheel", true);
+    ASSERT_EQ(ClipOf(channel), "wheel");
+    World->Step(2.0);
+    EXPECT_TRUE(channel.IsPlaying());
+    EXPECT_EQ(channel.Volume(), 1.0f);
+
+    // Fading twice restarts from where the first fade got to and still ends silent.
+    port.FadeOutSound("wheel");
+    World->Step(0.2);
+    port.FadeOutSound("wheel");
+    World->Step(1.5);
+    EXPECT_FALSE(channel.IsPlaying());
+    EXPECT_EQ(channel.Volume(), 1.0f);
+}
+
 TEST_F(AudioControllerTest, TheGameAudioPortDoesNotOutliveTheController) {
     AudioController& audio = Make();
     World->Destroy(audio.GetGameObject());
     World->Step(1.0 / 60);
     IGameAudio& port = World->Get<GameServices>().Audio();
-    port.PlaySound("spin");  // the stand-in now, not a freed controller
+    port.PlaySound("spin", false);  // the stand-in now, not a freed controller
     EXPECT_EQ(AudioController::Instance(), nullptr);
 }
 
 TEST_F(AudioControllerTest, AnUnknownClipIsLoggedAndPlaysNothing) {
     AudioController& audio = Make();
     engine::ScopedLogCapture log;
-    audio.PlaySound("fanfare");
+    audio.PlaySound("fanfare", false);
     audio.PlayMusic("bg_lobby");
     EXPECT_TRUE(log.Contains("no sound clip \"fanfare\""));
     EXPECT_TRUE(log.Contains("no music clip \"bg_lobby\""));

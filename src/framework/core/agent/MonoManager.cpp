@@ -53,6 +53,12 @@ void MonoManager::StopRoutine(engine::RoutineId pHandle) {
     }
 }
 
+void MonoManager::StopRoutine(std::coroutine_handle<> pRoutine) {
+    if (mMono) {
+        mMono->StopRoutine(pRoutine);
+    }
+}
+
 void MonoManager::StopRoutine(std::string_view pName) {
     auto found = mRoutineDic.find(std::string(pName));
     if (found == mRoutineDic.end()) {

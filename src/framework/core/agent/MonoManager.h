@@ -1,5 +1,6 @@
 #pragma once
 
+#include <coroutine>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,9 @@ class MonoManager {
     // A routine on the agent; a non-empty name records it so that StopRoutine(name) can end it.
     engine::RoutineId StartRoutine(engine::Routine pRoutine, std::string_view pName = {});
     void StopRoutine(engine::RoutineId pHandle);
+    // The routine by its frame, taken with Routine::Handle() before StartRoutine; it names the
+    // routine only while that runs.
+    void StopRoutine(std::coroutine_handle<> pRoutine);
     void StopRoutine(std::string_view pName);
 
     void RunInGameThread(std::function<void()> pAction, float pDelay);

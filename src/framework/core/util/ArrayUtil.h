@@ -33,12 +33,4 @@ class ArrayUtil {
     }
 };
 
-struct GameUtil {
-    static constexpr bool is32Bit() { return sizeof(void*) != 8; }
-};
-
-struct EditorUtil {
-    static constexpr bool IsBundleMode() { return true; }
-};
-
 }  // namespace Vrel

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+
 namespace Vrel {
 
 std::string StringUtil::ChangeEToF(std::string_view pText) {
@@ -77,6 +80,12 @@ std::string UIUtil::WrapSize(int pSize, std::string_view pMsg) {
 
 std::string UIUtil::WrapColor(std::string_view pColor, std::string_view pMsg) {
     return "<color=#" + std::string(pColor) + ">" + std::string(pMsg) + "</color>";
+}
+
+void UIUtil::AddRaycastTarget(engine::GameObject& pNode) {
+    if (auto* graphic = pNode.GetComponent<engine::Graphic>()) {
+        graphic->SetRaycastTarget(true);
+    }
 }
 
 }  // namespace Vrel

@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class GameObject;
+}
+
 namespace Vrel {
 
 class StringUtil {
@@ -17,6 +21,8 @@ class UIUtil {
   public:
     static std::string WrapSize(int pSize, std::string_view pMsg);
     static std::string WrapColor(std::string_view pColor, std::string_view pMsg);
+    // Lets the node's UI graphic, if it has one, take pointer input again.
+    static void AddRaycastTarget(engine::GameObject& pNode);
 };
 
 }  // namespace Vrel

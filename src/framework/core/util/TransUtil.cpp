@@ -77,6 +77,50 @@ engine::GameObject* TransUtil::InstatiateOne(const engine::Template* pPrefab, en
     return &clone;
 }
 
+engine::GameObject* TransUtil::InstatiateDontSave(const engine::Template* pPrefab,
+                                                  engine::GameObject* pParent) {
+    engine::GameObject* clone = InstatiateOne(pPrefab, pParent);
+    if (clone) {
+        clone->GetWorld().DontDestroyOnLoad(*clone);
+    }
+    return clone;
+}
+
+void TransUtil::SetPositionX(engine::GameObject& pNode, float pX) {
+    engine::Vec3 position = pNode.GetTransform().WorldPosition();
+    position.x = pX;
+    pNode.GetTransform().SetWorldPosition(position);
+}
+
+void TransUtil::SetPositionY(engine::GameObject& pNode, float pY) {
+    engine::Vec3 position = pNode.GetTransform().WorldPosition();
+    position.y = pY;
+    pNode.GetTransform().SetWorldPosition(position);
+}
+
+void TransUtil::SetPositionZ(engine::GameObject& pNode, float pZ) {
+    engine::Vec3 position = pNode.GetTransform().WorldPosition();
+    position.z = pZ;
+    pNode.GetTransform().SetWorldPosition(position);
+}
+
+void TransUtil::SetPositionXYZ(engine::GameObject& pNode, float pX, float pY, float pZ) {
+    pNode.GetTransform().SetWorldPosition({pX, pY, pZ});
+}
+
+void TransUtil::SyncUINode(engine::GameObject& pSrc, const engine::GameObject& pDest) {
+    engine::Transform& src = pSrc.GetTransform();
+    const engine::Transform& dest = pDest.GetTransform();
+    // sizeDelta is what the size adds to the anchored area, so the same size needs the difference
+    // between the two areas added.
+    const engine::Vec2 size = dest.Size();
+    const engine::Vec2 area = src.Size() - src.sizeDelta;
+    src.sizeDelta = size - area;
+    src.localPosition = dest.localPosition;
+    src.localScale = dest.localScale;
+    src.localEulerAngles = dest.localEulerAngles;
+}
+
 void TransUtil::Destory(engine::GameObject& pNode) {
     pNode.GetWorld().Destroy(pNode);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 
@@ -40,6 +41,31 @@ class TransUtil {
         SetLocalPositionX(pNode, pX);
         SetLocalPositionY(pNode, pY);
     }
+    static void SetLocalPositionXYZ(engine::GameObject& pNode, float pX, float pY, float pZ) {
+        pNode.GetTransform().localPosition = {pX, pY, pZ};
+    }
+    // The world position is the canvas position (the engine draws in canvas space); each setter
+    // keeps the other components where they are.
+    static void SetPositionX(engine::GameObject& pNode, float pX);
+    static void SetPositionY(engine::GameObject& pNode, float pY);
+    static void SetPositionZ(engine::GameObject& pNode, float pZ);
+    static void SetPositionXYZ(engine::GameObject& pNode, float pX, float pY, float pZ);
+    // The anchored position: where the node's pivot sits from the point its anchors pick in the
+    // parent. Every engine node carries a UI rectangle, so every node has one; in this engine it
+    // is the x and y of the local position.
+    static void SetAnchorPosX(engine::GameObject& pNode, float pX) {
+        pNode.GetTransform().localPosition.x = pX;
+    }
+    static void SetAnchorPosY(engine::GameObject& pNode, float pY) {
+        pNode.GetTransform().localPosition.y = pY;
+    }
+    static void SetAnchorPos(engine::GameObject& pNode, float pX, float pY) {
+        SetAnchorPosX(pNode, pX);
+        SetAnchorPosY(pNode, pY);
+    }
+    // Gives `pSrc` the size, local position, scale and rotation of `pDest`. The size is the
+    // resolved one, so it matches even when the two nodes' anchors stretch differently.
+    static void SyncUINode(engine::GameObject& pSrc, const engine::GameObject& pDest);
     static void SetSizeDelta(engine::GameObject& pNode, float pX, float pY) {
         pNode.GetTransform().sizeDelta = {pX, pY};
     }
@@ -51,6 +77,10 @@ class TransUtil {
     // A clone of the template under the parent with its transform reset; a missing template is
     // logged and gives none.
     static engine::GameObject* InstatiateOne(const engine::Template* pPrefab, engine::GameObject* pParent);
+    // The same, kept across scene changes (which only a root clone can be: under a parent it goes
+    // with that parent, as the engine warns).
+    static engine::GameObject* InstatiateDontSave(const engine::Template* pPrefab,
+                                                  engine::GameObject* pParent);
     // The component of type T on the named child (a path such as "A/B"), or on the child at an
     // index; none when either is missing.
     template <class T>
@@ -64,9 +94,26 @@ class TransUtil {
     }
     static void Destory(engine::GameObject& pNode);
     static void DestoryImmediate(engine::GameObject& pNode);
+    // Destroys the node's components of type T at once, then adds a new one.
+    template <class T, class... Args>
+    static T& Add(engine::GameObject& pNode, Args&&... pArgs) {
+        while (T* old = pNode.GetComponent<T>()) {
+            pNode.DestroyComponentImmediate(*old);
+        }
+        return pNode.AddComponent<T>(std::forward<Args>(pArgs)...);
+    }
 
     // The layer UI nodes are placed on.
     static constexpr int kUILayer = 5;
+};
+
+}  // namespace Vrel
+
+namespace Vrel {
+
+// Local rotation identity, local position 0, local scale 1.
+struct TransformExtension {
+    static void Identify(engine::GameObject& pNode) { TransUtil::ResetTransform(pNode); }
 };
 
 }  // namespace Vrel
