@@ -71,18 +71,28 @@ void MainPanel::InitEventListener() {
     UIPanelBase::InitEventListener();
     SetEventListener(Part("Coin"), [this] { OpenUnlessSpinning(GamePanel::LevelPanel); });
     SetEventListener(Part("Ticket"), [this] { OpenUnlessSpinning(GamePanel::LottoPanel); });
-    SetEventListener(Part("LevelBtn"), [this] { OpenUnlessSpinning(GamePanel::LevelPanel); });
+    // The two buttons a forced hint points at sit above its mask; following the hint ends it.
+    SetEventListener(Part("LevelBtn"), [this] {
+        if (OpenUnlessSpinning(GamePanel::LevelPanel)) {
+            HideGuide("Level");
+        }
+    });
     SetEventListener(Part("SettingBtn"), [this] { OpenUnlessSpinning(GamePanel::SettingPanel); });
-    SetEventListener(Part("LottoBtn"), [this] { OpenUnlessSpinning(GamePanel::LottoPanel); });
+    SetEventListener(Part("LottoBtn"), [this] {
+        if (OpenUnlessSpinning(GamePanel::LottoPanel)) {
+            HideGuide("Lotto");
+        }
+    });
 }
 
-void MainPanel::OpenUnlessSpinning(GamePanel panel) {
+bool MainPanel::OpenUnlessSpinning(GamePanel panel) {
     if (SlotsManager::IsRunning) {
-        return;
+        return false;
     }
     if (UIManager* manager = UIManager::Instance()) {
         manager->Show(panel);
     }
+    return true;
 }
 
 void MainPanel::InitMainPanel() {

@@ -59,7 +59,8 @@ class MainPanel : public UIPanelBase {
     void OnDestroy() override;
 
   private:
-    void OpenUnlessSpinning(GamePanel panel);
+    // False when the machine is running and the click does nothing.
+    bool OpenUnlessSpinning(GamePanel panel);
     void FetchNews();
     void AddNews(const std::vector<std::string>& messages);
     void EndBannerMessage();

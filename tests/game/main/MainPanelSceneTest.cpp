@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTestDriver.h"
 #include "game/main/SpreadCoin.h"
 #include "game/support/GameScene.h"
 #include "game/ui/MainPanel.h"
@@ -72,6 +75,51 @@ TEST_F(MainScreen, TheLottoButtonComesWithTheSecondTicketAndItsHintHoldsOffOther
     EXPECT_TRUE(Visible("BasePanel/MainPanel/Guides/LevelFinger"));
     EXPECT_TRUE(UIManager::Instance()->IsForceLevel);
     EXPECT_EQ(Store.GetInt("levelBtn"), 1);
+}
+
+TEST_F(MainScreen, AForcedHintLeavesOnlyItsButtonClickableAndAClickOnItEndsTheHint) {
+    struct Case {
+        const char* button;
+        const char* finger;
+        std::function<void(MainPanel&)> reveal;
+    } cases[] = {
+        {"LottoBtn", "LottoFinger",
+         [](MainPanel& main) {
+             GameData::Instance().Ticket.AddValue(2, ShowType::Update);
+             main.CheckLottoBtn();
+         }},
+        {"LevelBtn", "LevelFinger",
+         [](MainPanel& main) {
+             GameData::Instance().ArcadeBallDic[0] = 2;
+             main.CheckLevelBtn();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Play();
+        c.reveal(Main());
+        ASSERT_TRUE(Visible("BasePanel/MainPanel/mask"));
+        ASSERT_TRUE(Visible(std::string("BasePanel/MainPanel/Guides/") + c.finger));
+        const std::string root = "Game/Canvas/UIManager/BasePanel/";
+        {
+            engine::ScopedLogCapture log;  // the refused clicks log what they hit
+            EXPECT_FALSE(engine::Click(*World, root + "MainPanel/SettingBtn"))
+                << "the mask holds off the rest";
+            EXPECT_FALSE(engine::Click(*World, root + "SlotsPanel/Spin"));
+        }
+        EXPECT_FALSE(Visible("FirstLevelPanel/SettingPanel"));
+        EXPECT_EQ(GameData::Instance().SpinTimes.Value, 20);
+
+        EXPECT_TRUE(engine::Click(*World, root + "MainPanel/" + c.button))
+            << "the hinted button is above the mask";
+        EXPECT_FALSE(Visible("BasePanel/MainPanel/mask"));
+        EXPECT_FALSE(Visible(std::string("BasePanel/MainPanel/Guides/") + c.finger));
+        EXPECT_TRUE(engine::Click(*World, root + "MainPanel/SettingBtn"));
+        EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel"));
+        World.reset();
+        GameData::ResetInstance();
+        Store = engine::KeyValueStore::InMemory();
+    }
 }
 
 TEST_F(MainScreen, NewsScrollsOneMessageAfterAnotherThenTheBannerFadesAway) {
