@@ -255,14 +255,7 @@ void MainPanel::FetchNews() {
 
 void MainPanel::AddNews(const std::vector<std::string>& messages) {
     auto& queue = GameData::Instance().BannerList;
-    for (const std::string& message : messages) {
-        if (queue.size() >= kBannerQueueLimit) {
-            break;
-        }
-        if (std::find(queue.begin(), queue.end(), message) == queue.end()) {
-            queue.push_back(message);
-        }
-    }
+    mNews.Add(queue, messages);
     if (!queue.empty() && !isShowBanner) {
         ShowBanner();
     }
@@ -289,6 +282,7 @@ void MainPanel::ShowBanner() {
         }
     }
     const std::string message = data.GetBannerMessage();
+    mNews.Shown(message);
     bannerText->SetText(message);
     engine::GameObject& strip = bannerText->GetGameObject();
     const float width =

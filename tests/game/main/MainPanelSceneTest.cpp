@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,36 @@ TEST_F(MainScreen, AnEmptyAnswerLeavesTheBannerHiddenAndTheQueueStaysBounded) {
             EXPECT_NE(queue[i], queue[j]) << "a message waits in the queue once";
         }
     }
+}
+
+TEST_F(MainScreen, InALongSessionEveryMessageComesRoundWhileTheQueueStaysBounded) {
+    for (int i = 0; i < 20; ++i) {
+        Marquee.Messages.push_back("news " + std::to_string(i));
+    }
+    Play();
+    std::set<std::string> seen;
+    std::string current;
+    double since = 0;
+    double shortest = 1e9;
+    const double frame = engine::World::kDefaultFrameSeconds;
+    for (double t = 0; t < 6 * 60; t += frame) {
+        StepFrame();
+        ASSERT_LE(GameData::Instance().BannerList.size(), MainPanel::kBannerQueueLimit);
+        const std::string shown = Visible("BasePanel/MainPanel/Banner/Messages/Text")
+                                      ? TextOf("BasePanel/MainPanel/Banner/Messages/Text")
+                                      : "";
+        if (shown != current) {
+            if (!current.empty()) {
+                shortest = std::min(shortest, t - since);
+            }
+            current = shown;
+            since = t;
+            seen.insert(shown);
+        }
+    }
+    seen.erase("");
+    EXPECT_EQ(seen.size(), 20u) << "every message has scrolled within six fetches";
+    EXPECT_GT(shortest, MainPanel::kScrollSeconds - 0.1) << "a message on the strip scrolls to its end";
 }
 
 TEST_F(MainScreen, AnOrganicPlayerGetsNoNews) {
