@@ -64,7 +64,7 @@ class GameServices : public engine::WorldSubsystem {
     // Draws that only change the look (loading bar pace, filler symbols, flying coins). How many
     // there are follows timing, so they must not share the outcomes' stream.
     RandomSource& Cosmetics() { return mCosmetics; }
-    // Both streams from one seed (the command line's --seed); they do not overlap.
+    // Both streams from one seed (the command line's --seed), each with a generator of its own.
     void Seed(std::uint64_t seed);
 
     // The device's wall clock in milliseconds since 1970-01-01 UTC.
