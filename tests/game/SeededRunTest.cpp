@@ -143,11 +143,7 @@ TEST(SeededRun, TwoProcessesWithTheSameSeedStoreTheSameStateAndLogTheSameEvents)
     }
     EXPECT_EQ(runs[0].events, runs[1].events);
     EXPECT_EQ(runs[0].stored, runs[1].stored);
-
-    // And the seed decides: another gives another session.
-    const std::vector<GameRun> other = RunSeeded(10, 600, 1);
-    ASSERT_EQ(other[0].status, 0) << other[0].log;
-    EXPECT_NE(other[0].stored, runs[0].stored);
+    // That another seed plays another session is AutoPlay's test, in one process.
 }
 
 }  // namespace
