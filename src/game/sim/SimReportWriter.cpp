@@ -92,8 +92,13 @@ std::string SimReportText(const SimReport& report) {
         std::to_string(report.Options.Seed) + ", level " + std::to_string(report.Options.Level) +
         " (slot weight row " + (report.SlotRow < 0 ? "none" : std::to_string(report.SlotRow + 1)) +
         ", wheel weight row " + (report.WheelRow < 0 ? "none" : std::to_string(report.WheelRow + 1)) + ")\n";
-    out += "Figures over the " + Grouped(report.DrawnSpins) +
-           " spins after the scripted start; exact = from the weights; tolerance = 5 standard errors.\n\n";
+    out +=
+        report.Compared()
+            ? "Figures over the " + Grouped(report.DrawnSpins) +
+                  " spins after the scripted start; exact = from the weights; tolerance = 5 standard "
+                  "errors.\n\n"
+            : std::string(
+                  "No spins after the scripted start, so nothing to compare; exact = from the weights.\n\n");
     char header[160];
     std::snprintf(header, sizeof header, "%-30s %14s %14s %12s  %s\n", "figure", "simulated", "exact",
                   "tolerance", "agrees");
