@@ -116,7 +116,8 @@ std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
     std::vector<GameRun> runs;
     for (const std::string& name : names) {
         GameRun run;
-        run.status = std::stoi("0" + Slurp(folder / (name + ".status")));
+        const std::string status = Slurp(folder / (name + ".status"));
+        run.status = status.empty() ? -1 : std::stoi(status);
         run.log = Slurp(folder / (name + ".log"));
         run.stored = StoredState(folder / name / "playerprefs.db");
         run.events = EventNames(run.log);
@@ -127,8 +128,8 @@ std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
 }
 
 TEST(SeededRun, TwoProcessesWithTheSameSeedStoreTheSameStateAndLogTheSameEvents) {
-    // Ten minutes of game time: the twenty spins of a new player and one recovered spin, at
-    // under a second of CPU per process even under the sanitizers.
+    // Ten minutes of game time: the twenty spins of a new player and one recovered spin, at about
+    // half a second of CPU per process (two and a half under the sanitizers).
     const std::vector<GameRun> runs = RunSeeded(9, 600, 2);
     for (const GameRun& run : runs) {
         ASSERT_EQ(run.status, 0) << run.log;
