@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
         }
         const SimReport report = simulator.Run(line.Options, progress);
         std::cout << (line.Json ? SimReportJson(report) : SimReportText(report));
-        // A figure outside its tolerance means the draws and the exact formula disagree.
-        return report.AllAgree() ? 0 : 3;
+        // A figure outside its tolerance means the draws and the exact formula disagree; a run of
+        // only scripted spins compares nothing and so disagrees with nothing.
+        return !report.Compared() || report.AllAgree() ? 0 : 3;
     } catch (const SimFileError& error) {
         std::cerr << "lumbra-sim: " << error.what() << "\n";
         return 1;

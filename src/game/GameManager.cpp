@@ -79,7 +79,7 @@ void GameManager::Awake() {
     ports.Store = &services.Store();
     ports.Display = mPorts.get();
     ports.Reporter = mPorts.get();
-    ports.Random = &services.Random();
+    ports.Random = &services.Outcomes();
     ports.UtcNowMs = [&services] { return services.UtcNowMs(); };
     GameData::Instance().Bind(std::move(ports));
 

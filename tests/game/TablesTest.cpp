@@ -107,6 +107,47 @@ TEST(Tables, EachTableReplacesItsDefaults) {
     }
 }
 
+TEST(Tables, EveryConfigKeyFillsItsOwnFieldAndKeepsItsDefaultWhenMissing) {
+    struct Field {
+        const char* key;
+        std::int32_t GameConfig::*field;
+        std::int32_t byDefault;
+    };
+    const Field fields[] = {
+        {"startSlot", &GameConfig::StartSpin, 20},
+        {"slotRecoverTime", &GameConfig::RecoverTime, 300},
+        {"slotRecoverLimit", &GameConfig::RecoverLimit, 20},
+        {"adRecoverSlot", &GameConfig::RecoverCount, 20},
+        {"dailyCount", &GameConfig::DailyLottoCost, 50},
+        {"weeklyCount", &GameConfig::WeekLottoCost, 200},
+        {"levelReward", &GameConfig::LevelReward, 10},
+        {"bullet", &GameConfig::CannonCountBase, 5},
+        {"adBullet", &GameConfig::ADCannonCount, 5},
+        {"insertCd", &GameConfig::InsertAdCD, 20},
+        {"adLimit", &GameConfig::AdLimit, 60},
+        {"drawDailyReward", &GameConfig::DailyLottoReward, 500},
+        {"drawDailyWinner", &GameConfig::DailyLottoWinner, 10},
+        {"drawWeeklyReward", &GameConfig::WeekLottoReward, 5000},
+        {"drawWeeklyWinner", &GameConfig::WeekLottoWinner, 2},
+    };
+    // A value no default has, different for every key, so a key read into a neighbour's field fails.
+    std::string text = "key,value\r\n";
+    std::int32_t value = 1001;
+    for (const Field& f : fields) {
+        text += std::string(f.key) + "," + std::to_string(value++) + "\r\n";
+    }
+    ControlData data = MinimalTables();
+    data["config"] = text;
+    const GameConfig filled = Build(data).Config;
+    data["config"] = "key,value\r\n";
+    const GameConfig empty = Build(data).Config;
+    value = 1001;
+    for (const Field& f : fields) {
+        EXPECT_EQ(filled.*(f.field), value++) << f.key;
+        EXPECT_EQ(empty.*(f.field), f.byDefault) << f.key << " without its row";
+    }
+}
+
 TEST(Tables, FaultsNameTheTableRowKeyAndCell) {
     struct Case {
         const char* table;

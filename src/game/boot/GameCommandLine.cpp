@@ -85,7 +85,9 @@ std::string GameUsage() {
                "  --assets DIR         the packaged assets folder (default: found beside the program)\n"
                "  --headless           no window; the virtual clock runs as fast as the machine allows\n"
                "  --realtime           with --headless: run the clock at wall-clock pace\n"
-               "  --seed N             seed the game's random source for a reproducible run\n"
+               "  --seed N             seed the game's draws: with --headless the same seed plays the\n"
+               "                       same prizes, stores the same player state and logs the same\n"
+               "                       events (lines 'Event \"name\"'); ids and time stamps still differ\n"
                "  --autoplay           a built-in player presses Spin whenever the machine is idle\n"
                "  --help               this text\n"
                "window and run flags (--quit-after counts game time and ends the run as a quit does):\n") +

@@ -17,7 +17,7 @@ void SpreadCoin::StartFly() {
     CancelInvoke();
     GetTransform().localPosition = originalPos;
 
-    RandomSource& random = GetWorld().Get<GameServices>().Random();
+    RandomSource& random = GetWorld().Get<GameServices>().Cosmetics();
     constexpr int kSteps = 1 << 20;
     const double angle =
         random.Range(0, kSteps - 1) / static_cast<double>(kSteps) * radium * std::numbers::pi;

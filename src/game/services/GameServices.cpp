@@ -24,6 +24,12 @@ GameServices::GameServices(engine::World&) : mStandIns(std::make_unique<StandIns
 
 GameServices::~GameServices() = default;
 
+void GameServices::Seed(std::uint64_t seed) {
+    mOutcomes = RandomSource(seed);
+    // Any fixed odd constant gives the looks a stream of their own that the seed still decides.
+    mCosmetics = RandomSource(seed ^ 0x9e3779b97f4a7c15ULL);
+}
+
 engine::KeyValueStore& GameServices::Store() {
     return mStore != nullptr ? *mStore : mStandIns->store;
 }

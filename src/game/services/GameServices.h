@@ -58,8 +58,14 @@ class GameServices : public engine::WorldSubsystem {
         }
     }
 
-    RandomSource& Random() { return mRandom; }
-    void Seed(std::uint64_t seed) { mRandom = RandomSource(seed); }
+    // Draws that decide an outcome (prizes and whatever else the player keeps). Only gameplay
+    // draws from it, in gameplay order, so a seeded run replays whatever the frame timing.
+    RandomSource& Outcomes() { return mOutcomes; }
+    // Draws that only change the look (loading bar pace, filler symbols, flying coins). How many
+    // there are follows timing, so they must not share the outcomes' stream.
+    RandomSource& Cosmetics() { return mCosmetics; }
+    // Both streams from one seed (the command line's --seed), each with a generator of its own.
+    void Seed(std::uint64_t seed);
 
     // The device's wall clock in milliseconds since 1970-01-01 UTC.
     std::int64_t UtcNowMs() const;
@@ -88,7 +94,8 @@ class GameServices : public engine::WorldSubsystem {
     IAttribution* mAttribution = nullptr;
     IMarqueeService* mMarquee = nullptr;
     IGameAudio* mAudio = nullptr;
-    RandomSource mRandom;
+    RandomSource mOutcomes;
+    RandomSource mCosmetics;
     std::function<std::int64_t()> mWallClock;
     std::function<void()> mPreUpdate;
 };

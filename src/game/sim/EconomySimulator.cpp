@@ -12,6 +12,8 @@ namespace {
 
 constexpr double kSigmas = 5;
 constexpr std::int64_t kProgressStep = 1 << 18;
+// The chance that an honest figure lies outside five standard errors (both sides).
+constexpr double kFiveSigmaTail = 5.733e-7;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Bucket of a line in SimReport::Lines.
@@ -79,6 +81,7 @@ SimFigure SpinsPerGameFigure(std::int64_t hits, std::int64_t n, double p) {
     figure.Exact = p == 0 ? kInfinity : 1 / p;
     figure.Tolerance =
         (p == 0 || n == 0) ? 0 : kSigmas * std::sqrt((1 - p) / (static_cast<double>(n) * p * p * p));
+    figure.ChanceOfNone = std::pow(1 - p, static_cast<double>(n));
     return figure;
 }
 
@@ -87,6 +90,9 @@ SimFigure SpinsPerGameFigure(std::int64_t hits, std::int64_t n, double p) {
 bool SimFigure::Agrees() const {
     if (!HasExact) {
         return true;
+    }
+    if (std::isinf(Simulated) && !std::isinf(Exact)) {
+        return ChanceOfNone >= kFiveSigmaTail;
     }
     if (std::isinf(Exact) || std::isinf(Simulated)) {
         return Exact == Simulated;

@@ -24,6 +24,9 @@ struct SimFigure {
     bool HasExact = false;
     double Exact = 0;
     double Tolerance = 0;
+    // For a spins-per-game figure whose game never came up: how likely that was. A short run
+    // that plausibly saw no such game does not disagree with the exact figure.
+    double ChanceOfNone = 0;
 
     bool Agrees() const;
 };
@@ -60,6 +63,10 @@ struct SimReport {
     // Share of wheel games (after the first) that pay sun balls.
     double WheelSunShare = 0;
 
+    // False when every spin played was the scripted start: there are no draws to set against
+    // the exact figures, which is not a disagreement.
+    bool Compared() const { return DrawnSpins > 0; }
+    // Only meaningful when Compared().
     bool AllAgree() const;
 };
 

@@ -98,7 +98,13 @@ std::string SimUsage() {
            "  --config FILE  a service configuration with \"ControlData\", or a control-data object\n"
            "                 (default: the shipped Config/Trovana.json)\n"
            "  --json         one JSON object for machines instead of the table\n"
-           "  --no-progress  no progress bar on standard error\n";
+           "  --no-progress  no progress bar on standard error\n"
+           "exit status:\n"
+           "  0  every figure agrees with its exact value, or the run was too short to compare\n"
+           "     (every spin was the scripted start), or --help\n"
+           "  1  the configuration cannot be read or its tables cannot serve a draw\n"
+           "  2  a bad command line\n"
+           "  3  some figure disagrees with its exact value\n";
 }
 
 }  // namespace lumbra

@@ -52,8 +52,14 @@ std::string Grouped(std::int64_t value) {
     return digits;
 }
 
-std::string Row(const std::string& name, const SimFigure& figure, const char* format, double scale = 1) {
+std::string Row(const SimReport& report, const std::string& name, const SimFigure& figure, const char* format,
+                double scale = 1) {
     char buffer[160];
+    if (!report.Compared()) {
+        std::snprintf(buffer, sizeof buffer, "%-30s %14s %14s %12s  %s\n", name.c_str(), "-",
+                      Format(format, figure.Exact * scale).c_str(), "-", "-");
+        return buffer;
+    }
     std::snprintf(buffer, sizeof buffer, "%-30s %14s %14s %12s  %s\n", name.c_str(),
                   Format(format, figure.Simulated * scale).c_str(),
                   Format(format, figure.Exact * scale).c_str(),
@@ -65,7 +71,13 @@ nlohmann::json Number(double value) {
     return std::isinf(value) ? nlohmann::json(nullptr) : nlohmann::json(value);
 }
 
-nlohmann::json FigureJson(const SimFigure& figure) {
+nlohmann::json FigureJson(const SimReport& report, const SimFigure& figure) {
+    if (!report.Compared()) {
+        return {{"simulated", nullptr},
+                {"exact", Number(figure.Exact)},
+                {"tolerance", nullptr},
+                {"agrees", nullptr}};
+    }
     return {{"simulated", Number(figure.Simulated)},
             {"exact", Number(figure.Exact)},
             {"tolerance", Number(figure.Tolerance)},
@@ -80,20 +92,25 @@ std::string SimReportText(const SimReport& report) {
         std::to_string(report.Options.Seed) + ", level " + std::to_string(report.Options.Level) +
         " (slot weight row " + (report.SlotRow < 0 ? "none" : std::to_string(report.SlotRow + 1)) +
         ", wheel weight row " + (report.WheelRow < 0 ? "none" : std::to_string(report.WheelRow + 1)) + ")\n";
-    out += "Figures over the " + Grouped(report.DrawnSpins) +
-           " spins after the scripted start; exact = from the weights; tolerance = 5 standard errors.\n\n";
+    out +=
+        report.Compared()
+            ? "Figures over the " + Grouped(report.DrawnSpins) +
+                  " spins after the scripted start; exact = from the weights; tolerance = 5 standard "
+                  "errors.\n\n"
+            : std::string(
+                  "No spins after the scripted start, so nothing to compare; exact = from the weights.\n\n");
     char header[160];
     std::snprintf(header, sizeof header, "%-30s %14s %14s %12s  %s\n", "figure", "simulated", "exact",
                   "tolerance", "agrees");
     out += header;
-    out += Row("coins per spin (mean)", report.CoinsPerSpin, "%.3f");
-    out += Row("coins per spin (spread)", report.CoinsPerSpinSpread, "%.3f");
+    out += Row(report, "coins per spin (mean)", report.CoinsPerSpin, "%.3f");
+    out += Row(report, "coins per spin (spread)", report.CoinsPerSpinSpread, "%.3f");
     for (const SymbolLine& line : report.Lines) {
-        out += Row(std::string("hit rate ") + NameOf(line.Code) + " (%)", line.Rate, "%.4f", 100);
+        out += Row(report, std::string("hit rate ") + NameOf(line.Code) + " (%)", line.Rate, "%.4f", 100);
     }
-    out += Row("spins per cannon game", report.SpinsPerCannon, "%.3f");
-    out += Row("spins per wheel game", report.SpinsPerWheel, "%.3f");
-    out += Row("spins per box game", report.SpinsPerBox, "%.3f");
+    out += Row(report, "spins per cannon game", report.SpinsPerCannon, "%.3f");
+    out += Row(report, "spins per wheel game", report.SpinsPerWheel, "%.3f");
+    out += Row(report, "spins per box game", report.SpinsPerBox, "%.3f");
 
     out += "\nScripted start of a new player:";
     if (report.ScriptedStart.empty()) {
@@ -112,15 +129,22 @@ std::string SimReportText(const SimReport& report) {
            Format("%.2f", report.BoxTickets) + " tickets, " + Format("%.2f", report.BoxSpins) + " spins.\n";
     out += "Wheel games after the first paying sun balls: " + Format("%.2f", report.WheelSunShare * 100) +
            " %\n";
-    out += report.AllAgree() ? "Every figure agrees with its exact value.\n"
-                             : "SOME FIGURES DISAGREE WITH THEIR EXACT VALUES.\n";
+    if (!report.Compared()) {
+        out += "Too few spins for a comparison: all " + Grouped(report.Options.Spins) +
+               " were the scripted start; ask for more than " + std::to_string(report.ScriptedStart.size()) +
+               " to compare the draws with their exact values.\n";
+    } else {
+        out += report.AllAgree() ? "Every figure agrees with its exact value.\n"
+                                 : "SOME FIGURES DISAGREE WITH THEIR EXACT VALUES.\n";
+    }
     return out;
 }
 
 std::string SimReportJson(const SimReport& report) {
     nlohmann::json lines = nlohmann::json::array();
     for (const SymbolLine& line : report.Lines) {
-        lines.push_back({{"line", NameOf(line.Code)}, {"hits", line.Hits}, {"rate", FigureJson(line.Rate)}});
+        lines.push_back(
+            {{"line", NameOf(line.Code)}, {"hits", line.Hits}, {"rate", FigureJson(report, line.Rate)}});
     }
     nlohmann::json scripted = nlohmann::json::array();
     for (const ScriptedSpin& spin : report.ScriptedStart) {
@@ -133,18 +157,20 @@ std::string SimReportJson(const SimReport& report) {
         {"slotWeightRow", report.SlotRow},
         {"wheelWeightRow", report.WheelRow},
         {"drawnSpins", report.DrawnSpins},
-        {"coinsPerSpin", FigureJson(report.CoinsPerSpin)},
-        {"coinsPerSpinSpread", FigureJson(report.CoinsPerSpinSpread)},
+        {"coinsPerSpin", FigureJson(report, report.CoinsPerSpin)},
+        {"coinsPerSpinSpread", FigureJson(report, report.CoinsPerSpinSpread)},
         {"lines", lines},
-        {"spinsPerCannonGame", FigureJson(report.SpinsPerCannon)},
-        {"spinsPerWheelGame", FigureJson(report.SpinsPerWheel)},
-        {"spinsPerBoxGame", FigureJson(report.SpinsPerBox)},
+        {"spinsPerCannonGame", FigureJson(report, report.SpinsPerCannon)},
+        {"spinsPerWheelGame", FigureJson(report, report.SpinsPerWheel)},
+        {"spinsPerBoxGame", FigureJson(report, report.SpinsPerBox)},
         {"scriptedStart", scripted},
         {"firstWheelGame", {{"kind", report.FirstWheelKind}, {"multiplier", report.FirstWheelMultiplier}}},
         {"meanPerBox",
          {{"coins", report.BoxCoins}, {"tickets", report.BoxTickets}, {"spins", report.BoxSpins}}},
         {"wheelSunShare", report.WheelSunShare},
-        {"agrees", report.AllAgree()},
+        {"compared", report.Compared()},
+        // null: nothing was compared (every spin was the scripted start).
+        {"agrees", report.Compared() ? nlohmann::json(report.AllAgree()) : nlohmann::json(nullptr)},
     };
     return out.dump(2) + "\n";
 }

@@ -40,8 +40,8 @@ void Reel::OnDestroy() {
     mMove.Kill();
 }
 
-RandomSource& Reel::Random() const {
-    return GetWorld().Get<GameServices>().Random();
+RandomSource& Reel::FillerRandom() const {
+    return GetWorld().Get<GameServices>().Cosmetics();
 }
 
 void Reel::StartRun() {
@@ -102,7 +102,7 @@ void Reel::Wrap(Cell& cell, float wrapLine) {
     while (position.y < wrapLine) {
         position.y += TotalHeight;
         if (cell.CellId != kPayLineCell) {
-            cell.SetRandomCode(Random());
+            cell.SetRandomCode(FillerRandom());
         } else if (mPhase == Phase::Stopping) {
             cell.SetCode(ResultSymbol());
         } else if (mPhase == Phase::Decelerate) {
@@ -113,10 +113,10 @@ void Reel::Wrap(Cell& cell, float wrapLine) {
             if (mPayLineWraps == deccelerateRound) {
                 cell.SetCode(ResultSymbol());
             } else {
-                cell.SetRandomCode(Random());
+                cell.SetRandomCode(FillerRandom());
             }
         } else {
-            cell.SetRandomCode(Random());
+            cell.SetRandomCode(FillerRandom());
         }
     }
 }

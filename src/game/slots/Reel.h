@@ -65,7 +65,7 @@ class Reel : public engine::Behaviour {
     void Wrap(Cell& cell, float wrapLine);
     void EndMove();
     void SnapCells();
-    RandomSource& Random() const;
+    RandomSource& FillerRandom() const;
 
     Phase mPhase = Phase::Idle;
     engine::Tween mMove;

@@ -94,6 +94,13 @@ void SlotsManager::StartSpin() {
         }
         return;
     }
+    // The machine is idle before the last prize's coins land; a spin pressed in between lands
+    // them now, before this spin's draw takes their place.
+    if (mCoinCredit != 0) {
+        CancelInvoke(mCoinCredit);
+        mCoinCredit = 0;
+    }
+    PayPendingCoins(ShowType::Increase);
     IsRunning = true;
     try {
         rewards.GetSlotsResult();
@@ -142,7 +149,12 @@ void SlotsManager::GetSlotsReward() {
                 main->ShowSpreadAssetsEffect("coin");
             }
             GetWorld().Get<GameServices>().Audio().PlaySound("coin_fly", false);
-            Invoke([this] { PayPendingCoins(ShowType::Increase); }, kCoinDelay);
+            mCoinCredit = Invoke(
+                [this] {
+                    mCoinCredit = 0;
+                    PayPendingCoins(ShowType::Increase);
+                },
+                kCoinDelay);
         } else if (GameManager* game = GameManager::Instance()) {
             if (result.RewardCode == CellCode::Canno) {
                 game->StartCannoGame();

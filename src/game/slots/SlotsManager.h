@@ -40,11 +40,13 @@ class SlotsManager : public engine::Behaviour {
 
   private:
     // Coins drawn for this spin and not yet added: added when the counter rolls, or at once if
-    // the game ends first, so a won prize is never lost.
+    // the game ends or the next spin starts first, so a won prize is never lost.
     void PayPendingCoins(ShowType show);
 
     SlotsPanel* mPanel = nullptr;
     std::int32_t mPendingCoins = 0;
+    // The timed credit of mPendingCoins, 0 when none is due.
+    engine::InvokeId mCoinCredit = 0;
 };
 
 }  // namespace lumbra

@@ -64,7 +64,7 @@ void LoadingPanel::OnStart() {
 }
 
 std::int32_t LoadingPanel::GetLoadingStep() {
-    RandomSource& random = GetWorld().Get<GameServices>().Random();
+    RandomSource& random = GetWorld().Get<GameServices>().Cosmetics();
     std::int32_t step = 0;
     if (CurrentStep < 0.3f * TotalStep) {
         step = random.Range(3, 14);

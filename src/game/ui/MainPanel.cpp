@@ -71,18 +71,28 @@ void MainPanel::InitEventListener() {
     UIPanelBase::InitEventListener();
     SetEventListener(Part("Coin"), [this] { OpenUnlessSpinning(GamePanel::LevelPanel); });
     SetEventListener(Part("Ticket"), [this] { OpenUnlessSpinning(GamePanel::LottoPanel); });
-    SetEventListener(Part("LevelBtn"), [this] { OpenUnlessSpinning(GamePanel::LevelPanel); });
+    // The two buttons a forced hint points at sit above its mask; following the hint ends it.
+    SetEventListener(Part("LevelBtn"), [this] {
+        if (OpenUnlessSpinning(GamePanel::LevelPanel)) {
+            HideGuide("Level");
+        }
+    });
     SetEventListener(Part("SettingBtn"), [this] { OpenUnlessSpinning(GamePanel::SettingPanel); });
-    SetEventListener(Part("LottoBtn"), [this] { OpenUnlessSpinning(GamePanel::LottoPanel); });
+    SetEventListener(Part("LottoBtn"), [this] {
+        if (OpenUnlessSpinning(GamePanel::LottoPanel)) {
+            HideGuide("Lotto");
+        }
+    });
 }
 
-void MainPanel::OpenUnlessSpinning(GamePanel panel) {
+bool MainPanel::OpenUnlessSpinning(GamePanel panel) {
     if (SlotsManager::IsRunning) {
-        return;
+        return false;
     }
     if (UIManager* manager = UIManager::Instance()) {
         manager->Show(panel);
     }
+    return true;
 }
 
 void MainPanel::InitMainPanel() {
@@ -245,14 +255,7 @@ void MainPanel::FetchNews() {
 
 void MainPanel::AddNews(const std::vector<std::string>& messages) {
     auto& queue = GameData::Instance().BannerList;
-    for (const std::string& message : messages) {
-        if (queue.size() >= kBannerQueueLimit) {
-            break;
-        }
-        if (std::find(queue.begin(), queue.end(), message) == queue.end()) {
-            queue.push_back(message);
-        }
-    }
+    mNews.Add(queue, messages);
     if (!queue.empty() && !isShowBanner) {
         ShowBanner();
     }
@@ -279,6 +282,7 @@ void MainPanel::ShowBanner() {
         }
     }
     const std::string message = data.GetBannerMessage();
+    mNews.Shown(message);
     bannerText->SetText(message);
     engine::GameObject& strip = bannerText->GetGameObject();
     const float width =

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "game/main/NewsRotation.h"
 #include "game/ui/UIPanelBase.h"
 
 namespace engine {
@@ -44,7 +45,8 @@ class MainPanel : public UIPanelBase {
     static constexpr double kEffectSeconds = 0.8;
     static constexpr float kEffectRise = 20;
     // A fetch appends every message the service has, so a slow strip would fall ever further
-    // behind; a message already waiting is not queued again, and the queue never grows past this.
+    // behind; a message already waiting is not queued again, and the queue never grows past this
+    // (NewsRotation decides who waits when it is full).
     static constexpr std::size_t kBannerQueueLimit = 12;
 
     std::string coinSprite = "Objects/coin";
@@ -59,7 +61,8 @@ class MainPanel : public UIPanelBase {
     void OnDestroy() override;
 
   private:
-    void OpenUnlessSpinning(GamePanel panel);
+    // False when the machine is running and the click does nothing.
+    bool OpenUnlessSpinning(GamePanel panel);
     void FetchNews();
     void AddNews(const std::vector<std::string>& messages);
     void EndBannerMessage();
@@ -76,6 +79,7 @@ class MainPanel : public UIPanelBase {
     engine::Vec3 mCoinEffectPos{};
     engine::Vec3 mTicketEffectPos{};
     engine::InvokeId mSpinHint = 0;
+    NewsRotation mNews{kBannerQueueLimit};
     // Answers to a fetch may arrive after the screen is gone; they check this first.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };

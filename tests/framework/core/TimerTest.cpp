@@ -166,10 +166,13 @@ TEST_F(TimerTest, ARecordReusedWithinAPassIsNotCalledOrRemovedThroughItsOldHandl
         })
         .SetLoop(1);
     victim = Timers().Action([&] { calls.push_back("victim"); });
+    const TimerOperation* victimRecord = victim.Get();
     Frames(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"killer"}));
     ASSERT_TRUE(Timers().Contains(replacement));
-    EXPECT_EQ(replacement.Get(), [&] { return ITimerOperation(replacement.Get()).Get(); }());
+    ASSERT_EQ(replacement.Get(), victimRecord) << "the case needs the pool to hand the record on";
+    EXPECT_TRUE(victim.IsNone()) << "the old handle reaches nothing";
+    EXPECT_FALSE(victim == replacement);
 
     victim.SetLoop(1).Stop();
     Timers().Remove(victim);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -25,8 +26,26 @@ TEST(TimeUtilTest, CountdownTexts) {
     EXPECT_EQ(TimeUtil::FormatZero(10), "10");
     EXPECT_EQ(TimeUtil::FormatZero(7), "07");
     EXPECT_EQ(TimeUtil::GetMin(3600), 0);
-    EXPECT_EQ(TimeUtil::GetUTCTimeStamp(), static_cast<int>(TimeUtil::GetUTCTimeMills() / 1000));
-    EXPECT_EQ(TimeUtil::GetToday().size(), 8u);
+}
+
+TEST(TimeUtilTest, StampsAreUtcSinceTheEpochInTheirUnitAndTodayMatchesTheDateText) {
+    const std::time_t before = std::time(nullptr);
+    const std::int64_t millis = TimeUtil::GetUTCTimeMills();
+    const int seconds = TimeUtil::GetUTCTimeStamp();
+    const std::string today = TimeUtil::GetToday();
+    const std::string date = TimeUtil::GetDateStr(static_cast<int>(before));
+    const std::time_t after = std::time(nullptr);
+    // Milliseconds, not seconds or microseconds, and counted from 1970 UTC rather than local time.
+    EXPECT_GE(millis, static_cast<std::int64_t>(before) * 1000);
+    EXPECT_LT(millis, (static_cast<std::int64_t>(after) + 1) * 1000);
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+    if (before == after) {  // not across a second (or a midnight) boundary
+        ASSERT_EQ(date.size(), 10u) << date;
+        EXPECT_EQ(today, date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2));
+    }
+    EXPECT_EQ(TimeUtil::GetDateStr(365 * 86400 + 43200).substr(0, 8), "1971-01-")
+        << "1 January 1971 at noon UTC, seen from any zone";
 }
 
 TEST(RandomToolTest, WeightsDecideTheOdds) {

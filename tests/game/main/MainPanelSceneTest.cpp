@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTestDriver.h"
 #include "game/main/SpreadCoin.h"
 #include "game/support/GameScene.h"
 #include "game/ui/MainPanel.h"
@@ -74,6 +79,51 @@ TEST_F(MainScreen, TheLottoButtonComesWithTheSecondTicketAndItsHintHoldsOffOther
     EXPECT_EQ(Store.GetInt("levelBtn"), 1);
 }
 
+TEST_F(MainScreen, AForcedHintLeavesOnlyItsButtonClickableAndAClickOnItEndsTheHint) {
+    struct Case {
+        const char* button;
+        const char* finger;
+        std::function<void(MainPanel&)> reveal;
+    } cases[] = {
+        {"LottoBtn", "LottoFinger",
+         [](MainPanel& main) {
+             GameData::Instance().Ticket.AddValue(2, ShowType::Update);
+             main.CheckLottoBtn();
+         }},
+        {"LevelBtn", "LevelFinger",
+         [](MainPanel& main) {
+             GameData::Instance().ArcadeBallDic[0] = 2;
+             main.CheckLevelBtn();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Play();
+        c.reveal(Main());
+        ASSERT_TRUE(Visible("BasePanel/MainPanel/mask"));
+        ASSERT_TRUE(Visible(std::string("BasePanel/MainPanel/Guides/") + c.finger));
+        const std::string root = "Game/Canvas/UIManager/BasePanel/";
+        {
+            engine::ScopedLogCapture log;  // the refused clicks log what they hit
+            EXPECT_FALSE(engine::Click(*World, root + "MainPanel/SettingBtn"))
+                << "the mask holds off the rest";
+            EXPECT_FALSE(engine::Click(*World, root + "SlotsPanel/Spin"));
+        }
+        EXPECT_FALSE(Visible("FirstLevelPanel/SettingPanel"));
+        EXPECT_EQ(GameData::Instance().SpinTimes.Value, 20);
+
+        EXPECT_TRUE(engine::Click(*World, root + "MainPanel/" + c.button))
+            << "the hinted button is above the mask";
+        EXPECT_FALSE(Visible("BasePanel/MainPanel/mask"));
+        EXPECT_FALSE(Visible(std::string("BasePanel/MainPanel/Guides/") + c.finger));
+        EXPECT_TRUE(engine::Click(*World, root + "MainPanel/SettingBtn"));
+        EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel"));
+        World.reset();
+        GameData::ResetInstance();
+        Store = engine::KeyValueStore::InMemory();
+    }
+}
+
 TEST_F(MainScreen, NewsScrollsOneMessageAfterAnotherThenTheBannerFadesAway) {
     Marquee.Messages = {"Welcome to Lumbra", "Lotto draw at noon"};
     Play();
@@ -124,6 +174,36 @@ TEST_F(MainScreen, AnEmptyAnswerLeavesTheBannerHiddenAndTheQueueStaysBounded) {
             EXPECT_NE(queue[i], queue[j]) << "a message waits in the queue once";
         }
     }
+}
+
+TEST_F(MainScreen, InALongSessionEveryMessageComesRoundWhileTheQueueStaysBounded) {
+    for (int i = 0; i < 20; ++i) {
+        Marquee.Messages.push_back("news " + std::to_string(i));
+    }
+    Play();
+    std::set<std::string> seen;
+    std::string current;
+    double since = 0;
+    double shortest = 1e9;
+    const double frame = engine::World::kDefaultFrameSeconds;
+    for (double t = 0; t < 6 * 60; t += frame) {
+        StepFrame();
+        ASSERT_LE(GameData::Instance().BannerList.size(), MainPanel::kBannerQueueLimit);
+        const std::string shown = Visible("BasePanel/MainPanel/Banner/Messages/Text")
+                                      ? TextOf("BasePanel/MainPanel/Banner/Messages/Text")
+                                      : "";
+        if (shown != current) {
+            if (!current.empty()) {
+                shortest = std::min(shortest, t - since);
+            }
+            current = shown;
+            since = t;
+            seen.insert(shown);
+        }
+    }
+    seen.erase("");
+    EXPECT_EQ(seen.size(), 20u) << "every message has scrolled within six fetches";
+    EXPECT_GT(shortest, MainPanel::kScrollSeconds - 0.1) << "a message on the strip scrolls to its end";
 }
 
 TEST_F(MainScreen, AnOrganicPlayerGetsNoNews) {

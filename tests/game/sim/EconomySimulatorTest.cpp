@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,20 @@ TEST(EconomySimulatorTest, AFigureOutsideItsToleranceIsReported) {
     EXPECT_FALSE(figure.Agrees());
     figure.Tolerance = 1.0;
     EXPECT_TRUE(figure.Agrees());
+}
+
+TEST(EconomySimulatorTest, AGameThatNeverCameUpDisagreesOnlyWhenThatWasImplausible) {
+    SimOptions options;
+    options.Spins = 10;  // six drawn spins; a wheel line comes with 9 %
+    const SimReport shortRun = EconomySimulator(ShippedTables()).Run(options);
+    ASSERT_TRUE(std::isinf(shortRun.SpinsPerWheel.Simulated)) << SimReportText(shortRun);
+    EXPECT_NEAR(shortRun.SpinsPerWheel.ChanceOfNone, std::pow(0.91, 6), 1e-9);
+    EXPECT_TRUE(shortRun.AllAgree()) << SimReportText(shortRun);
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE((SimFigure{infinity, true, 11.1, 0.5, std::pow(0.91, 200)}.Agrees()))
+        << "200 spins without a wheel game do not happen by chance";
+    EXPECT_TRUE((SimFigure{infinity, true, infinity, 0, 1}.Agrees())) << "a game of weight 0";
 }
 
 TEST(EconomySimulatorTest, UnusableTablesNameTheirFileOrTable) {

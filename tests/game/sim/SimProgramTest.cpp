@@ -91,6 +91,30 @@ TEST(SimProgramTest, AMillionSpinsAgreeWithTheExactFigures) {
     EXPECT_NE(table.out.find("Every figure agrees"), std::string::npos) << table.out;
 }
 
+TEST(SimProgramTest, ARunOfOnlyTheScriptedStartComparesNothingAndSaysSo) {
+    for (const char* spins : {"1", "4"}) {
+        SCOPED_TRACE(spins);
+        const SimRun table = RunSim(std::string("--spins ") + spins);
+        EXPECT_EQ(table.status, 0) << table.out << table.err;
+        EXPECT_NE(table.out.find("Too few spins for a comparison"), std::string::npos) << table.out;
+        EXPECT_EQ(table.out.find("NO"), std::string::npos) << table.out;
+        const SimRun json = RunSim(std::string("--json --spins ") + spins);
+        EXPECT_EQ(json.status, 0);
+        const auto report = nlohmann::json::parse(json.out);
+        EXPECT_FALSE(report.at("compared").get<bool>());
+        EXPECT_TRUE(report.at("agrees").is_null());
+    }
+    const SimRun drawn = RunSim("--json --spins 5");
+    EXPECT_EQ(drawn.status, 0) << drawn.out;
+    EXPECT_TRUE(nlohmann::json::parse(drawn.out).at("compared").get<bool>());
+
+    const SimRun help = RunSim("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  "}) {
+        EXPECT_NE(help.out.find(code), std::string::npos) << "exit status " << code << " in --help";
+    }
+}
+
 TEST(SimProgramTest, BadFlagsAndBadFilesSayWhatIsWrong) {
     const SimRun flag = RunSim("--spins lots");
     EXPECT_EQ(flag.status, 2);

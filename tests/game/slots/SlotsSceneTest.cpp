@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,46 @@ class SlotsScene : public testing::GameScene {
     }
     SlotsPanel& Panel() const { return *Find("BasePanel/SlotsPanel")->GetComponent<SlotsPanel>(); }
     SlotsManager& Manager() const { return *Find("BasePanel/SlotsPanel")->GetComponent<SlotsManager>(); }
-    std::vector<CellCode> PayLine() const {
-        std::vector<CellCode> codes;
+    // What the player sees on the pay line: the one visible symbol child of each pay-line cell.
+    std::vector<std::string> PayLine() const {
+        std::vector<std::string> shown;
         for (const Reel* reel : Panel().Reels()) {
-            codes.push_back(reel->PayLineCell().code);
+            std::string visible;
+            for (const auto& child : reel->PayLineCell().GetGameObject().Children()) {
+                if (child->ActiveSelf()) {
+                    visible += (visible.empty() ? "" : "+") + child->Name();
+                }
+            }
+            shown.push_back(visible.empty() ? "<nothing>" : visible);
         }
-        return codes;
+        return shown;
+    }
+    // The picture a symbol has in the scene.
+    static std::string Picture(CellCode code) {
+        switch (code) {
+            case CellCode::Coin_1:
+                return "SmallCoin";
+            case CellCode::Coin_2:
+                return "MiddleCoin";
+            case CellCode::Coin_3:
+                return "BigCoin";
+            case CellCode::Ticket:
+                return "Ticket";
+            case CellCode::Canno:
+                return "Canno";
+            case CellCode::Wheel:
+                return "Wheel";
+            case CellCode::Box:
+                return "Box";
+            case CellCode::Spin:
+                return "Spin";
+            default:
+                return "SmallCoin";
+        }
+    }
+    static std::vector<std::string> Line(CellCode code) { return std::vector<std::string>(3, Picture(code)); }
+    static std::vector<std::string> Line(const std::array<CellCode, 3>& codes) {
+        return {Picture(codes[0]), Picture(codes[1]), Picture(codes[2])};
     }
     bool AllReelsAtRest() const {
         return std::none_of(Panel().Reels().begin(), Panel().Reels().end(),
@@ -61,7 +96,7 @@ class SlotsScene : public testing::GameScene {
 TEST_F(SlotsScene, AFullSpinFromTheButtonToThePayout) {
     Play();
     GameData& data = GameData::Instance();
-    EXPECT_EQ(PayLine(), (std::vector<CellCode>(3, CellCode::Canno))) << "the machine waits on cannons";
+    EXPECT_EQ(PayLine(), Line(CellCode::Canno)) << "the machine waits on cannons";
     EXPECT_TRUE(Visible("BasePanel/MainPanel/Guides/spinFinger"));
 
     ASSERT_TRUE(engine::Click(*World, kSpin));
@@ -82,7 +117,7 @@ TEST_F(SlotsScene, AFullSpinFromTheButtonToThePayout) {
         return Manager().reelStopCount == 3;
     }));
     EXPECT_NEAR(elapsed, 3.3, 0.1) << "the machine ends 3.3 s after the start";
-    EXPECT_EQ(PayLine(), (std::vector<CellCode>(3, CellCode::Coin_2)));
+    EXPECT_EQ(PayLine(), Line(CellCode::Coin_2));
     ExpectCellsInPlace();
     EXPECT_EQ(Count(Audio.Sounds, "slot_stop"), 3);
     EXPECT_EQ(Audio.Stopped, (std::vector<std::string>{"slot_slot"}));
@@ -154,7 +189,7 @@ TEST_F(SlotsScene, TheEarlyStopLandsEveryReelOnTheDrawnSymbolOneAfterAnother) {
     EXPECT_NEAR(stops[2], 0.9, 0.05) << "all three reels land within about 0.9 s";
     EXPECT_NEAR(stops[1] - stops[0], 0.1, 0.02);
     EXPECT_NEAR(stops[2] - stops[1], 0.1, 0.02);
-    EXPECT_EQ(PayLine(), (std::vector<CellCode>(drawn.CodeList.begin(), drawn.CodeList.end())));
+    EXPECT_EQ(PayLine(), Line(drawn.CodeList));
     ExpectCellsInPlace();
     EXPECT_EQ(Count(Audio.Sounds, "triggle"), 1) << "a bonus line";
 
@@ -172,7 +207,7 @@ TEST_F(SlotsScene, TheScriptedStartOfANewPlayer) {
     const std::vector<CellCode> expected{CellCode::Coin_2, CellCode::Wheel, CellCode::Coin_1, CellCode::Box};
     for (CellCode code : expected) {
         SpinToTheEnd();
-        EXPECT_EQ(PayLine(), std::vector<CellCode>(3, code));
+        EXPECT_EQ(PayLine(), Line(code));
         StepSeconds(3);  // the coins land, a transition closes again
     }
     const GameData& data = GameData::Instance();
@@ -197,10 +232,10 @@ TEST_F(SlotsScene, ANoRewardLineShowsThreeDifferentSymbolsAndPaysNothing) {
             elapsed += engine::World::kDefaultFrameSeconds;
             return Manager().reelStopCount == 3;
         }));
-        const std::vector<CellCode> line = PayLine();
-        EXPECT_TRUE(line[0] != line[1] && line[1] != line[2] && line[0] != line[2]);
-        EXPECT_EQ(line, std::vector<CellCode>(rewards.SlotsResult.CodeList.begin(),
-                                              rewards.SlotsResult.CodeList.end()));
+        const std::vector<std::string> line = PayLine();
+        EXPECT_TRUE(line[0] != line[1] && line[1] != line[2] && line[0] != line[2])
+            << ::testing::PrintToString(line);
+        EXPECT_EQ(line, Line(rewards.SlotsResult.CodeList));
         EXPECT_TRUE(SlotsManager::IsRunning);
         StepSeconds(0.45);
         EXPECT_TRUE(SlotsManager::IsRunning);
@@ -220,7 +255,7 @@ TEST_F(SlotsScene, OutOfSpinsOpensNoReelsAndLeavesTheMainButtonsWorking) {
     EXPECT_FALSE(SlotsManager::IsRunning);
     StepSeconds(0.5);
     EXPECT_TRUE(AllReelsAtRest());
-    EXPECT_EQ(PayLine(), (std::vector<CellCode>(3, CellCode::Canno)));
+    EXPECT_EQ(PayLine(), Line(CellCode::Canno));
     EXPECT_EQ(data.SpinUseTimes.Value, 0);
     ASSERT_TRUE(engine::Click(*World, "Game/Canvas/UIManager/BasePanel/MainPanel/SettingBtn"));
     EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel"));
@@ -250,6 +285,30 @@ TEST_F(SlotsScene, AShortSlotTableStopsTheSpinBeforeItIsPaid) {
     EXPECT_EQ(GameData::Instance().SpinTimes.Value, 20);
     EXPECT_EQ(GameData::Instance().SpinUseTimes.Value, 0);
     EXPECT_TRUE(Find("BasePanel/SlotsPanel/Spin")->GetComponent<engine::Button>()->Interactable());
+}
+
+TEST_F(SlotsScene, ASpinPressedBeforeTheLastCoinsLandKeepsBothPrizes) {
+    Play();
+    GameRewardManager::Instance().OriginalSlots = {1, 0};  // middle coins (1000), then small (500)
+    GameData& data = GameData::Instance();
+    ASSERT_TRUE(engine::Click(*World, kSpin));
+    ASSERT_TRUE(StepUntil([] { return !SlotsManager::IsRunning; }, 10));
+    EXPECT_EQ(data.Coin.Value, 0) << "idle comes before the coins land";
+    StepFrame();
+
+    ASSERT_TRUE(engine::Click(*World, kSpin));
+    EXPECT_TRUE(SlotsManager::IsRunning);
+    EXPECT_EQ(data.Coin.Value, 1000) << "the first prize lands as the next spin starts";
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/Coin/Effect"), "Coin + 1000");
+    StepSeconds(0.6);
+    EXPECT_EQ(data.Coin.Value, 1000) << "and only once: its timed credit was called off";
+
+    ASSERT_TRUE(StepUntil([] { return !SlotsManager::IsRunning; }, 10));
+    EXPECT_EQ(data.Coin.Value, 1000) << "the second prize keeps its own timing";
+    StepSeconds(0.6);
+    EXPECT_EQ(data.Coin.Value, 1500);
+    EXPECT_EQ(Store.GetInt("3002"), 1500);
+    EXPECT_EQ(Session.Assets, (std::vector<std::string>{"+3002 1000", "+3002 500"}));
 }
 
 TEST_F(SlotsScene, CoinsWonAreKeptWhenTheGameQuitsBeforeTheyLand) {
