@@ -129,11 +129,6 @@ struct ReferenceService::Impl {
                  HandleControl(request.path, request.method, request.remote_addr, request.body, faults));
             return;
         }
-        const std::string path = request.path.starts_with('/') ? request.path.substr(1) : request.path;
-        if (auto fault = faults.Take(path); fault && ApplyFault(*fault, response)) {
-            return;
-        }
-
         ReceivedRequest received{request.method, request.target, {}, request.body};
         received.headers.assign(request.headers.begin(), request.headers.end());
         const VerifyOutcome outcome = verifier.Verify(received, NowMs());
@@ -142,6 +137,13 @@ struct ReferenceService::Impl {
                               outcome.reason);
             Send(response,
                  ServiceReply::Error(outcome.httpStatus, "signature check failed: " + outcome.reason));
+            return;
+        }
+
+        // Only after the signature check, so that a request which would be refused anyway cannot use
+        // up a fault a test scripted for a real client.
+        const std::string path = request.path.starts_with('/') ? request.path.substr(1) : request.path;
+        if (auto fault = faults.Take(path); fault && ApplyFault(*fault, response)) {
             return;
         }
 
