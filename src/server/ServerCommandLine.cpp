@@ -21,11 +21,20 @@ std::optional<int> ParsePort(const std::string& text) {
     return port;
 }
 
+std::optional<size_t> ParsePositive(const std::string& text) {
+    size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace
 
 std::string ServerUsage() {
     return "usage: lumbra-server --port N --db FILE --config FILE --app-id ID --app-key-file FILE\n"
-           "                     --signing-prefix PREFIX [--allow-faults]\n"
+           "                     --signing-prefix PREFIX [--allow-faults] [limits]\n"
            "  --port N            port on 127.0.0.1; 0 picks a free one (default 0). The port in use is\n"
            "                      printed on the first line of standard output.\n"
            "  --db FILE           SQLite database of accounts, bindings, A/B groups, configuration, events\n"
@@ -33,7 +42,8 @@ std::string ServerUsage() {
            "  --app-id ID         application id clients sign with\n"
            "  --app-key-file FILE file holding the application key\n"
            "  --signing-prefix P  six upper-case letters put before the key for signing\n"
-           "  --allow-faults      enable test-only fault injection on /__control/faults\n";
+           "  --allow-faults      enable test-only fault injection on /__control/faults\n"
+           "  --max-body-bytes N  largest request body accepted (default 4194304)\n";
 }
 
 std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
@@ -60,7 +70,14 @@ std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
         }
         std::string* target = nullptr;
         std::string portText;
-        if (flag == "--port") {
+        std::string limitText;
+        size_t* limit = nullptr;
+        if (flag == "--max-body-bytes") {
+            limit = &line.settings.maxBodyBytes;
+        }
+        if (limit != nullptr) {
+            target = &limitText;
+        } else if (flag == "--port") {
             target = &portText;
         } else if (flag == "--db") {
             target = &line.settings.databasePath;
@@ -85,6 +102,13 @@ std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
         }
         if (target->empty()) {
             return CommandLineError{flag + " needs a non-empty value"};
+        }
+        if (limit != nullptr) {
+            const auto value = ParsePositive(limitText);
+            if (!value) {
+                return CommandLineError{flag + " must be a positive number, not '" + limitText + "'"};
+            }
+            *limit = *value;
         }
         if (flag == "--port") {
             const auto port = ParsePort(portText);

@@ -29,6 +29,20 @@ void ValidateSettings(const ServiceSettings& settings) {
     if (settings.nonceCapacity == 0 || settings.maxEventsPerUpload == 0) {
         throw ServiceError("the nonce capacity and the events per upload must be positive");
     }
+    const std::pair<const char*, bool> limits[] = {
+        {"the body size limit", settings.maxBodyBytes > 0},
+        {"the header size limit", settings.maxHeaderBytes > 0},
+        {"the header line limit", settings.maxHeaderLines > 0},
+        {"the worker threads", settings.workerThreads > 0},
+        {"the header time-out", settings.headerTimeoutMs > 0},
+        {"the idle time-out", settings.idleTimeoutMs > 0},
+        {"the request time-out", settings.requestTimeoutMs > 0},
+    };
+    for (const auto& [name, positive] : limits) {
+        if (!positive) {
+            throw ServiceError(std::string(name) + " must be positive");
+        }
+    }
 }
 
 }  // namespace lumbra::server

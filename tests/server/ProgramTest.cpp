@@ -75,6 +75,12 @@ TEST_F(ProgramTest, BadFlagsGiveOneLineAndTheUsageWithExitCode2) {
         {Without("--config"), "missing --config"},
         {Without("--app-key-file"), "missing --app-key-file"},
         {{"--db"}, "--db needs a value"},
+        {[this] {
+             auto flags = GoodFlags();
+             flags.insert(flags.end(), {"--max-body-bytes", "1MB"});
+             return flags;
+         }(),
+         "--max-body-bytes must be a positive number, not '1MB'"},
     };
     for (const auto& [flags, message] : cases) {
         SCOPED_TRACE(message);

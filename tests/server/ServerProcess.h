@@ -23,6 +23,7 @@ class ServerProcess {
     // Waits for the program to end; returns its exit status (128 + signal if killed).
     int Wait();
     std::string Stderr();
+    pid_t Pid() const { return mPid; }
 
   private:
     pid_t mPid = -1;
