@@ -1,5 +1,6 @@
 #include "server/ConnectionServer.h"
 
+#include "server/ClientAdmission.h"
 #include "server/HeaderBlockScanner.h"
 #include "server/ServiceSettings.h"
 #include "server/SocketEndpoint.h"
@@ -85,14 +86,20 @@ int MillisecondsUntil(Clock::time_point until, Clock::time_point now) {
 }  // namespace
 
 struct ConnectionServer::Impl {
-    Impl(ConnectionLimits value, Serve function) : limits(value), serve(std::move(function)) {}
+    Impl(ConnectionLimits value, Serve function)
+        : limits(value),
+          serve(std::move(function)),
+          admission(limits.maxConnectionsPerClient, limits.maxConnections) {}
 
     void Wake() {
         const char byte = 1;
         [[maybe_unused]] const ssize_t ignored = ::write(wakeWrite.Get(), &byte, 1);
     }
 
-    void Dispose(std::unique_ptr<Connection> connection) { connection->fd.Reset(); }
+    void Dispose(std::unique_ptr<Connection> connection) {
+        admission.Release(connection->peer.ip);
+        connection->fd.Reset();
+    }
 
     // Answers nothing more and waits briefly for the client to close first.
     void StartDraining(Connection& connection) {
@@ -201,6 +208,10 @@ struct ConnectionServer::Impl {
                            .draining = false,
                            .served = 0});
             connection->peer = PeerEndpoint(connection->fd.Get());
+            if (!admission.TryAdmit(connection->peer.ip)) {
+                SendBestEffort(connection->fd.Get(), "503 Service Unavailable");
+                continue;
+            }
             const int yes = 1;
             ::setsockopt(connection->fd.Get(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
             pending.push_back(std::move(connection));
@@ -316,6 +327,7 @@ struct ConnectionServer::Impl {
 
     ConnectionLimits limits;
     Serve serve;
+    ClientAdmission admission;
     UniqueFd listener;
     UniqueFd wakeRead;
     UniqueFd wakeWrite;
@@ -395,6 +407,10 @@ void ConnectionServer::Stop() {
 
 bool ConnectionServer::Running() const {
     return mImpl->running && !mImpl->stopping;
+}
+
+size_t ConnectionServer::OpenConnections() const {
+    return mImpl->admission.Open();
 }
 
 }  // namespace lumbra::server

@@ -15,6 +15,8 @@ struct ConnectionLimits {
     // The request line and headers of one request.
     size_t maxHeaderBytes = 16 * 1024;
     size_t maxHeaderLines = 100;
+    size_t maxConnectionsPerClient = 8;
+    size_t maxConnections = 256;
     size_t workerThreads = 16;
     size_t maxRequestsPerConnection = 100;
     // From a request's first byte to the end of its headers.
@@ -27,8 +29,9 @@ struct ConnectionLimits {
 // Accepts connections and gives a request to a worker only once its whole header block has
 // arrived, within its size and time limits; until then, and between the requests of a kept-alive
 // connection, a connection costs a descriptor and a small buffer on one polling thread, not a
-// worker. So slow or idle clients cannot take the workers that signed requests need. Range headers are
-// dropped before parsing: every reply is sent whole.
+// worker. So slow or idle clients cannot take the workers that signed requests need, and one
+// client address can hold only its share of the connections. Range headers are dropped before
+// parsing: every reply is sent whole.
 class ConnectionServer {
   public:
     // Parses and answers one request from the stream; false when the connection cannot go on.
@@ -46,6 +49,7 @@ class ConnectionServer {
     // Ends every connection, waiting for requests being handled.
     void Stop();
     bool Running() const;
+    size_t OpenConnections() const;
 
   private:
     struct Impl;

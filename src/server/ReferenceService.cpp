@@ -34,6 +34,8 @@ ConnectionLimits ConnectionLimitsOf(const ServiceSettings& settings) {
     ConnectionLimits limits;
     limits.maxHeaderBytes = settings.maxHeaderBytes;
     limits.maxHeaderLines = settings.maxHeaderLines;
+    limits.maxConnectionsPerClient = settings.maxConnectionsPerClient;
+    limits.maxConnections = settings.maxConnections;
     limits.workerThreads = settings.workerThreads;
     limits.headerTimeout = std::chrono::milliseconds(settings.headerTimeoutMs);
     limits.idleTimeout = std::chrono::milliseconds(settings.idleTimeoutMs);

@@ -43,7 +43,10 @@ std::string ServerUsage() {
            "  --app-key-file FILE file holding the application key\n"
            "  --signing-prefix P  six upper-case letters put before the key for signing\n"
            "  --allow-faults      enable test-only fault injection on /__control/faults\n"
-           "  --max-body-bytes N  largest request body accepted (default 4194304)\n";
+           "  --max-body-bytes N  largest request body accepted (default 4194304)\n"
+           "  --max-connections N connections open at once, in total (default 256)\n"
+           "  --max-connections-per-client N\n"
+           "                      connections open at once from one address (default 8)\n";
 }
 
 std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
@@ -74,6 +77,10 @@ std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
         size_t* limit = nullptr;
         if (flag == "--max-body-bytes") {
             limit = &line.settings.maxBodyBytes;
+        } else if (flag == "--max-connections") {
+            limit = &line.settings.maxConnections;
+        } else if (flag == "--max-connections-per-client") {
+            limit = &line.settings.maxConnectionsPerClient;
         }
         if (limit != nullptr) {
             target = &limitText;

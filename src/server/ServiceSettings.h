@@ -40,7 +40,10 @@ struct ServiceSettings {
     // What a client can make the service hold before its signature is checked.
     size_t maxHeaderBytes = 16 * 1024;
     size_t maxHeaderLines = 100;
-    // Workers only ever serve requests whose headers have all arrived.
+    size_t maxConnectionsPerClient = 8;
+    size_t maxConnections = 256;
+    // Workers only ever serve requests whose headers have all arrived; there are more of them than
+    // one client may hold with requests whose bodies come slowly.
     size_t workerThreads = 16;
     // From a request's first byte to the end of its headers.
     int64_t headerTimeoutMs = 2000;

@@ -81,7 +81,7 @@ class ServiceUnderAttackTest : public ::testing::Test {
         process = std::make_unique<ServerProcess>(std::vector<std::string>{
             "--port", "0", "--db", folder.File("service.db"), "--config", TestConfigPath(), "--app-id",
             kAppId, "--app-key-file", folder.File("app.key"), "--signing-prefix", kPrefix, "--max-body-bytes",
-            std::to_string(kBodyLimit)});
+            std::to_string(kBodyLimit), "--max-connections", "64", "--max-connections-per-client", "8"});
         const std::string line = process->FirstLine();
         ASSERT_FALSE(line.empty()) << process->Stderr();
         port = std::stoi(line);
@@ -239,6 +239,48 @@ TEST_F(ServiceUnderAttackTest, ARangeHeaderDoesNotEnlargeAReply) {
     EXPECT_GT(reply->body.size(), 10u);
     EXPECT_FALSE(nlohmann::json::parse(reply->body, nullptr, false).is_discarded());
     EXPECT_LT(GrowthKb(), 2 * 1024u);
+}
+
+TEST_F(ServiceUnderAttackTest, IdleAndSlowClientsLeaveTheOthersServed) {
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 500; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(port, "127.0.0.2"));
+    }
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 30; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(port, "127.0.0.3"));
+        slow.back()->Send("GET /application/config HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+    }
+    // Whole headers and a body that never comes hold a worker each, but only the client's share.
+    std::vector<std::unique_ptr<RawConnection>> slowBodies;
+    for (int i = 0; i < 20; ++i) {
+        slowBodies.push_back(std::make_unique<RawConnection>(port, "127.0.0.4"));
+        slowBodies.back()->Send(
+            "POST /logEvent/logEvent HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n[");
+    }
+    ExpectSignedRequestsServed();
+    // A kept-alive client is served too.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(SignedConfig().first, 200);
+    }
+
+    // Beyond its share, the client's connections are turned away at once.
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    size_t turnedAway = 0;
+    for (auto& connection : idle) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        turnedAway += connection->ClosedByService(std::max(left, 0ms)) ? 1 : 0;
+    }
+    EXPECT_EQ(turnedAway, 492u);
+    // The slow ones it kept are cut when their headers take too long, however they trickle in.
+    size_t timedOut = 0;
+    for (auto& connection : slow) {
+        const std::string reply = connection->Reply(5s);
+        timedOut += StatusOf(reply) == 408 || StatusOf(reply) == 503 ? 1 : 0;
+    }
+    EXPECT_EQ(timedOut, slow.size());
+    EXPECT_LT(GrowthKb(), 8 * 1024u);
 }
 
 TEST_F(ServiceUnderAttackTest, ASignedUploadOfManyBadRecordsLogsOneLine) {
