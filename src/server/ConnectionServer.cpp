@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kLinger{250};
 constexpr size_t kReceiveChunk = 4096;
 constexpr size_t kReceiveRounds = 16;
+constexpr int kFollowUpWaitMs = 2;
 
 struct Connection {
     UniqueFd fd;
@@ -295,6 +296,22 @@ struct ConnectionServer::Impl {
                 readyQueue.pop_front();
                 active.insert(connection->fd.Get());
             }
+            const int fd = connection->fd.Get();
+            connection = ServeWhileBusy(std::move(connection));
+            {
+                std::lock_guard lock(mutex);
+                active.erase(fd);
+            }
+            if (connection) {
+                HandBack(std::move(connection));
+            }
+        }
+    }
+
+    // Serves the connection's requests for as long as the client sends each one at once, then
+    // answers the connection to hand back (waiting or draining), or nothing once it is closed.
+    std::unique_ptr<Connection> ServeWhileBusy(std::unique_ptr<Connection> connection) {
+        for (;;) {
             // No reply is ever cut into ranges: a Range header of thousands of parts would turn a
             // small refusal into a large multipart answer, and the parser's pattern match over a
             // long one runs deep into the worker's stack.
@@ -304,25 +321,34 @@ struct ConnectionServer::Impl {
             const bool last = ++connection->served >= limits.maxRequestsPerConnection;
             bool clientCloses = false;
             const bool answered = serve(stream, last, clientCloses);
-            {
-                std::lock_guard lock(mutex);
-                active.erase(connection->fd.Get());
-            }
             if (stream.Broken()) {
                 Dispose(std::move(connection));
-                continue;
+                return nullptr;
             }
-            if (answered && !last && !clientCloses && stream.Refused() == GuardedStream::Refusal::None &&
-                !stream.ReplyClosesConnection()) {
-                connection->buffer = stream.TakeUnread();
-                connection->scanner.Reset();
-                connection->deadline =
-                    Clock::now() + (connection->buffer.empty() ? limits.idleTimeout : limits.headerTimeout);
-            } else {
+            if (!answered || last || clientCloses || stream.Refused() != GuardedStream::Refusal::None ||
+                stream.ReplyClosesConnection() || stopping) {
                 StartDraining(*connection);
+                return connection;
             }
-            HandBack(std::move(connection));
+            connection->buffer = stream.TakeUnread();
+            connection->scanner.Reset();
+            connection->deadline =
+                Clock::now() + (connection->buffer.empty() ? limits.idleTimeout : limits.headerTimeout);
+            if (!NextRequestArrived(*connection)) {
+                return connection;
+            }
         }
+    }
+
+    // A pipelined request, or one that follows within a moment, is served without the round trip
+    // through the polling thread; a client that waits longer waits there.
+    bool NextRequestArrived(Connection& connection) {
+        if (connection.scanner.Scan(connection.buffer) == HeaderBlockScanner::State::Complete) {
+            return true;
+        }
+        pollfd entry{connection.fd.Get(), POLLIN, 0};
+        return ::poll(&entry, 1, kFollowUpWaitMs) > 0 && Receive(connection) &&
+               connection.scanner.Scan(connection.buffer) == HeaderBlockScanner::State::Complete;
     }
 
     ConnectionLimits limits;
