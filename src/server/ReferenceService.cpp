@@ -222,6 +222,9 @@ void ReferenceService::Start() {
 }
 
 void ReferenceService::Stop() {
+    if (!mImpl->connections.Running()) {
+        return;
+    }
     mImpl->faults.Interrupt();
     mImpl->connections.Stop();
 }
