@@ -1,8 +1,14 @@
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -76,17 +82,59 @@ void BM_BareHashAndHmac(benchmark::State& state) {
 }
 BENCHMARK(BM_BareHashAndHmac);
 
-// Signed GETs of the configuration over one kept-alive loopback connection.
-void BM_SignedConfigRoundTrip(benchmark::State& state) {
-    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+// A client socket from its own loopback address that sends a request's start and no more.
+class StalledConnection {
+  public:
+    StalledConnection(int port, const char* source, std::string_view sent)
+        : mFd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &from.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        if (::bind(mFd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) == 0 &&
+            ::connect(mFd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0) {
+            [[maybe_unused]] const ssize_t ignored = ::send(mFd, sent.data(), sent.size(), MSG_NOSIGNAL);
+        }
+    }
+    ~StalledConnection() { ::close(mFd); }
+    StalledConnection(const StalledConnection&) = delete;
+    StalledConnection& operator=(const StalledConnection&) = delete;
+
+  private:
+    int mFd;
+};
+
+ServiceSettings BenchSettings() {
     ServiceSettings settings;
     settings.appId = kAppId;
     settings.appKey = std::string(kKey).substr(6);
     settings.signingPrefix = "QRXSIG";
     settings.configJson = R"({"Id": 1, "QuorexEvents": ["spin_"], "ControlData": "config\nname,value\n"})";
     settings.nonceCapacity = 10'000'000;
-    ReferenceService service(settings);
+    return settings;
+}
+
+// Signed GETs of the configuration over one kept-alive loopback connection, while the service
+// holds range(0) idle connections from one client, range(0) / 10 clients' slow headers and as many
+// bodies that never come.
+void BM_SignedConfigRoundTrip(benchmark::State& state) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    ReferenceService service(BenchSettings());
     service.Start();
+    std::vector<std::unique_ptr<StalledConnection>> attackers;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        attackers.push_back(std::make_unique<StalledConnection>(service.Port(), "127.0.0.2", ""));
+    }
+    for (int64_t i = 0; i < state.range(0) / 10; ++i) {
+        attackers.push_back(
+            std::make_unique<StalledConnection>(service.Port(), "127.0.0.3", "GET / HTTP/1.1\r\nX-Slow: "));
+        attackers.push_back(std::make_unique<StalledConnection>(
+            service.Port(), "127.0.0.4",
+            "POST /logEvent/logEvent HTTP/1.1\r\nContent-Length: 1000\r\n\r\n["));
+    }
     httplib::Client client("127.0.0.1", service.Port());
     client.set_keep_alive(true);
     int64_t nonce = 0;
@@ -107,7 +155,7 @@ void BM_SignedConfigRoundTrip(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SignedConfigRoundTrip)->UseRealTime();
+BENCHMARK(BM_SignedConfigRoundTrip)->Arg(0)->Arg(300)->Arg(5000)->UseRealTime();
 
 }  // namespace
 

@@ -2,17 +2,18 @@
 
 #include "engine/core/Log.h"
 #include "server/AbGroupAssigner.h"
+#include "server/ConnectionServer.h"
 #include "server/ControlEndpoint.h"
 #include "server/CoreConfigDocument.h"
+#include "server/HttpRouter.h"
 #include "server/RouteTable.h"
 #include "server/ServiceStore.h"
 #include "server/SignatureVerifier.h"
 
 #include <httplib.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace lumbra::server {
 namespace {
@@ -27,6 +28,21 @@ int64_t SystemMs() {
 
 std::string SigningKey(const ServiceSettings& settings) {
     return settings.signingPrefix + settings.appKey;
+}
+
+ConnectionLimits ConnectionLimitsOf(const ServiceSettings& settings) {
+    ConnectionLimits limits;
+    limits.maxHeaderBytes = settings.maxHeaderBytes;
+    limits.maxHeaderLines = settings.maxHeaderLines;
+    limits.maxConnectionsPerClient = settings.maxConnectionsPerClient;
+    limits.maxConnections = settings.maxConnections;
+    limits.workerThreads = settings.workerThreads;
+    limits.headerTimeout = std::chrono::milliseconds(settings.headerTimeoutMs);
+    limits.idleTimeout = std::chrono::milliseconds(settings.idleTimeoutMs);
+    limits.request.bodyWireBytes = settings.maxBodyBytes + settings.maxBodyBytes / 16 + 4096;
+    limits.request.bodyTimeout = std::chrono::milliseconds(settings.requestTimeoutMs);
+    limits.request.writeTimeout = std::chrono::milliseconds(settings.requestTimeoutMs);
+    return limits;
 }
 
 std::unique_ptr<ServiceStore> OpenStore(const ServiceSettings& settings) {
@@ -47,10 +63,22 @@ struct ReferenceService::Impl {
           faults(settings.allowFaults) {
         LoadConfiguration();
         server.set_payload_max_length(settings.maxBodyBytes);
-        // Short, so that an idle kept-alive connection does not hold up Stop for long.
-        server.set_keep_alive_timeout(2);
-        // Replies are small; without this each one waits for the peer's delayed acknowledgement.
-        server.set_tcp_nodelay(true);
+        // Only for the Keep-Alive header the parser writes; the connection server enforces both.
+        server.set_keep_alive_max_count(ConnectionLimits{}.maxRequestsPerConnection);
+        server.set_keep_alive_timeout(
+            std::max<time_t>(1, static_cast<time_t>(settings.idleTimeoutMs / 1000)));
+        // Before any body is read: a compressed body is refused rather than inflated, since a small
+        // one can inflate to any size.
+        server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+            const std::string encoding = request.get_header_value("Content-Encoding");
+            if (encoding.empty() || encoding == "identity") {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            Send(response, ServiceReply::Error(415, "compressed request bodies are not accepted"));
+            // The body was not read, so the connection cannot carry another request.
+            response.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        });
         const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
             Handle(request, response);
         };
@@ -124,16 +152,18 @@ struct ReferenceService::Impl {
     }
 
     void Handle(const httplib::Request& request, httplib::Response& response) {
+        // A chunked body has no declared length; its wire size is capped with some room for the
+        // chunk framing, and the decoded size is held to the same limit as a sized body here.
+        if (request.body.size() > settings.maxBodyBytes) {
+            Send(response, ServiceReply::Error(413, "request body larger than " +
+                                                        std::to_string(settings.maxBodyBytes) + " bytes"));
+            return;
+        }
         if (IsControlPath(request.path)) {
             Send(response,
                  HandleControl(request.path, request.method, request.remote_addr, request.body, faults));
             return;
         }
-        const std::string path = request.path.starts_with('/') ? request.path.substr(1) : request.path;
-        if (auto fault = faults.Take(path); fault && ApplyFault(*fault, response)) {
-            return;
-        }
-
         ReceivedRequest received{request.method, request.target, {}, request.body};
         received.headers.assign(request.headers.begin(), request.headers.end());
         const VerifyOutcome outcome = verifier.Verify(received, NowMs());
@@ -142,6 +172,13 @@ struct ReferenceService::Impl {
                               outcome.reason);
             Send(response,
                  ServiceReply::Error(outcome.httpStatus, "signature check failed: " + outcome.reason));
+            return;
+        }
+
+        // Only after the signature check, so that a request which would be refused anyway cannot use
+        // up a fault a test scripted for a real client.
+        const std::string path = request.path.starts_with('/') ? request.path.substr(1) : request.path;
+        if (auto fault = faults.Take(path); fault && ApplyFault(*fault, response)) {
             return;
         }
 
@@ -160,9 +197,12 @@ struct ReferenceService::Impl {
     AbGroupAssigner groups;
     SignatureVerifier verifier;
     FaultInjector faults;
-    httplib::Server server;
-    std::thread thread;
-    std::atomic<bool> listenEnded = false;
+    HttpRouter server;
+    ConnectionServer connections{
+        ConnectionLimitsOf(settings),
+        [this](httplib::Stream& stream, bool closeConnection, bool& connectionClosed) {
+            return server.Serve(stream, closeConnection, connectionClosed);
+        }};
     int port = 0;
 };
 
@@ -174,46 +214,23 @@ ReferenceService::~ReferenceService() {
 }
 
 void ReferenceService::Start() {
-    if (mImpl->thread.joinable()) {
+    if (mImpl->connections.Running()) {
         return;
     }
-    auto& impl = *mImpl;
-    if (impl.settings.port == 0) {
-        impl.port = impl.server.bind_to_any_port(impl.settings.host);
-    } else {
-        impl.port =
-            impl.server.bind_to_port(impl.settings.host, impl.settings.port) ? impl.settings.port : -1;
-    }
-    if (impl.port <= 0) {
-        throw ServiceError("cannot listen on " + impl.settings.host + ":" +
-                           std::to_string(impl.settings.port));
-    }
-    impl.listenEnded = false;
-    impl.thread = std::thread([&impl] {
-        impl.server.listen_after_bind();
-        impl.listenEnded = true;
-    });
-    while (!impl.server.is_running()) {
-        if (impl.listenEnded) {
-            impl.thread.join();
-            throw ServiceError("the service stopped while starting on " + impl.settings.host);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    mImpl->port = mImpl->connections.Start(mImpl->settings.host, mImpl->settings.port);
     engine::Log::Info("reference service listening on " + BaseUrl());
 }
 
 void ReferenceService::Stop() {
-    if (!mImpl->thread.joinable()) {
+    if (!mImpl->connections.Running()) {
         return;
     }
     mImpl->faults.Interrupt();
-    mImpl->server.stop();
-    mImpl->thread.join();
+    mImpl->connections.Stop();
 }
 
 bool ReferenceService::Running() const {
-    return mImpl->thread.joinable() && mImpl->server.is_running();
+    return mImpl->connections.Running();
 }
 
 int ReferenceService::Port() const {

@@ -21,11 +21,20 @@ std::optional<int> ParsePort(const std::string& text) {
     return port;
 }
 
+std::optional<size_t> ParsePositive(const std::string& text) {
+    size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace
 
 std::string ServerUsage() {
     return "usage: lumbra-server --port N --db FILE --config FILE --app-id ID --app-key-file FILE\n"
-           "                     --signing-prefix PREFIX [--allow-faults]\n"
+           "                     --signing-prefix PREFIX [--allow-faults] [limits]\n"
            "  --port N            port on 127.0.0.1; 0 picks a free one (default 0). The port in use is\n"
            "                      printed on the first line of standard output.\n"
            "  --db FILE           SQLite database of accounts, bindings, A/B groups, configuration, events\n"
@@ -34,6 +43,10 @@ std::string ServerUsage() {
            "  --app-key-file FILE file holding the application key\n"
            "  --signing-prefix P  six upper-case letters put before the key for signing\n"
            "  --allow-faults      enable test-only fault injection on /__control/faults\n"
+           "  --max-body-bytes N  largest request body accepted (default 4194304)\n"
+           "  --max-connections N connections open at once, in total (default 256)\n"
+           "  --max-connections-per-client N\n"
+           "                      connections open at once from one address (default 8)\n"
            "To serve the lumbra game, use the appId, appKey and signingPrefix of its data folder's\n"
            "settings.json (the game makes its own on first run), or it refuses every request.\n";
 }
@@ -62,7 +75,18 @@ std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
         }
         std::string* target = nullptr;
         std::string portText;
-        if (flag == "--port") {
+        std::string limitText;
+        size_t* limit = nullptr;
+        if (flag == "--max-body-bytes") {
+            limit = &line.settings.maxBodyBytes;
+        } else if (flag == "--max-connections") {
+            limit = &line.settings.maxConnections;
+        } else if (flag == "--max-connections-per-client") {
+            limit = &line.settings.maxConnectionsPerClient;
+        }
+        if (limit != nullptr) {
+            target = &limitText;
+        } else if (flag == "--port") {
             target = &portText;
         } else if (flag == "--db") {
             target = &line.settings.databasePath;
@@ -87,6 +111,13 @@ std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
         }
         if (target->empty()) {
             return CommandLineError{flag + " needs a non-empty value"};
+        }
+        if (limit != nullptr) {
+            const auto value = ParsePositive(limitText);
+            if (!value) {
+                return CommandLineError{flag + " must be a positive number, not '" + limitText + "'"};
+            }
+            *limit = *value;
         }
         if (flag == "--port") {
             const auto port = ParsePort(portText);

@@ -29,6 +29,27 @@ void ValidateSettings(const ServiceSettings& settings) {
     if (settings.nonceCapacity == 0 || settings.maxEventsPerUpload == 0) {
         throw ServiceError("the nonce capacity and the events per upload must be positive");
     }
+    const std::pair<const char*, bool> limits[] = {
+        {"the body size limit", settings.maxBodyBytes > 0},
+        {"the header size limit", settings.maxHeaderBytes > 0},
+        {"the header line limit", settings.maxHeaderLines > 0},
+        {"the connections per client", settings.maxConnectionsPerClient > 0},
+        {"the connection limit", settings.maxConnections > 0},
+        {"the worker threads", settings.workerThreads > 0},
+        {"the header time-out", settings.headerTimeoutMs > 0},
+        {"the idle time-out", settings.idleTimeoutMs > 0},
+        {"the request time-out", settings.requestTimeoutMs > 0},
+    };
+    for (const auto& [name, positive] : limits) {
+        if (!positive) {
+            throw ServiceError(std::string(name) + " must be positive");
+        }
+    }
+    if (settings.workerThreads <= settings.maxConnectionsPerClient) {
+        throw ServiceError("the worker threads (" + std::to_string(settings.workerThreads) +
+                           ") must outnumber the connections per client (" +
+                           std::to_string(settings.maxConnectionsPerClient) + ")");
+    }
 }
 
 }  // namespace lumbra::server

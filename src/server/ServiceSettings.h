@@ -36,6 +36,21 @@ struct ServiceSettings {
     int64_t clockOffsetMs = 0;
     size_t maxEventsPerUpload = 1000;
     size_t maxBodyBytes = 4 * 1024 * 1024;
+
+    // What a client can make the service hold before its signature is checked.
+    size_t maxHeaderBytes = 16 * 1024;
+    size_t maxHeaderLines = 100;
+    size_t maxConnectionsPerClient = 8;
+    size_t maxConnections = 256;
+    // Workers only ever serve requests whose headers have all arrived; there are more of them than
+    // one client may hold with requests whose bodies come slowly.
+    size_t workerThreads = 16;
+    // From a request's first byte to the end of its headers.
+    int64_t headerTimeoutMs = 2000;
+    // A kept-alive connection waiting for its next request.
+    int64_t idleTimeoutMs = 5000;
+    // Reading a request's body, and each write of its reply.
+    int64_t requestTimeoutMs = 10000;
 };
 
 // Checks the settings a service cannot run without; throws ServiceError naming the one at fault.

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "server/ServiceFixture.h"
 
 namespace lumbra::server::test {
@@ -63,8 +64,10 @@ TEST_F(EventsTest, MalformedRecordsAreDroppedWithoutLosingTheRest) {
     numberName["EventName"] = 5;
     auto textTime = Event("y", "spin");
     textTime["EventTime"] = "soon";
+    engine::ScopedLogCapture log;
     const Reply reply = Upload({Event("good", "spin"), noId, numberName, textTime, "not an object"});
     ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_TRUE(log.Contains("dropped 4 of 5 records, the first record 1: member \"Id\""));
     EXPECT_EQ(reply.json["Data"], nlohmann::ordered_json::array());
     const auto events = service->StoredEvents();
     ASSERT_EQ(events.size(), 1u);
@@ -72,6 +75,24 @@ TEST_F(EventsTest, MalformedRecordsAreDroppedWithoutLosingTheRest) {
 
     EXPECT_EQ(Send(Input("POST", "/logEvent/logEvent", R"({"Id":"a"})")).status, 400);
     EXPECT_EQ(Send(Input("POST", "/logEvent/logEvent", "[")).status, 400);
+}
+
+TEST_F(EventsTest, AnUploadOfManyBadRecordsLogsOneLine) {
+    nlohmann::ordered_json batch = nlohmann::ordered_json::array();
+    for (int i = 0; i < 100'000; ++i) {
+        batch.push_back(i % 2 == 0 ? nlohmann::ordered_json::object() : nlohmann::ordered_json(i));
+    }
+    batch.push_back(Event("good", "spin"));
+    engine::ScopedLogCapture log;
+    const Reply reply = Upload(batch);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(service->StoredEvents().size(), 1u);
+    size_t uploadLines = 0;
+    for (const auto& line : log.Lines()) {
+        uploadLines += line.text.find("event upload") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(uploadLines, 1u);
+    EXPECT_TRUE(log.Contains("dropped 100000 of 100001 records")) << log.Lines().front().text;
 }
 
 }  // namespace

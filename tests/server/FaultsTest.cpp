@@ -60,6 +60,20 @@ TEST_F(FaultsTest, ADelayOutlastsAClientsTimeOutAndThenTheRequestIsHandled) {
     EXPECT_EQ(Config().status, 200);
 }
 
+TEST_F(FaultsTest, ARequestThatFailsTheSignatureCheckLeavesTheFaultForTheNext) {
+    service->SetFault("application/config", FaultSpec{.status = 503, .times = 1});
+    auto forged = SignedRequest(Input("GET", "/application/config?appId=" + std::string(kAppId)));
+    forged.headers.erase("X-Quorex-Signature");
+    forged.set_header("X-Quorex-Signature", std::string(64, '0'));
+    EXPECT_EQ(Send(forged).status, 401);
+    httplib::Request bare;
+    bare.method = "GET";
+    bare.path = "/application/config";
+    EXPECT_EQ(Send(bare).status, 401);
+    EXPECT_EQ(Config().status, 503);
+    EXPECT_EQ(Config().status, 200);
+}
+
 TEST_F(FaultsTest, FaultsCountDownAndCanBeSetOverTheControlPath) {
     Reply set = Control("POST", {{"path", "thirdPartyUser/bind"}, {"status", 503}, {"times", 2}});
     ASSERT_EQ(set.status, 200) << set.body;

@@ -75,6 +75,18 @@ TEST_F(ProgramTest, BadFlagsGiveOneLineAndTheUsageWithExitCode2) {
         {Without("--config"), "missing --config"},
         {Without("--app-key-file"), "missing --app-key-file"},
         {{"--db"}, "--db needs a value"},
+        {[this] {
+             auto flags = GoodFlags();
+             flags.push_back("--max-connections=0");
+             return flags;
+         }(),
+         "--max-connections must be a positive number, not '0'"},
+        {[this] {
+             auto flags = GoodFlags();
+             flags.insert(flags.end(), {"--max-body-bytes", "1MB"});
+             return flags;
+         }(),
+         "--max-body-bytes must be a positive number, not '1MB'"},
     };
     for (const auto& [flags, message] : cases) {
         SCOPED_TRACE(message);
@@ -96,6 +108,12 @@ TEST_F(ProgramTest, UnreadableFilesAndBadSettingsAreNamed) {
         {Replaced("--app-key-file", folder.File("empty.key")), "is empty"},
         {Replaced("--signing-prefix", "short"), "six upper-case letters"},
         {Replaced("--db", folder.File("no/such/dir/service.db")), "cannot open database"},
+        {[this] {
+             auto flags = GoodFlags();
+             flags.insert(flags.end(), {"--max-connections-per-client", "16"});
+             return flags;
+         }(),
+         "must outnumber the connections per client (16)"},
     };
     for (const auto& [flags, message] : cases) {
         SCOPED_TRACE(message);

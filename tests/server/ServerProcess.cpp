@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace lumbra::server::test {
 namespace {
@@ -28,7 +30,8 @@ std::string ServerBinary() {
     return std::string(LUMBRA_BINARY_DIR) + "/src/app/lumbra-server";
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& args) {
+ServerProcess::ServerProcess(const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment) {
     int out[2];
     int err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) {
@@ -48,7 +51,23 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    const int result = posix_spawn(&mPid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> variables = environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        const std::string_view name = variable.substr(0, variable.find('=') + 1);
+        const bool replaced =
+            std::any_of(environment.begin(), environment.end(),
+                        [name](const std::string& extra) { return extra.starts_with(name); });
+        if (!replaced) {
+            variables.emplace_back(variable);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    const int result = posix_spawn(&mPid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);

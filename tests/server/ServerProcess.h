@@ -11,7 +11,9 @@ std::string ServerBinary();
 // The built lumbra-server program, started with the given flags, its output read through pipes.
 class ServerProcess {
   public:
-    explicit ServerProcess(const std::vector<std::string>& args);
+    // environment: "NAME=value" entries that replace or add to the test's own environment.
+    explicit ServerProcess(const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -23,6 +25,7 @@ class ServerProcess {
     // Waits for the program to end; returns its exit status (128 + signal if killed).
     int Wait();
     std::string Stderr();
+    pid_t Pid() const { return mPid; }
 
   private:
     pid_t mPid = -1;

@@ -56,7 +56,8 @@ std::variant<StoredEvent, FieldError> ReadEvent(const nlohmann::json& item, int6
 
 // Answers the ids the client must keep and send again: events beyond what one upload may store,
 // or a whole batch the store could not take. A malformed record is dropped (sending it again
-// would not mend it) and logged.
+// would not mend it). The drops are logged as one line per upload, naming the first one, so that a
+// single request cannot flood the log.
 ServiceReply HandleLogEvent(const ServiceRequest& request, ServiceContext& context) {
     auto parsed = ParseBody(request.body);
     if (auto* error = std::get_if<FieldError>(&parsed)) {
@@ -68,11 +69,14 @@ ServiceReply HandleLogEvent(const ServiceRequest& request, ServiceContext& conte
     }
     std::vector<StoredEvent> accepted;
     nlohmann::ordered_json keep = nlohmann::ordered_json::array();
+    size_t dropped = 0;
+    std::string firstDrop;
     for (size_t index = 0; index < body.size(); ++index) {
         auto event = ReadEvent(body[index], context.nowMs);
         if (auto* error = std::get_if<FieldError>(&event)) {
-            engine::Log::Warning("event upload: dropped record " + std::to_string(index) + ": " +
-                                 error->message);
+            if (dropped++ == 0) {
+                firstDrop = "record " + std::to_string(index) + ": " + error->message;
+            }
             continue;
         }
         if (accepted.size() < context.maxEventsPerUpload) {
@@ -80,6 +84,10 @@ ServiceReply HandleLogEvent(const ServiceRequest& request, ServiceContext& conte
         } else {
             keep.push_back(std::get<StoredEvent>(event).id);
         }
+    }
+    if (dropped > 0) {
+        engine::Log::Warning("event upload: dropped " + std::to_string(dropped) + " of " +
+                             std::to_string(body.size()) + " records, the first " + firstDrop);
     }
     try {
         context.store.StoreEvents(accepted);
