@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sdl/SdlWindowBackend.h"
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
 #include "server/ReferenceService.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
         if (launch.settings.serviceUrl.empty()) {
             embedded = StartEmbeddedService(launch);
         }
-        return lumbra::RunGame(line, launch);
+        engine::SdlWindowBackend windows;
+        return lumbra::RunGame(line, launch, &windows);
     } catch (const std::exception& error) {
         std::cerr << "lumbra: " << error.what() << "\n";
         return 1;

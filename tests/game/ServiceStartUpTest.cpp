@@ -44,7 +44,7 @@ TEST(ServiceStartUp, TheGameStartsFromTheServicesConfigurationAndClock) {
     GameData::ResetInstance();
     GameRewardManager::Instance() = GameRewardManager{};
     bool started = false;
-    EXPECT_EQ(RunGame(line, launch,
+    EXPECT_EQ(RunGame(line, launch, nullptr,
                       [&](engine::World&) {
                           if (GameData::Instance().IsGameDataInitSuccess && !started) {
                               started = true;

@@ -10,6 +10,7 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/PointerInput.h"
+#include "engine/window/WindowFit.h"
 
 namespace engine {
 namespace {
@@ -31,9 +32,20 @@ RendererHandle CreateRenderer(SDL_Window& window, bool software) {
     return renderer;
 }
 
+WindowSize ChosenSize(const WindowOptions& options) {
+    if (options.width > 0 && options.height > 0) {
+        return {options.width, options.height};
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return DefaultWindowSize(0, 0);
+    }
+    return DefaultWindowSize(usable.w, usable.h);
+}
+
 }  // namespace
 
-SdlApp::SdlApp(World& world, const SdlAppOptions& options) : mWorld(world) {
+SdlApp::SdlApp(World& world, const WindowOptions& options) : mWorld(world) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (options.software) {
         // Software drawing goes straight to the window's pixels; otherwise SDL would bring up an
@@ -42,8 +54,9 @@ SdlApp::SdlApp(World& world, const SdlAppOptions& options) : mWorld(world) {
     }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.hidden ? static_cast<Uint32>(SDL_WINDOW_HIDDEN) : 0u);
+    const WindowSize size = ChosenSize(options);
     mWindow.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.width, options.height, flags));
+                                   size.width, size.height, flags));
     if (!mWindow) {
         throw SdlError("SDL_CreateWindow");
     }
@@ -198,7 +211,7 @@ bool SdlApp::SaveScreenshot(const std::filesystem::path& file) {
     return true;
 }
 
-int SdlApp::Run(const RunOptions& options) {
+int SdlApp::Run(const WindowRunOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 started = last;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdl/RunFlags.h"
+#include "engine/window/RunFlags.h"
 
 namespace lumbra {
 

@@ -63,7 +63,7 @@ TEST(WindowedSmoke, CachedShapesLookLikeTheirMeshesAndFollowChanges) {
     World world;
     world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
     RegisterUiComponents(world.Components());
-    SdlAppOptions options;
+    WindowOptions options;
     options.software = true;
     options.width = 450;
     options.height = 800;

@@ -98,7 +98,7 @@ TEST(WindowedSmoke, TheSampleSceneDrawsAndItsButtonMovesThePanel) {
     ScopedLogCapture log;
     World world;
     world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
-    SdlAppOptions options;
+    WindowOptions options;
     options.software = true;
     options.width = 450;
     options.height = 800;
