@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/sdl/SdlWindowBackend.h"
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     if (line.help) {
         std::cout << lumbra::GameUsage();
         return 0;
+    }
+    if (line.verbose) {
+        engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
     }
     // In a window, SDL turns these signals into a quit of its own.
     if (line.headless) {

@@ -35,6 +35,8 @@ expect_in sim.txt "Every figure agrees"
 "$prefix/bin/lumbra" --headless --realtime --quit-after 5 --data-dir "$work/data" 2>game.txt ||
     fail "installed lumbra exited $?: $(cat game.txt)"
 [ -f "$work/data/playerprefs.db" ] || fail "the installed game stored nothing in its data folder"
+# The log holds no debug lines unless asked for (--verbose, below).
+! grep -q "^\[Debug\]" game.txt || fail "debug lines at the default level: $(grep "^\[Debug\]" game.txt)"
 
 # Without the install's assets both programs refuse and name every place they looked.
 refuses_naming_every_place() {  # refuses_naming_every_place PROGRAM ARGS...
@@ -53,5 +55,6 @@ refuses_naming_every_place "$prefix/bin/lumbra" --headless --quit-after 1 --data
 # LUMBRA_ASSETS brings them back, and --assets comes before it.
 LUMBRA_ASSETS=$work/moved "$prefix/bin/lumbra-sim" --spins 1000 >sim.txt || fail "lumbra-sim with LUMBRA_ASSETS exited $?"
 LUMBRA_ASSETS=$work/elsewhere "$prefix/bin/lumbra" --headless --realtime --quit-after 5 --data-dir "$work/data" \
-    --assets "$work/moved" 2>game.txt || fail "lumbra with --assets exited $?: $(cat game.txt)"
+    --assets "$work/moved" --verbose 2>game.txt || fail "lumbra with --assets exited $?: $(cat game.txt)"
+expect_in game.txt "[Debug] No ad module in this build"
 echo "installed in $prefix; the programs ran from $work/elsewhere"

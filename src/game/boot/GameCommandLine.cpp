@@ -47,6 +47,8 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
             line.realtime = true;
         } else if (flag == "--autoplay") {
             line.autoplay = true;
+        } else if (flag == "--verbose") {
+            line.verbose = true;
         } else if (flag == "--help" || flag == "-h") {
             line.help = true;
         } else {
@@ -77,6 +79,7 @@ std::string GameUsage() {
                "  --realtime           with --headless: run the clock at wall-clock pace\n"
                "  --seed N             seed the game's random source for a reproducible run\n"
                "  --autoplay           a built-in player presses Spin whenever the machine is idle\n"
+               "  --verbose            log debug lines too\n"
                "  --help               this text\n"
                "window and run flags (--quit-after counts game time and ends the run as a quit does):\n") +
            engine::RunFlagsUsage();
