@@ -40,8 +40,10 @@ struct Game {
         GameData::ResetInstance();
         world->Get<GameServices>().SetStore(store);
         if (windowed) {
-            engine::SdlAppOptions options;
+            engine::WindowOptions options;
             options.software = true;
+            options.width = 450;  // a fixed size, whatever the display
+            options.height = 800;
             options.hidden = true;
             options.background = {0x1b / 255.0f, 0x16 / 255.0f, 0x40 / 255.0f, 1};
             app = std::make_unique<engine::SdlApp>(*world, options);

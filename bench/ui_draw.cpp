@@ -26,7 +26,7 @@ void ChooseVideoDriver() {
 
 std::unique_ptr<engine::SdlApp> OpenWindow(engine::World& world) {
     ChooseVideoDriver();
-    engine::SdlAppOptions options;
+    engine::WindowOptions options;
     options.software = true;
     options.hidden = true;
     options.width = 720;

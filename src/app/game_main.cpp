@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/ProcessContext.h"
+#include "engine/sdl/SdlWindowBackend.h"
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
 #include "game/boot/SettingsFile.h"
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
         std::cout << lumbra::GameUsage();
         return 0;
     }
+    if (line.verbose) {
+        engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
+    }
     // In a window, SDL turns these signals into a quit of its own.
     if (line.headless) {
         std::signal(SIGINT, OnStopSignal);
@@ -59,7 +64,8 @@ int main(int argc, char** argv) {
         // Made after the embedded service, so it goes first: the game's session, its requests and
         // its connections are closed before the service it talks to stops.
         engine::ProcessContext context;
-        return lumbra::RunGame(line, launch);
+        engine::SdlWindowBackend windows;
+        return lumbra::RunGame(line, launch, &windows);
     } catch (const lumbra::SettingsFileError& error) {
         std::cerr << "lumbra: " << error.what() << "\n";
         return 2;

@@ -1,19 +1,15 @@
-#include <SDL.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateError.h"
 #include "engine/sample/SampleDirector.h"
-#include "engine/sdl/RunFlags.h"
-#include "engine/sdl/SdlApp.h"
-#include "engine/sdl/SdlAudioDevice.h"
+#include "engine/sdl/SdlWindowBackend.h"
+#include "engine/window/RunFlags.h"
 
 // lumbra-sample: opens the engine's sample scene in a window.
 int main(int argc, char** argv) {
@@ -39,10 +35,10 @@ int main(int argc, char** argv) {
         if (!assets.empty()) {
             world.Get<engine::Resources>().SetRoot(assets);
         }
-        engine::SdlApp app(world, flags.app);
-        world.Get<engine::AudioSystem>().SetDevice(std::make_unique<engine::SdlAudioDevice>());
+        engine::SdlWindowBackend windows;
+        const auto window = windows.Open(world, flags.app);
         engine::LoadSampleScene(world);
-        return app.Run(flags.run);
+        return window->Run(flags.run);
     } catch (const std::exception& e) {
         std::cerr << "lumbra-sample: " << e.what() << "\n";
         return 1;

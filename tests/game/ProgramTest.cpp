@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/TempFolder.h"
+#include "engine/window/WindowBackend.h"
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
 #include "game/boot/SettingsFile.h"
@@ -191,6 +192,69 @@ TEST(Program, AHeadlessRunStartsTheFrameworkAndQuitsAfterItsGameTime) {
     EXPECT_NEAR(lastTime, 25, 0.05);
     EXPECT_TRUE(agent) << "the framework's agent object carries its hooks";
     EXPECT_TRUE(GameData::Instance().IsGameDataInitSuccess);
+    GameData::ResetInstance();
+}
+
+// A window backend that draws nothing: it records what the game asked for and runs a second of
+// frames as a window's loop would.
+class RecordingWindows : public engine::WindowBackend {
+  public:
+    class Window : public engine::AppWindow {
+      public:
+        Window(engine::World& world, RecordingWindows& owner) : mWorld(world), mOwner(owner) {}
+        int Run(const engine::WindowRunOptions& options) override {
+            mOwner.runOptions = options;
+            for (int i = 0; i < 60 && !mWorld.QuitRequested(); ++i) {
+                mWorld.RunFrame(1.0 / 60);
+            }
+            mOwner.sceneWhileRunning = mWorld.Find("Game/Canvas/UIManager") != nullptr;
+            return 7;
+        }
+
+      private:
+        engine::World& mWorld;
+        RecordingWindows& mOwner;
+    };
+
+    std::unique_ptr<engine::AppWindow> Open(engine::World& world,
+                                            const engine::WindowOptions& options) override {
+        opened = options;
+        sceneAtOpen = world.Find("Game") != nullptr;
+        return std::make_unique<Window>(world, *this);
+    }
+
+    std::optional<engine::WindowOptions> opened;
+    std::optional<engine::WindowRunOptions> runOptions;
+    bool sceneAtOpen = true;
+    bool sceneWhileRunning = false;
+};
+
+TEST(Program, AWindowedRunUsesTheBackendItIsGivenAndNoneMeansHeadlessOnly) {
+    TempFolder folder;
+    GameCommandLine line =
+        ParseGameCommandLine({"--size", "300x600", "--quit-after", "9", "--data-dir", folder.Path().string(),
+                              "--assets", std::string(LUMBRA_SOURCE_DIR) + "/assets"});
+    ASSERT_TRUE(line.error.empty()) << line.error;
+    const GameLaunch launch = ResolveGameLaunch(line);
+
+    try {
+        RunGame(line, launch, nullptr);
+        ADD_FAILURE() << "a windowed run without a backend must refuse";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("--headless"), std::string::npos) << error.what();
+    }
+
+    GameData::ResetInstance();
+    RecordingWindows windows;
+    EXPECT_EQ(RunGame(line, launch, &windows), 7) << "the window's exit code is the program's";
+    ASSERT_TRUE(windows.opened);
+    EXPECT_EQ(windows.opened->title, "Lumbra");
+    EXPECT_EQ(windows.opened->width, 300);
+    EXPECT_EQ(windows.opened->height, 600);
+    EXPECT_FALSE(windows.sceneAtOpen) << "the window opens before the scene loads";
+    EXPECT_TRUE(windows.sceneWhileRunning);
+    ASSERT_TRUE(windows.runOptions);
+    EXPECT_DOUBLE_EQ(windows.runOptions->quitAfter, 9);
     GameData::ResetInstance();
 }
 

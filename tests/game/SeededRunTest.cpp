@@ -95,7 +95,7 @@ std::vector<std::string> EventNames(const std::string& log) {
     return names;
 }
 
-// `count` processes of `lumbra --headless --autoplay --seed S --quit-after T --data-dir <fresh>`
+// `count` processes of `lumbra --headless --verbose --autoplay --seed S --quit-after T --data-dir <fresh>`
 // at once, each with the reference service it starts in-process.
 std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
     engine::testing::TempFolder folder;
@@ -106,7 +106,7 @@ std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
     std::string command;
     for (const std::string& name : names) {
         const auto dir = folder / name;
-        command += "(" + std::string(LUMBRA_BINARY_DIR) + "/src/app/lumbra --headless --autoplay --seed " +
+        command += "(" + std::string(LUMBRA_BINARY_DIR) + "/src/app/lumbra --headless --verbose --autoplay --seed " +
                    std::to_string(seed) + " --quit-after " + std::to_string(quitAfter) + " --data-dir " +
                    dir.string() + " --assets " + LUMBRA_SOURCE_DIR + "/assets >" + (folder / name).string() +
                    ".log 2>&1; echo $? >" + (folder / name).string() + ".status) & ";

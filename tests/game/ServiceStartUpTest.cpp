@@ -52,7 +52,7 @@ TEST(ServiceStartUp, TheGameStartsFromTheServicesConfigurationAndClock) {
 
     bool started = false;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    EXPECT_EQ(RunGame(line, launch,
+    EXPECT_EQ(RunGame(line, launch, nullptr,
                       [&](engine::World& world) {
                           started = GameData::Instance().IsGameDataInitSuccess;
                           if (started || std::chrono::steady_clock::now() > giveUp) {

@@ -15,7 +15,8 @@ void WriteToStandardError(LogLevel level, std::string_view message) {
 struct LogState {
     std::mutex mutex;
     Log::Sink sink = WriteToStandardError;
-    std::atomic<LogLevel> minimum = LogLevel::Debug;
+    // Debug lines are for whoever asks for them (a program's --verbose, a test's capture).
+    std::atomic<LogLevel> minimum = LogLevel::Info;
 };
 
 LogState& State() {

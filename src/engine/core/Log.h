@@ -25,7 +25,7 @@ class Log {
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
 
-    // Lines below this level are dropped before they reach the sink.
+    // Lines below this level (Info unless set) are dropped before they reach the sink.
     static void SetMinimumLevel(LogLevel level);
     static LogLevel MinimumLevel();
 

@@ -17,13 +17,11 @@ void Resources::SetRoot(std::filesystem::path assetsFolder) {
 
 const std::filesystem::path& Resources::Root() {
     if (!mRoot) {
-        std::error_code error;
-        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-        const auto found = error ? std::nullopt : FindAssetsNear(program);
-        if (!found) {
-            throw StorageError("Resources: no assets folder was set and none was found near the program");
+        const AssetsSearch search = FindProgramAssets();
+        if (!search.found) {
+            throw StorageError("Resources: none was set, and " + search.Failure());
         }
-        mRoot = *found;
+        mRoot = *search.found;
     }
     return *mRoot;
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/FrameCapture.h"
 #include "engine/ui/PointerInput.h"
+#include "engine/window/WindowFit.h"
 
 namespace engine {
 namespace {
@@ -32,9 +33,20 @@ RendererHandle CreateRenderer(SDL_Window& window, bool software) {
     return renderer;
 }
 
+WindowSize ChosenSize(const WindowOptions& options) {
+    if (options.width > 0 && options.height > 0) {
+        return {options.width, options.height};
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return DefaultWindowSize(0, 0);
+    }
+    return DefaultWindowSize(usable.w, usable.h);
+}
+
 }  // namespace
 
-SdlApp::SdlApp(World& world, const SdlAppOptions& options)
+SdlApp::SdlApp(World& world, const WindowOptions& options)
     : mWorld(world), mScaler(world.Get<CanvasScaler>()), mCapture(world.Get<FrameCapture>()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (options.software) {
@@ -44,8 +56,9 @@ SdlApp::SdlApp(World& world, const SdlAppOptions& options)
     }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.hidden ? static_cast<Uint32>(SDL_WINDOW_HIDDEN) : 0u);
+    const WindowSize size = ChosenSize(options);
     mWindow.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.width, options.height, flags));
+                                   size.width, size.height, flags));
     if (!mWindow) {
         throw SdlError("SDL_CreateWindow");
     }
@@ -224,7 +237,7 @@ void SdlApp::ServeCaptures() {
     mCapture.Deliver(ReadFrame());
 }
 
-int SdlApp::Run(const RunOptions& options) {
+int SdlApp::Run(const WindowRunOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 started = last;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/PixelImage.h"
+#include "engine/window/WindowOptions.h"
 
 namespace engine {
 
@@ -18,22 +17,12 @@ class FrameCapture;
 class SdlRenderer;
 class World;
 
-struct SdlAppOptions {
-    std::string title = "Lumbra";
-    int width = 450;  // window size in screen pixels; the canvas scales to fit
-    int height = 800;
-    bool software = false;  // SDL's software renderer (what the benchmark and the smoke test use)
-    bool hidden = false;
-    std::filesystem::path fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    Color background{0.07f, 0.06f, 0.16f, 1};
-};
-
 // The SDL backend around one world: a resizable window and renderer, the canvas scaling, mouse
 // and touch as the world's one pointer, the window's life-cycle events, and drawing the world's
 // draw list. Programs call Run; tests drive it frame by frame with PumpEvents, RunFrame and Render.
 class SdlApp {
   public:
-    SdlApp(World& world, const SdlAppOptions& options);
+    SdlApp(World& world, const WindowOptions& options);
     ~SdlApp();
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;
@@ -62,15 +51,9 @@ class SdlApp {
     // The number of frames run by Run so far.
     long long Frames() const { return mFrames; }
 
-    struct RunOptions {
-        std::optional<std::filesystem::path> screenshot;
-        double screenshotDelay = 1.0;    // seconds of game time before the screenshot
-        long long screenshotFrame = -1;  // or a frame number (wins over the delay)
-        double quitAfter = -1;           // seconds of real time; < 0: until the window closes
-    };
     // The frame loop at the display's pace (about 60 frames a second without vsync). Returns the
     // program's exit code: 0, or 1 when the screenshot could not be written.
-    int Run(const RunOptions& options);
+    int Run(const WindowRunOptions& options);
 
   private:
     void UpdateScaling();

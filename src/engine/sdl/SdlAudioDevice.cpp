@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/sdl/AudioDrivers.h"
 
 namespace engine {
 namespace {
@@ -16,6 +19,19 @@ constexpr int kBufferFrames = 1024;
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+std::vector<std::string> SdlAudioDriverList() {
+    std::vector<std::string> drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        drivers.emplace_back(SDL_GetAudioDriver(i));
+    }
+    return drivers;
+}
+
+bool OnDummyDriver() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver != nullptr && std::string(driver) == "dummy";
 }
 
 }  // namespace
@@ -33,8 +49,16 @@ bool SdlAudioDevice::OpenMixer() {
         return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
                Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) == 0;
     };
+    if (const auto drivers = AudioDriversToTry(std::getenv("SDL_AUDIODRIVER"), AlsaHasPlaybackDevice(),
+                                               SdlAudioDriverList())) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers->c_str());
+    }
     if (open()) {
         mOpen = true;
+        mDummy = OnDummyDriver();
+        if (mDummy) {
+            Log::Warning("audio: no sound card and no sound server; playing through the dummy driver");
+        }
         return true;
     }
     const std::string reason = SDL_GetError();

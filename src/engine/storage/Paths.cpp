@@ -12,6 +12,26 @@ namespace {
 
 // build/src/app/<program> is three levels below the source tree's root.
 constexpr int kAssetsSearchDepth = 4;
+// The install rules put the programs in <prefix>/bin and the assets in <prefix>/share/lumbra.
+constexpr const char* kInstalledAssets = "../share/lumbra";
+
+bool IsFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error);
+}
+
+std::vector<std::filesystem::path> AssetsFoldersNear(const std::filesystem::path& programFile) {
+    std::vector<std::filesystem::path> candidates;
+    std::filesystem::path folder = programFile.parent_path();
+    for (int level = 0; level <= kAssetsSearchDepth && !folder.empty(); ++level) {
+        candidates.push_back(folder / "assets");
+        if (folder == folder.parent_path()) {
+            break;
+        }
+        folder = folder.parent_path();
+    }
+    return candidates;
+}
 
 std::optional<std::filesystem::path> RunningProgram() {
     std::error_code error;
@@ -36,12 +56,11 @@ Paths Paths::Resolve(std::optional<std::filesystem::path> dataDir,
         }
     }
     if (!assetsDir) {
-        if (const auto program = RunningProgram()) {
-            assetsDir = FindAssetsNear(*program);
+        const AssetsSearch search = FindProgramAssets();
+        if (!search.found) {
+            throw StorageError(search.Failure() + "; pass --assets DIR or set LUMBRA_ASSETS");
         }
-        if (!assetsDir) {
-            throw StorageError("no assets folder found near the program; pass the assets folder explicitly");
-        }
+        assetsDir = search.found;
     }
     return Paths(std::move(*dataDir), std::move(*assetsDir));
 }
@@ -65,18 +84,56 @@ std::optional<std::filesystem::path> DefaultDataDir(const char* xdgDataHome, con
 }
 
 std::optional<std::filesystem::path> FindAssetsNear(const std::filesystem::path& programFile) {
-    std::filesystem::path folder = programFile.parent_path();
-    for (int level = 0; level <= kAssetsSearchDepth && !folder.empty(); ++level) {
-        std::error_code error;
-        if (std::filesystem::is_directory(folder / "assets", error)) {
-            return folder / "assets";
+    for (const auto& candidate : AssetsFoldersNear(programFile)) {
+        if (IsFolder(candidate)) {
+            return candidate;
         }
-        if (folder == folder.parent_path()) {
-            break;
-        }
-        folder = folder.parent_path();
     }
     return std::nullopt;
+}
+
+std::string AssetsSearch::Failure() const {
+    std::string text = "no assets folder: looked in ";
+    for (std::size_t i = 0; i < looked.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == looked.size() ? " and " : ", ";
+        text += looked[i];
+    }
+    return text;
+}
+
+AssetsSearch FindAssets(const std::optional<std::filesystem::path>& programFile, const char* assetsVariable) {
+    AssetsSearch search;
+    const auto tryFolder = [&search](const std::filesystem::path& folder, std::string shown) {
+        search.looked.push_back(std::move(shown));
+        if (!search.found && IsFolder(folder)) {
+            search.found = folder;
+        }
+        return search.found.has_value();
+    };
+    if (programFile) {
+        for (const auto& candidate : AssetsFoldersNear(*programFile)) {
+            if (tryFolder(candidate, candidate.string())) {
+                return search;
+            }
+        }
+        const auto installed = (programFile->parent_path() / kInstalledAssets).lexically_normal();
+        if (tryFolder(installed, installed.string())) {
+            return search;
+        }
+    } else {
+        search.looked.push_back("(the running program could not be found, so nowhere near it)");
+    }
+    if (assetsVariable == nullptr || *assetsVariable == '\0') {
+        search.looked.push_back("LUMBRA_ASSETS (unset)");
+    } else {
+        tryFolder(assetsVariable, std::string("LUMBRA_ASSETS=") + assetsVariable +
+                                      (IsFolder(assetsVariable) ? "" : " (not a folder)"));
+    }
+    return search;
+}
+
+AssetsSearch FindProgramAssets() {
+    return FindAssets(RunningProgram(), std::getenv("LUMBRA_ASSETS"));
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -13,8 +15,9 @@ class Paths {
     Paths(std::filesystem::path dataDir, std::filesystem::path assetsDir);
 
     // Fills in what the command line left out. The data folder defaults to
-    // $XDG_DATA_HOME/lumbra, else ~/.local/share/lumbra; the assets folder to the "assets" folder
-    // nearest above the running program. Raises StorageError when a default cannot be found.
+    // $XDG_DATA_HOME/lumbra, else ~/.local/share/lumbra; the assets folder is looked for as
+    // FindProgramAssets does. Raises StorageError when a default cannot be found, naming every
+    // place it looked.
     static Paths Resolve(std::optional<std::filesystem::path> dataDir,
                          std::optional<std::filesystem::path> assetsDir);
 
@@ -35,7 +38,25 @@ class Paths {
 std::optional<std::filesystem::path> DefaultDataDir(const char* xdgDataHome, const char* home);
 
 // The first "assets" folder in the program's folder or one of its nearest parents: the program
-// runs from somewhere inside the build tree, which sits inside or beside the source tree.
+// runs from somewhere inside the build tree, which sits inside or beside the source tree (a build
+// tree elsewhere holds a link to the source's assets).
 std::optional<std::filesystem::path> FindAssetsNear(const std::filesystem::path& programFile);
+
+// Where a program's assets were looked for, and found or not.
+struct AssetsSearch {
+    std::optional<std::filesystem::path> found;
+    std::vector<std::string> looked;  // every place tried, in order
+
+    // "no assets folder: looked in A, B, ... and LUMBRA_ASSETS (unset)".
+    std::string Failure() const;
+};
+
+// When no assets folder is named, a program looks: near itself (FindAssetsNear, as in the build
+// tree), then in the data folder of the install it belongs to (bin/../share/lumbra), then in the
+// folder the LUMBRA_ASSETS variable names. `programFile` is absent when the running program cannot
+// be told; `assetsVariable` is the variable's value (null when unset).
+AssetsSearch FindAssets(const std::optional<std::filesystem::path>& programFile, const char* assetsVariable);
+// The same for the running program and the process's environment.
+AssetsSearch FindProgramAssets();
 
 }  // namespace engine

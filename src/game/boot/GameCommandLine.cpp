@@ -54,6 +54,8 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
             line.realtime = true;
         } else if (flag == "--autoplay") {
             line.autoplay = true;
+        } else if (flag == "--verbose") {
+            line.verbose = true;
         } else if (flag == "--help" || flag == "-h") {
             line.help = true;
         } else {
@@ -82,13 +84,15 @@ std::string GameUsage() {
                "                       in-process. A lumbra-server started on its own must be given this\n"
                "                       data folder's appKey and signingPrefix from settings.json, or it\n"
                "                       refuses every request (\"the service refuses our signature\")\n"
-               "  --assets DIR         the packaged assets folder (default: found beside the program)\n"
+               "  --assets DIR         the packaged assets folder (default: the nearest \"assets\" above\n"
+               "                       the program, else the install's share/lumbra, else $LUMBRA_ASSETS)\n"
                "  --headless           no window; the virtual clock runs as fast as the machine allows\n"
                "  --realtime           with --headless: run the clock at wall-clock pace\n"
                "  --seed N             seed the game's draws: with --headless the same seed plays the\n"
                "                       same prizes, stores the same player state and logs the same\n"
                "                       events (lines 'Event \"name\"'); ids and time stamps still differ\n"
                "  --autoplay           a built-in player presses Spin whenever the machine is idle\n"
+               "  --verbose            log debug lines too\n"
                "  --help               this text\n"
                "window and run flags (--quit-after counts game time and ends the run as a quit does):\n") +
            engine::RunFlagsUsage() +

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdl/RunFlags.h"
+#include "engine/window/RunFlags.h"
 
 namespace lumbra {
 
@@ -19,6 +19,8 @@ struct GameCommandLine {
     // A built-in player presses the buttons (soak runs, demos).
     bool autoplay = false;
     std::optional<std::uint64_t> seed;
+    // Debug lines in the log too.
+    bool verbose = false;
     bool help = false;
     engine::RunFlags window;
     // Empty when the flags were good; else one line naming the bad flag.

@@ -4,16 +4,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <thread>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
-#include "engine/sdl/SdlApp.h"
-#include "engine/sdl/SdlAudioDevice.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
+#include "engine/window/WindowBackend.h"
 #include "framework/core/module/LumbraApp.h"
 #include "game/GameBoot.h"
 #include "game/boot/SettingsFile.h"
@@ -78,11 +77,14 @@ GameLaunch ResolveGameLaunch(const GameCommandLine& line) {
 }
 
 int RunGame(const GameCommandLine& line, const std::function<void(engine::World&)>& onFrame) {
-    return RunGame(line, ResolveGameLaunch(line), onFrame);
+    return RunGame(line, ResolveGameLaunch(line), nullptr, onFrame);
 }
 
-int RunGame(const GameCommandLine& line, const GameLaunch& launch,
+int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::WindowBackend* windows,
             const std::function<void(engine::World&)>& onFrame) {
+    if (!line.headless && windows == nullptr) {
+        throw std::runtime_error("this program cannot open a window; run it with --headless");
+    }
     QuitFlag().store(false);
     const engine::Paths& paths = launch.paths;
     const GameSettings& settings = launch.settings;
@@ -124,18 +126,17 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch,
         }
         return RunHeadless(world, line, onFrame);
     }
-    engine::SdlAppOptions options = line.window.app;
+    engine::WindowOptions options = line.window.app;
     options.title = "Lumbra";
     // The main screen's backdrop is the window's clear colour: a full-screen image would cost a
     // whole extra pass of the software renderer every frame.
     options.background = kBackdrop;
-    engine::SdlApp app(world, options);
-    world.Get<engine::AudioSystem>().SetDevice(std::make_unique<engine::SdlAudioDevice>());
+    const std::unique_ptr<engine::AppWindow> window = windows->Open(world, options);
     LoadGameScene(world);
     if (line.autoplay) {
         AutoPlayer::Attach(world);
     }
-    return app.Run(line.window.run);
+    return window->Run(line.window.run);
 }
 
 }  // namespace lumbra

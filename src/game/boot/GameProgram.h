@@ -9,7 +9,8 @@
 
 namespace engine {
 class World;
-}
+class WindowBackend;
+}  // namespace engine
 
 namespace lumbra {
 
@@ -27,10 +28,12 @@ GameLaunch ResolveGameLaunch(const GameCommandLine& line);
 // Runs the game as the lumbra program does: opens the device store, starts the service session
 // (at settings.serviceUrl; with none, the session stays on the device with the shipped
 // configuration), loads the first scene and runs frames in a window or headless until the game
-// quits. `onFrame`, when given, runs after every headless frame (tests use it to play). Returns
-// the process exit status.
-int RunGame(const GameCommandLine& line, const GameLaunch& launch,
+// quits. A window comes from `windows`, the backend the program links; without one only
+// --headless runs (the rest throws std::runtime_error). `onFrame`, when given, runs after every
+// headless frame (tests use it to play). Returns the process exit status.
+int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::WindowBackend* windows,
             const std::function<void(engine::World&)>& onFrame = {});
+// Headless only, the folders and settings resolved from the command line.
 int RunGame(const GameCommandLine& line, const std::function<void(engine::World&)>& onFrame = {});
 
 // Asks a running RunGame to quit as soon as the current frame ends (a signal handler may call it).

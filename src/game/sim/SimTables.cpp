@@ -35,13 +35,12 @@ GameRewardManager LoadSimTables(const std::filesystem::path& file) {
 }
 
 std::filesystem::path ShippedConfigFile() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const auto assets = error ? std::nullopt : engine::FindAssetsNear(program);
-    if (!assets) {
-        throw SimFileError("no assets folder near the program; name the control-data file with --config");
+    const engine::AssetsSearch search = engine::FindProgramAssets();
+    if (!search.found) {
+        throw SimFileError(search.Failure() +
+                           "; set LUMBRA_ASSETS or name the control-data file with --config");
     }
-    return *assets / "Config" / "Trovana.json";
+    return *search.found / "Config" / "Trovana.json";
 }
 
 }  // namespace lumbra

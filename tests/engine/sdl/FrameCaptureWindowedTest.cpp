@@ -39,7 +39,7 @@ struct CaptureWindow {
         options.background = {0, 0, 1, 1};
     }
     World world;
-    SdlAppOptions options;
+    WindowOptions options;
 };
 
 TEST(WindowedSmoke, AScreenCaptureReadsTheFrameAsDrawn) {

@@ -58,12 +58,12 @@ int ChannelDifference(Uint32 a, Uint32 b) {
 // look like the mesh it replaces, and a change to the shape must reach the screen at once.
 TEST(WindowedSmoke, CachedShapesLookLikeTheirMeshesAndFollowChanges) {
     if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_smoke";
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
     }
     World world;
     world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
     RegisterUiComponents(world.Components());
-    SdlAppOptions options;
+    WindowOptions options;
     options.software = true;
     options.width = 450;
     options.height = 800;

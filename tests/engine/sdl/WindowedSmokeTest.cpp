@@ -20,7 +20,7 @@
 namespace engine {
 namespace {
 
-// Runs only as the ctest entry "engine_windowed_smoke", which starts it under xvfb-run with
+// Runs only as the ctest entry "engine_windowed_tests", which starts it under xvfb-run with
 // LUMBRA_WINDOWED=1; on its own (a desktop, CI's plain run) it would open real windows.
 bool WindowedRunRequested() {
     const char* flag = std::getenv("LUMBRA_WINDOWED");
@@ -92,13 +92,13 @@ void PushMouse(Uint32 type, Vec2 at) {
 
 TEST(WindowedSmoke, TheSampleSceneDrawsAndItsButtonMovesThePanel) {
     if (!WindowedRunRequested()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_smoke";
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
     }
     const std::filesystem::path out = std::filesystem::path(LUMBRA_BINARY_DIR) / "screenshots";
     ScopedLogCapture log;
     World world;
     world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
-    SdlAppOptions options;
+    WindowOptions options;
     options.software = true;
     options.width = 450;
     options.height = 800;

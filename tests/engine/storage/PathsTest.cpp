@@ -46,6 +46,49 @@ TEST(Paths, TheNearestAssetsFolderAboveTheProgramIsFound) {
     EXPECT_EQ(FindAssetsNear(bare / "a" / "b" / "prog"), std::nullopt);
 }
 
+TEST(Paths, AssetsAreLookedForNearTheProgramThenInTheInstallThenInTheVariable) {
+    TempFolder tree;
+    // Deep enough that the search near the program stays inside the temporary tree.
+    const auto prefix = tree / "a" / "b" / "c" / "prefix";
+    const auto program = prefix / "bin" / "lumbra";
+    const auto installed = prefix / "share" / "lumbra";
+    const auto fromVariable = tree / "elsewhere";
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(fromVariable);
+    WriteFileAtomic(tree / "a-file", "not a folder");
+    const std::string variable = fromVariable.string();
+    const std::string notAFolder = (tree / "a-file").string();
+
+    AssetsSearch search = FindAssets(program, nullptr);
+    EXPECT_EQ(search.found, std::nullopt);
+    const std::vector<std::string> everyPlace = {(prefix / "bin" / "assets").string(),
+                                                 (prefix / "assets").string(),
+                                                 (tree / "a" / "b" / "c" / "assets").string(),
+                                                 (tree / "a" / "b" / "assets").string(),
+                                                 (tree / "a" / "assets").string(),
+                                                 installed.string(),
+                                                 "LUMBRA_ASSETS (unset)"};
+    EXPECT_EQ(search.looked, everyPlace);
+    EXPECT_EQ(search.Failure(), "no assets folder: looked in " + everyPlace[0] + ", " + everyPlace[1] + ", " +
+                                    everyPlace[2] + ", " + everyPlace[3] + ", " + everyPlace[4] + ", " +
+                                    everyPlace[5] + " and LUMBRA_ASSETS (unset)");
+
+    search = FindAssets(program, notAFolder.c_str());
+    EXPECT_EQ(search.found, std::nullopt);
+    EXPECT_EQ(search.looked.back(), "LUMBRA_ASSETS=" + notAFolder + " (not a folder)");
+
+    EXPECT_EQ(FindAssets(program, variable.c_str()).found, fromVariable);
+    EXPECT_EQ(FindAssets(std::nullopt, variable.c_str()).found, fromVariable) << "no program: the variable";
+
+    std::filesystem::create_directories(installed);
+    EXPECT_EQ(FindAssets(program, variable.c_str()).found, installed) << "the install before the variable";
+
+    std::filesystem::create_directories(prefix / "bin" / "assets");
+    search = FindAssets(program, variable.c_str());
+    EXPECT_EQ(search.found, prefix / "bin" / "assets") << "beside the program first";
+    EXPECT_EQ(search.looked.size(), 1u) << "the search stops where it finds";
+}
+
 TEST(Paths, ExplicitFoldersWinAndFilesStayInside) {
     const Paths paths =
         Paths::Resolve(std::filesystem::path("/tmp/d"), std::filesystem::path(LUMBRA_SOURCE_DIR "/assets"));

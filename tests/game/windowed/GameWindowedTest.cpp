@@ -15,7 +15,7 @@ using testing::WindowedRunRequested;
 // The loading screen, then the main screen, each read from a screenshot of a real window.
 TEST(GameWindowed, TheLoadingScreenThenTheMainScreen) {
     if (!WindowedRunRequested()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_smoke";
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_tests";
     }
     testing::WindowedGame game;
     const Rgb gold{0xff, 0xc9, 0x4a};

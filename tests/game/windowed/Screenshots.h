@@ -16,7 +16,7 @@
 // Reading back the windowed tests' screenshots.
 namespace lumbra::testing {
 
-// Runs only as the ctest entry "game_windowed_smoke", under xvfb-run with LUMBRA_WINDOWED=1.
+// Runs only as the ctest entry "game_windowed_tests", under xvfb-run with LUMBRA_WINDOWED=1.
 inline bool WindowedRunRequested() {
     const char* flag = std::getenv("LUMBRA_WINDOWED");
     return flag && std::string(flag) == "1";

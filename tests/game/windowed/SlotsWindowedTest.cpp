@@ -20,7 +20,7 @@ using testing::ShareNear;
 // landed line with "Spin" back, each read from a screenshot.
 TEST(GameWindowed, OneSpinBeforeDuringAndAfter) {
     if (!testing::WindowedRunRequested()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_smoke";
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_tests";
     }
     testing::WindowedGame game;
     ASSERT_TRUE(game.RunPastLoading());

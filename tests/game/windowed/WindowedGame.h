@@ -25,8 +25,10 @@ class WindowedGame {
         GameRewardManager::Instance() = GameRewardManager{};
         world.Get<engine::Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
         world.Get<GameServices>().SetStore(store);
-        engine::SdlAppOptions options;
+        engine::WindowOptions options;
         options.software = true;
+        options.width = 450;  // a fixed size, whatever the display
+        options.height = 800;
         app = std::make_unique<engine::SdlApp>(world, options);
         LoadGameScene(world);
     }

@@ -1,4 +1,4 @@
-#include "engine/sdl/RunFlags.h"
+#include "engine/window/RunFlags.h"
 
 #include <charconv>
 #include <cmath>
@@ -25,7 +25,8 @@ const char* RunFlagsUsage() {
            "  --screenshot-delay SEC   seconds before the screenshot (default 1)\n"
            "  --screenshot-frame N     or the frame to take it at\n"
            "  --quit-after SEC         close after this many seconds\n"
-           "  --size WxH               window size in pixels (default 450x800)\n"
+           "  --size WxH               window size in pixels (default 450x800, or less\n"
+           "                           to fit the screen)\n"
            "  --software               draw with the software renderer\n";
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdl/SdlApp.h"
+#include "engine/window/WindowOptions.h"
 
 namespace engine {
 
@@ -12,12 +12,12 @@ namespace engine {
 //   --screenshot-delay SEC   ...after this many seconds (default 1)
 //   --screenshot-frame N     ...or at this frame
 //   --quit-after SEC         close after this many seconds
-//   --size WxH               window size in pixels (default 450x800)
+//   --size WxH               window size in pixels (default 450x800, fitted to the display)
 //   --software               draw with SDL's software renderer
 // Flags it does not know are left in `rest` for the program.
 struct RunFlags {
-    SdlAppOptions app;
-    SdlApp::RunOptions run;
+    WindowOptions app;
+    WindowRunOptions run;
     std::vector<std::string> rest;
     std::string error;  // empty when the flags were good
 };

@@ -1,0 +1,28 @@
+#include "engine/sdl/SdlWindowBackend.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/sdl/SdlApp.h"
+#include "engine/sdl/SdlAudioDevice.h"
+
+namespace engine {
+namespace {
+
+class SdlWindow : public AppWindow {
+  public:
+    SdlWindow(World& world, const WindowOptions& options) : mApp(world, options) {}
+    int Run(const WindowRunOptions& options) override { return mApp.Run(options); }
+
+  private:
+    SdlApp mApp;
+};
+
+}  // namespace
+
+std::unique_ptr<AppWindow> SdlWindowBackend::Open(World& world, const WindowOptions& options) {
+    auto window = std::make_unique<SdlWindow>(world, options);
+    world.Get<AudioSystem>().SetDevice(std::make_unique<SdlAudioDevice>());
+    return window;
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/window/WindowBackend.h"
+
+namespace engine {
+
+// Opens SDL windows (SdlApp) with SDL_mixer sound (SdlAudioDevice).
+class SdlWindowBackend : public WindowBackend {
+  public:
+    std::unique_ptr<AppWindow> Open(World& world, const WindowOptions& options) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/window/WindowOptions.h"
+
+namespace engine {
+
+class World;
+
+// A window that shows one world and runs its frames until the world quits.
+class AppWindow {
+  public:
+    virtual ~AppWindow() = default;
+    // The frame loop at the display's pace. Returns the program's exit code.
+    virtual int Run(const WindowRunOptions& options) = 0;
+};
+
+// What opens windows. The engine and the layers above know only this interface; a program that
+// shows a window links a backend (src/engine/sdl) and hands it down, so that nothing above the
+// backend depends on the windowing library.
+class WindowBackend {
+  public:
+    virtual ~WindowBackend() = default;
+    // Opens a window drawing `world` and gives the world the backend's audio device. The window
+    // must be open before the first scene loads: the scene's layout reads the canvas size and its
+    // sounds the device. Throws when no window can be opened.
+    virtual std::unique_ptr<AppWindow> Open(World& world, const WindowOptions& options) = 0;
+};
+
+}  // namespace engine
