@@ -2,20 +2,15 @@
 
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/log/TLogger.h"
+#include "framework/core/module/FrameworkShared.h"
 #include "framework/core/module/ModuleHub.h"
-#include "framework/core/pool/ReferencePool.h"
-#include "framework/core/time/GameClock.h"
 
 namespace Vrel {
 namespace {
 constexpr std::size_t kScratchCapacity = 64;
-
-double ClockOf(TimerType type) {
-    return type == TimerType::WorldSecond ? GameClock::RealtimeSinceStartup() : GameClock::Time();
-}
 }  // namespace
 
-TimerManager::TimerManager() {
+TimerManager::TimerManager() : mShared(FrameworkShared::Of()) {
     mCallList.reserve(kScratchCapacity);
     mDelList.reserve(kScratchCapacity);
 }
@@ -42,7 +37,7 @@ void TimerManager::ResetData() {
     while (mAllTimers.first()) {
         TimerOperation* timer = mAllTimers.first()->Value();
         mAllTimers.RemoveFirst();
-        ReferencePool::Release(*timer);
+        mShared.references.Release(*timer);
     }
     mTimerCount = 0;
     mCallList.clear();
@@ -51,7 +46,7 @@ void TimerManager::ResetData() {
 
 ITimerOperation TimerManager::Add(TimerType pType, float pDelay, int pCount, LuGameAction<> pCallback,
                                   float pGap) {
-    TimerOperation& timer = ReferencePool::Get<TimerOperation>();
+    TimerOperation& timer = mShared.references.Get<TimerOperation>();
     timer.Init(pType);
     timer.mCallback = std::move(pCallback);
     timer.mGap = pGap;
@@ -98,7 +93,7 @@ void TimerManager::Unregister(TimerOperation& pTimer) {
     --mTimerCount;
     mAllTimers.Remove(pTimer.mNode);
     pTimer.mNode = nullptr;
-    ReferencePool::Release(pTimer);
+    mShared.references.Release(pTimer);
 }
 
 void TimerManager::Remove(const ITimerOperation& pTimer) {
@@ -181,7 +176,11 @@ void TimerManager::Stop(std::string_view pId) {
     }
 }
 
-void TimerManager::Evaluate(TimerOperation& t) {
+double TimerManager::ClockOf(TimerType pType) const {
+    return pType == TimerType::WorldSecond ? mShared.clock.RealtimeSinceStartup() : mShared.clock.Time();
+}
+
+void TimerManager::Evaluate(TimerOperation& t) const {
     if (t.mState == TimerState::Pause || t.mState == TimerState::Stop) {
         return;
     }
@@ -212,13 +211,13 @@ void TimerManager::Evaluate(TimerOperation& t) {
     }
 }
 
-void TimerManager::Start(TimerOperation& t) {
+void TimerManager::Start(TimerOperation& t) const {
     t.mState = TimerState::Running;
     double stamp = 0;
     if (t.mType == TimerType::GameSecond) {
-        stamp = GameClock::Time();
+        stamp = mShared.clock.Time();
     } else if (t.mType == TimerType::WorldSecond) {
-        stamp = GameClock::RealtimeSinceStartup();
+        stamp = mShared.clock.RealtimeSinceStartup();
     } else {
         stamp = t.mGap;
     }

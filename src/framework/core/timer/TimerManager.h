@@ -11,6 +11,8 @@
 
 namespace Vrel {
 
+struct FrameworkShared;
+
 // The timer module: callbacks after a delay, once or repeatedly, counted in frames of the
 // per-frame or late-frame tick, or in seconds of the game clock or real time (checked at the
 // engine's fixed steps). Records are pooled; callers hold generation-checked handles.
@@ -68,10 +70,13 @@ class TimerManager : public LuGameModule {
     void Register(TimerOperation& pTimer);
     void Unregister(TimerOperation& pTimer);
     TimerOperation* FindById(std::string_view pId) const;
-    static void Evaluate(TimerOperation& pTimer);
-    static void Start(TimerOperation& pTimer);
+    void Evaluate(TimerOperation& pTimer) const;
+    void Start(TimerOperation& pTimer) const;
+    double ClockOf(TimerType pType) const;
     void ResetData();
 
+    // The pools and the clock, held so that the per-frame walk never looks them up.
+    FrameworkShared& mShared;
     int mTimerCount = 0;
     CusLinkedList<TimerOperation*> mAllTimers;
     std::vector<Picked> mCallList;

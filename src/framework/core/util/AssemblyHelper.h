@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,7 +34,14 @@ class AssemblyModule {
     std::unordered_map<std::string, Factory> mClasses;
 };
 
-// The run-time type registry: modules whose name contains "Nuvrel" and the game's own module.
+// Every module registered in one process context.
+struct AssemblyRegistry {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::unique_ptr<AssemblyModule>> modules;
+};
+
+// The run-time type registry of the current process context: modules whose name contains "Nuvrel" and the
+// game's own module.
 class AssemblyHelper {
   public:
     static constexpr std::string_view kModuleMark = "Nuvrel";
