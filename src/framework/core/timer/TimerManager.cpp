@@ -180,7 +180,7 @@ double TimerManager::ClockOf(TimerType pType) const {
     return pType == TimerType::WorldSecond ? mShared.clock.RealtimeSinceStartup() : mShared.clock.Time();
 }
 
-void TimerManager::Evaluate(TimerOperation& t) const {
+inline void TimerManager::Evaluate(TimerOperation& t, double now) {
     if (t.mState == TimerState::Pause || t.mState == TimerState::Stop) {
         return;
     }
@@ -198,7 +198,6 @@ void TimerManager::Evaluate(TimerOperation& t) const {
         }
         return;
     }
-    const double now = ClockOf(t.mType);
     if (t.mSecond - t.mDelay < 0) {
         t.mSecond = now;
     } else if (!t.mIsDelayCall) {
@@ -211,16 +210,9 @@ void TimerManager::Evaluate(TimerOperation& t) const {
     }
 }
 
-void TimerManager::Start(TimerOperation& t) const {
+inline void TimerManager::Start(TimerOperation& t, double now) {
     t.mState = TimerState::Running;
-    double stamp = 0;
-    if (t.mType == TimerType::GameSecond) {
-        stamp = mShared.clock.Time();
-    } else if (t.mType == TimerType::WorldSecond) {
-        stamp = mShared.clock.RealtimeSinceStartup();
-    } else {
-        stamp = t.mGap;
-    }
+    const double stamp = TimerOperation::IsFrameType(t.mType) ? t.mGap : now;
     t.mSecond = stamp;
     t.mDelay += stamp;
 }
@@ -231,13 +223,14 @@ void TimerManager::Pass(TimerType pType) {
     }
     mCallList.clear();
     mDelList.clear();
+    const double now = TimerOperation::IsFrameType(pType) ? 0.0 : ClockOf(pType);
     for (TimerOperation* timer : mAllTimers) {
         if (timer->mType != pType) {
             continue;
         }
-        Evaluate(*timer);
+        Evaluate(*timer, now);
         if (timer->mState == TimerState::Prepare) {
-            Start(*timer);
+            Start(*timer, now);
         } else if (timer->mState == TimerState::Call) {
             mCallList.push_back({timer, timer->generation()});
         } else if (timer->mState == TimerState::Stop) {

@@ -70,17 +70,19 @@ class TimerManager : public LuGameModule {
     void Register(TimerOperation& pTimer);
     void Unregister(TimerOperation& pTimer);
     TimerOperation* FindById(std::string_view pId) const;
-    void Evaluate(TimerOperation& pTimer) const;
-    void Start(TimerOperation& pTimer) const;
+    // `pNow` is the pass's clock reading: one pass walks timers of one type, and no callback
+    // runs (so no time passes) until the walk is over.
+    static void Evaluate(TimerOperation& pTimer, double pNow);
+    static void Start(TimerOperation& pTimer, double pNow);
     double ClockOf(TimerType pType) const;
     void ResetData();
 
-    // The pools and the clock, held so that the per-frame walk never looks them up.
-    FrameworkShared& mShared;
     int mTimerCount = 0;
     CusLinkedList<TimerOperation*> mAllTimers;
     std::vector<Picked> mCallList;
     std::vector<Picked> mDelList;
+    // The pools and the clock, held so that adding a timer or a pass never looks them up.
+    FrameworkShared& mShared;
 };
 
 }  // namespace Vrel
