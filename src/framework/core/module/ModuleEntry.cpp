@@ -14,7 +14,6 @@
 
 namespace Vrel {
 namespace {
-
 std::string FullName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),

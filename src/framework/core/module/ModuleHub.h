@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "framework/core/module/ModuleEntry.h"
 
 namespace Vrel {

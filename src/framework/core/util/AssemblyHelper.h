@@ -48,7 +48,9 @@ class AssemblyHelper {
     static constexpr std::string_view kGameModule = "Lumbra.Game";
 
     // Makes a class creatable. Returns false (and registers nothing) for a module the registry
-    // does not index: neither a "Nuvrel" module nor the game's own.
+    // does not index: neither a "Nuvrel" module nor the game's own. The registry belongs to the
+    // process context, so registering happens after main (or the test) has made one, never in a
+    // static initialiser.
     static bool Register(std::string_view pAssemblyName, std::string_view pClassName,
                          AssemblyModule::Factory pFactory);
     static void Unregister(std::string_view pAssemblyName, std::string_view pClassName);
