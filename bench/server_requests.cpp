@@ -158,4 +158,3 @@ void BM_SignedConfigRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_SignedConfigRoundTrip)->Arg(0)->Arg(300)->Arg(5000)->UseRealTime();
 
 }  // namespace
-

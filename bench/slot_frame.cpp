@@ -93,4 +93,3 @@ void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
 BENCHMARK(BM_ReelFrameSoftwareDrawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

@@ -11,10 +11,14 @@ namespace Vrel {
 
 MonoAgent::~MonoAgent() = default;
 
+double MonoAgent::Now() const {
+    return mClock ? mClock->Time() : GameClock::Time();
+}
+
 void MonoAgent::DelayCall(Action pAction, float pDelay) {
     if (std::fabs(pDelay) > 0.001f) {
         std::lock_guard lock(mDelayedLock);
-        mDelayed.push_back({GameClock::Time() + pDelay, std::move(pAction)});
+        mDelayed.push_back({Now() + pDelay, std::move(pAction)});
     } else {
         std::lock_guard lock(mActionsLock);
         mActions.push_back(std::move(pAction));
@@ -43,7 +47,7 @@ void MonoAgent::Update() {
 
     mCurrentDelayed.clear();
     {
-        const double now = GameClock::Time();
+        const double now = Now();
         std::lock_guard lock(mDelayedLock);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < mDelayed.size(); ++i) {
@@ -115,7 +119,11 @@ void MonoAgent::Clear() {
 
 void MonoAgent::OnDestroy() {
     // The agent lives as long as its world; once it goes, so does the clock the framework reads.
-    GameClock::Bind(nullptr);
+    if (mClock) {
+        mClock->Bind(nullptr);
+    } else {
+        GameClock::Bind(nullptr);
+    }
     if (MonoManager* mono = ModuleHub::ExistingMono()) {
         mono->AgentDestroyed(*this);
     }

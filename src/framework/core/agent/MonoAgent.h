@@ -11,6 +11,8 @@
 
 namespace Vrel {
 
+class BoundClock;
+
 // The component on the persistent "[Nuvrel]" object that carries the engine's frame, late-frame,
 // fixed-step, pause and quit notifications to the framework's modules, and runs work queued for
 // the main thread. Hooks may be subscribed from any thread; queues may be filled from any thread.
@@ -33,6 +35,9 @@ class MonoAgent : public engine::Behaviour {
     // zero it runs in the next frame.
     void DelayCall(Action pAction, float pDelay);
     void Clear();
+    // The framework clock the delays are measured on; set on the main thread as the agent is
+    // made, so a worker that queues never has to look the framework up.
+    void SetClock(BoundClock* pClock) { mClock = pClock; }
 
     // Receivers the native plug-in calls by name.
     void OnReceiveAndroidData(const std::string& pMsg);
@@ -46,6 +51,9 @@ class MonoAgent : public engine::Behaviour {
     void OnDestroy() override;
 
   private:
+    double Now() const;
+
+    BoundClock* mClock = nullptr;
     std::mutex mActionsLock;
     std::vector<Action> mActions;
     std::vector<Action> mCurrentActions;

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "framework/core/log/TLogger.h"
+#include "framework/core/module/FrameworkShared.h"
 #include "framework/core/module/GameConst.h"
 
 namespace Vrel {
@@ -26,6 +27,7 @@ void MonoManager::Init(engine::World& pWorld) {
     mObject = &pWorld.CreateObject(std::string(GameConst::kGoName));
     pWorld.DontDestroyOnLoad(*mObject);
     mMono = &mObject->AddComponent<MonoAgent>();
+    mMono->SetClock(&FrameworkShared::Of().clock);
 }
 
 void MonoManager::Clear() {

@@ -4,11 +4,14 @@
 #include <thread>
 
 #include "framework/core/agent/MonoManager.h"
+#include "framework/core/module/FrameworkShared.h"
 #include "framework/core/module/ModuleHub.h"
 
 namespace Vrel {
 
-ThreadManager::ThreadManager() : mPool(std::make_unique<engine::ThreadPool>(kMaxThreads, mCompletions)) {}
+ThreadManager::ThreadManager()
+    : mShared(FrameworkShared::Of()),
+      mPool(std::make_unique<engine::ThreadPool>(kMaxThreads, mCompletions)) {}
 
 ThreadManager::~ThreadManager() {
     // The pool joins its running workers before the counter they touch goes away; their
@@ -31,6 +34,7 @@ void ThreadManager::OnEvent(ModuleState state) {
         mThreadMono = ModuleHub::Mono().AddComponent<ThreadMono>();
         if (mThreadMono) {
             mThreadMono->SetCompletions(&mCompletions, &mSubmitLock);
+            mThreadMono->SetClock(&mShared.clock);
         }
         return;
     }
@@ -47,6 +51,7 @@ void ThreadManager::RunAsync(const LuGameAction<>& pAction) {
     std::lock_guard lock(mSubmitLock);
     // The returned task only reports completion back to the main thread; nothing waits on it.
     [[maybe_unused]] auto completion = mPool->Submit([this, pAction] {
+        const FrameworkShared::WorkerScope scope(mShared);
         try {
             pAction.Invoke();
         } catch (...) {

@@ -12,6 +12,8 @@
 
 namespace Vrel {
 
+struct FrameworkShared;
+
 class IThreadManager {
   public:
     virtual ~IThreadManager() = default;
@@ -42,6 +44,8 @@ class ThreadManager : public LuGameModule, public IThreadManager {
     void ThreadMonoDestroyed(ThreadMono& pMono);
 
   private:
+    // Workers run their actions as working for this framework (see FrameworkShared::Existing).
+    FrameworkShared& mShared;
     ThreadMono* mThreadMono = nullptr;
     std::atomic<int> mNumThreads{0};
     engine::MainThreadQueue mCompletions;

@@ -20,16 +20,20 @@ void RunLogged(const LuGameAction<>& action) {
 }
 }  // namespace
 
+double ThreadMono::Now() const {
+    return mClock ? mClock->Time() : GameClock::Time();
+}
+
 void ThreadMono::AddAction(const LuGameAction<>& pAction) {
     std::lock_guard lock(mActionsLock);
     mActions.push_back(pAction);
-    ++sActionCount;
+    ++mActionCount;
 }
 
 void ThreadMono::After(const LuGameAction<>& pAction, float pTime) {
     std::lock_guard lock(mDelayedLock);
-    mDelayed.push_back({GameClock::Time() + pTime, pAction});
-    ++sDelayActionCount;
+    mDelayed.push_back({Now() + pTime, pAction});
+    ++mDelayActionCount;
 }
 
 void ThreadMono::Update() {
@@ -37,28 +41,28 @@ void ThreadMono::Update() {
         std::lock_guard lock(*mCompletionsLock);
         mCompletions->Drain();
     }
-    if (sActionCount.load() != 0) {
+    if (mActionCount.load() != 0) {
         mRunActions.clear();
         {
             std::lock_guard lock(mActionsLock);
             mRunActions.swap(mActions);
-            sActionCount = 0;
+            mActionCount = 0;
         }
         for (const LuGameAction<>& action : mRunActions) {
             RunLogged(action);
         }
         mRunActions.clear();
     }
-    if (sDelayActionCount.load() != 0) {
+    if (mDelayActionCount.load() != 0) {
         mRunDelayed.clear();
         {
-            const double now = GameClock::Time();
+            const double now = Now();
             std::lock_guard lock(mDelayedLock);
             std::size_t kept = 0;
             for (std::size_t i = 0; i < mDelayed.size(); ++i) {
                 if (mDelayed[i].time <= now) {
                     mRunDelayed.push_back(std::move(mDelayed[i]));
-                    --sDelayActionCount;
+                    --mDelayActionCount;
                 } else if (kept != i) {
                     mDelayed[kept++] = std::move(mDelayed[i]);
                 } else {
@@ -85,13 +89,13 @@ void ThreadMono::Clear() {
         std::lock_guard lock(mActionsLock);
         mActions.clear();
         mRunActions.clear();
-        sActionCount = 0;
+        mActionCount = 0;
     }
     {
         std::lock_guard lock(mDelayedLock);
         mDelayed.clear();
         mRunDelayed.clear();
-        sDelayActionCount = 0;
+        mDelayActionCount = 0;
     }
 }
 

@@ -11,6 +11,8 @@
 
 namespace Vrel {
 
+class BoundClock;
+
 // The thread module's main-thread queue, a second component on the agent object. Any thread may
 // queue; each frame the main thread runs what is due, logging a failing action and going on.
 class ThreadMono : public engine::Behaviour {
@@ -27,16 +29,23 @@ class ThreadMono : public engine::Behaviour {
         mCompletions = pCompletions;
         mCompletionsLock = pLock;
     }
+    // The clock that stamps delayed work; set on the main thread before any worker queues, so a
+    // worker never has to look the framework up.
+    void SetClock(const BoundClock* pClock) { mClock = pClock; }
 
     void Update() override;
     void OnDestroy() override;
 
-    static int ActionCount() { return sActionCount.load(); }
-    static int DelayActionCount() { return sDelayActionCount.load(); }
+    int ActionCount() const { return mActionCount.load(); }
+    int DelayActionCount() const { return mDelayActionCount.load(); }
 
   private:
-    static inline std::atomic<int> sActionCount{0};
-    static inline std::atomic<int> sDelayActionCount{0};
+    double Now() const;
+
+    // What this queue holds, read without its lock by the frame that has nothing to do.
+    std::atomic<int> mActionCount{0};
+    std::atomic<int> mDelayActionCount{0};
+    const BoundClock* mClock = nullptr;
 
     std::mutex mActionsLock;
     std::vector<LuGameAction<>> mActions;

@@ -29,8 +29,8 @@ class EventPool {
         std::any Sender;
         std::shared_ptr<T> EventArgs;
 
-        static EventVo& Create(std::any pSender, std::shared_ptr<T> pArgs) {
-            EventVo& record = ReferencePool::Get<EventVo>();
+        static EventVo& Create(ReferencePools& pPools, std::any pSender, std::shared_ptr<T> pArgs) {
+            EventVo& record = pPools.Get<EventVo>();
             record.Sender = std::move(pSender);
             record.EventArgs = std::move(pArgs);
             return record;
@@ -42,7 +42,7 @@ class EventPool {
         }
     };
 
-    explicit EventPool(EventPoolMode pMode) : mEventPoolMode(pMode) {}
+    explicit EventPool(EventPoolMode pMode) : mPools(ReferencePool::Shared()), mEventPoolMode(pMode) {}
     EventPool(const EventPool&) = delete;
     EventPool& operator=(const EventPool&) = delete;
     ~EventPool() { Clear(); }
@@ -89,7 +89,7 @@ class EventPool {
         if (!pArg) {
             TLogger::ToEx("Event is invalid.");
         }
-        EventVo& record = EventVo::Create(std::move(pSender), std::move(pArg));
+        EventVo& record = EventVo::Create(mPools, std::move(pSender), std::move(pArg));
         std::lock_guard lock(mQueueLock);
         mEvents.push_back(&record);
     }
@@ -113,9 +113,10 @@ class EventPool {
             }
             EventVo* record = mEvents[mHead++];
             struct Release {
+                ReferencePools& pools;
                 EventVo* record;
-                ~Release() { ReferencePool::Release(record); }
-            } release{record};
+                ~Release() { pools.Release(record); }
+            } release{mPools, record};
             Handle(record->Sender, *record->EventArgs);
         }
     }
@@ -124,7 +125,7 @@ class EventPool {
     void Clear() {
         std::lock_guard lock(mQueueLock);
         for (std::size_t i = mHead; i < mEvents.size(); ++i) {
-            ReferencePool::Release(mEvents[i]);
+            mPools.Release(mEvents[i]);
         }
         mEvents.clear();
         mHead = 0;
@@ -182,6 +183,8 @@ class EventPool {
         }
     }
 
+    // The queue's records come from the pools of the context the event pool was made in.
+    ReferencePools& mPools;
     EventPoolMode mEventPoolMode;
     CusMultiDictionary<int, Handler> mEventHandlers;
     mutable std::recursive_mutex mQueueLock;

@@ -1,49 +1,45 @@
 #include "framework/core/module/AdapterHub.h"
 
+#include "framework/core/module/FrameworkRuntime.h"
+#include "framework/core/util/AssemblyHelper.h"
+
 namespace Vrel {
 namespace {
 
 template <class T>
-struct Slot {
-    std::unique_ptr<T> adapter;
-    T* Resolve(std::string_view module, std::string_view className) {
-        if (!adapter) {
-            adapter = AssemblyHelper::CreateInstance<T>(module, className);
-        }
-        return adapter.get();
+T* Resolve(std::unique_ptr<T>& adapter, std::string_view module, std::string_view className) {
+    if (!adapter) {
+        adapter = AssemblyHelper::CreateInstance<T>(module, className);
     }
-};
+    return adapter.get();
+}
 
-Slot<IBaseSdk> sBugly;
-Slot<IStatisticSdk> sAppsflyer;
-Slot<IStatisticSdk> sFirebase;
-Slot<IBaseSdk> sOnesingal;
-Slot<ILoginSdk> sWeixin;
+FrameworkRuntime::Adapters& Adapters() {
+    return FrameworkRuntime::Of().adapters;
+}
 
 }  // namespace
 
 IBaseSdk* AdapterHub::Bugly() {
-    return sBugly.Resolve(kBuglyModule, kBuglyClass);
+    return Resolve(Adapters().bugly, kBuglyModule, kBuglyClass);
 }
 IStatisticSdk* AdapterHub::Appsflyer() {
-    return sAppsflyer.Resolve(kAppsflyerModule, kAppsflyerClass);
+    return Resolve(Adapters().appsflyer, kAppsflyerModule, kAppsflyerClass);
 }
 IStatisticSdk* AdapterHub::Firebase() {
-    return sFirebase.Resolve(kFirebaseModule, kFirebaseClass);
+    return Resolve(Adapters().firebase, kFirebaseModule, kFirebaseClass);
 }
 IBaseSdk* AdapterHub::Onesingal() {
-    return sOnesingal.Resolve(kOneSignalModule, kOneSignalClass);
+    return Resolve(Adapters().onesignal, kOneSignalModule, kOneSignalClass);
 }
 ILoginSdk* AdapterHub::Weixin() {
-    return sWeixin.Resolve(AssemblyHelper::kGameModule, kWeixinClass);
+    return Resolve(Adapters().weixin, AssemblyHelper::kGameModule, kWeixinClass);
 }
 
 void AdapterHub::Reset() {
-    sBugly.adapter.reset();
-    sAppsflyer.adapter.reset();
-    sFirebase.adapter.reset();
-    sOnesingal.adapter.reset();
-    sWeixin.adapter.reset();
+    if (FrameworkRuntime* runtime = FrameworkRuntime::Existing()) {
+        runtime->adapters = FrameworkRuntime::Adapters{};
+    }
 }
 
 }  // namespace Vrel

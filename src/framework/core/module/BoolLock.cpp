@@ -1,12 +1,11 @@
 #include "framework/core/module/BoolLock.h"
 
-#include <unordered_map>
+#include "framework/core/module/FrameworkRuntime.h"
 
 namespace Vrel {
 namespace {
 std::unordered_map<std::string, bool>& Locks() {
-    static std::unordered_map<std::string, bool> sLocks;
-    return sLocks;
+    return FrameworkRuntime::Of().locks;
 }
 }  // namespace
 
@@ -16,24 +15,32 @@ bool BoolLock::Enter(std::string_view pName) {
 }
 
 void BoolLock::Lock(std::string_view pName) {
-    if (auto found = Locks().find(std::string(pName)); found != Locks().end()) {
+    auto& locks = Locks();
+    if (auto found = locks.find(std::string(pName)); found != locks.end()) {
         found->second = true;
     }
 }
 
 void BoolLock::Exit(std::string_view pName) {
-    if (auto found = Locks().find(std::string(pName)); found != Locks().end()) {
+    auto& locks = Locks();
+    if (auto found = locks.find(std::string(pName)); found != locks.end()) {
         found->second = false;
     }
 }
 
 bool BoolLock::Contains(std::string_view pName) {
-    auto found = Locks().find(std::string(pName));
-    return found != Locks().end() && found->second;
+    const FrameworkRuntime* runtime = FrameworkRuntime::Existing();
+    if (!runtime) {
+        return false;
+    }
+    auto found = runtime->locks.find(std::string(pName));
+    return found != runtime->locks.end() && found->second;
 }
 
 void BoolLock::Reset() {
-    Locks().clear();
+    if (FrameworkRuntime* runtime = FrameworkRuntime::Existing()) {
+        runtime->locks.clear();
+    }
 }
 
 }  // namespace Vrel

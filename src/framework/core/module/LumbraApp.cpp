@@ -1,76 +1,141 @@
 #include "framework/core/module/LumbraApp.h"
 
+#include "engine/core/ProcessContext.h"
 #include "engine/core/World.h"
 #include "framework/ads/SdkManager.h"
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/event/EventManager.h"
-#include "framework/core/module/AdapterHub.h"
 #include "framework/core/module/BoolLock.h"
 #include "framework/core/module/EventId.h"
+#include "framework/core/module/FrameworkRuntime.h"
+#include "framework/core/module/FrameworkShared.h"
 #include "framework/core/module/ModuleEntry.h"
 #include "framework/core/module/ModuleHub.h"
-#include "framework/core/module/TransformHub.h"
 #include "framework/core/module/UpdateManager.h"
-#include "framework/core/pool/ReferencePool.h"
 #include "framework/core/time/GameClock.h"
 
 namespace Vrel {
+namespace {
+
+FrameworkRuntime::AppFlags& Flags() {
+    return FrameworkRuntime::Of().flags;
+}
+
+// Reading a flag never makes a framework: with none attached, every flag is down.
+bool Flag(bool FrameworkRuntime::AppFlags::*pFlag) {
+    const FrameworkRuntime* runtime = FrameworkRuntime::Existing();
+    return runtime && runtime->flags.*pFlag;
+}
+
+}  // namespace
 
 void LumbraApp::Attach(engine::World& pWorld) {
     Detach();
-    sWorld = &pWorld;
-    GameClock::Bind(&pWorld.GetClock());
-    const std::uint64_t serial = ++sAttachSerial;
+    FrameworkRuntime& runtime = FrameworkRuntime::Of();
+    runtime.world = &pWorld;
+    runtime.shared.clock.Bind(&pWorld.GetClock());
+    const std::uint64_t serial = ++runtime.shared.attachSerial;
     // The listener stays with the world; the serial keeps a detached framework from answering it.
-    pWorld.AddSceneLoadedListener([serial] {
-        if (serial == sAttachSerial && !sSceneLoaded) {
-            sSceneLoaded = true;
+    pWorld.AddSceneLoadedListener([serial, world = &pWorld] {
+        FrameworkRuntime* current = FrameworkRuntime::Existing();
+        if (current && current->world == world && current->shared.attachSerial == serial &&
+            !current->sceneLoaded) {
+            current->sceneLoaded = true;
             OnSceneLoaded();
         }
     });
 }
 
+// The modules, the agent, the adapters, the anchors, the guards and the flags go with the
+// runtime; the pools keep only what is still handed out, and the clock is unbound.
 void LumbraApp::Detach() {
-    ++sAttachSerial;
-    ModuleEntry::Reset();
-    ModuleHub::Reset();
-    AdapterHub::Reset();
-    TransformHub::Reset();
-    BoolLock::Reset();
-    ReferencePool::ClearAll();
-    GameClock::Bind(nullptr);
-    sWorld = nullptr;
-    sSceneLoaded = false;
-    sIsOrganic = sIsPushOpen = sIsWin = sIsEditor = sIsAndroid = sIsIOS = sIsMobile = false;
-    sIsIphoneX = sIsFullScreen = false;
-    sUserId.clear();
-    sOldTimeScale = 1;
+    engine::ProcessContext* context = engine::ProcessContext::TryCurrent();
+    if (!context) {
+        return;
+    }
+    context->Remove<FrameworkRuntime>();
+    if (FrameworkShared* shared = context->Find<FrameworkShared>()) {
+        ++shared->attachSerial;
+        shared->references.ClearAll();
+        shared->clock.Bind(nullptr);
+    }
+}
+
+engine::World* LumbraApp::World() {
+    const FrameworkRuntime* runtime = FrameworkRuntime::Existing();
+    return runtime ? runtime->world : nullptr;
+}
+
+bool LumbraApp::isOrganic() {
+    return Flag(&FrameworkRuntime::AppFlags::organic);
+}
+bool LumbraApp::isPushOpen() {
+    return Flag(&FrameworkRuntime::AppFlags::pushOpen);
+}
+bool LumbraApp::isWin() {
+    return Flag(&FrameworkRuntime::AppFlags::win);
+}
+bool LumbraApp::isEditor() {
+    return Flag(&FrameworkRuntime::AppFlags::editor);
+}
+bool LumbraApp::isAndroid() {
+    return Flag(&FrameworkRuntime::AppFlags::android);
+}
+bool LumbraApp::isIOS() {
+    return Flag(&FrameworkRuntime::AppFlags::ios);
+}
+bool LumbraApp::isMobile() {
+    return Flag(&FrameworkRuntime::AppFlags::mobile);
+}
+bool LumbraApp::isIphoneX() {
+    return Flag(&FrameworkRuntime::AppFlags::iphoneX);
+}
+bool LumbraApp::isFullScreen() {
+    return Flag(&FrameworkRuntime::AppFlags::fullScreen);
+}
+void LumbraApp::SetIphoneX(bool pValue) {
+    Flags().iphoneX = pValue;
+}
+void LumbraApp::SetFullScreen(bool pValue) {
+    Flags().fullScreen = pValue;
+}
+void LumbraApp::SetOrganic(bool pValue) {
+    Flags().organic = pValue;
+}
+const std::string& LumbraApp::userId() {
+    return FrameworkRuntime::Of().userId;
+}
+float LumbraApp::oldTimeScale() {
+    const FrameworkRuntime* runtime = FrameworkRuntime::Existing();
+    return runtime ? runtime->oldTimeScale : 1.0f;
 }
 
 void LumbraApp::PlatformCheck(double pScreenWidth, double pScreenHeight) {
-    sIsWin = sIsEditor = sIsAndroid = sIsIOS = sIsMobile = false;
+    FrameworkRuntime::AppFlags& flags = Flags();
+    flags.win = flags.editor = flags.android = flags.ios = flags.mobile = false;
 #if defined(__ANDROID__)
-    sIsAndroid = true;
-    sIsMobile = true;
+    flags.android = true;
+    flags.mobile = true;
 #elif defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
-    sIsIOS = true;
-    sIsMobile = true;
+    flags.ios = true;
+    flags.mobile = true;
 #else
-    sIsWin = true;
+    flags.win = true;
 #endif
-    sIsIphoneX = false;
+    flags.iphoneX = false;
     if (pScreenWidth > 0 && pScreenHeight / pScreenWidth >= kFullScreenRatio) {
-        sIsFullScreen = true;
+        flags.fullScreen = true;
     }
 }
 
 void LumbraApp::OnSceneLoaded() {
-    if (!sWorld) {
+    engine::World* world = World();
+    if (!world) {
         return;
     }
-    const auto screen = sWorld->CanvasSize();
+    const auto screen = world->CanvasSize();
     PlatformCheck(screen.x, screen.y);
-    Mono().Init(*sWorld);
+    Mono().Init(*world);
 }
 
 void LumbraApp::Init() {
@@ -83,20 +148,22 @@ void LumbraApp::Init() {
 }
 
 void LumbraApp::OnPushOpen() {
-    sIsPushOpen = true;
+    Flags().pushOpen = true;
 }
 
 void LumbraApp::Pause() {
-    sOldTimeScale = static_cast<float>(GameClock::TimeScale());
-    GameClock::SetTimeScale(0);
+    FrameworkRuntime& runtime = FrameworkRuntime::Of();
+    runtime.oldTimeScale = static_cast<float>(runtime.shared.clock.TimeScale());
+    runtime.shared.clock.SetTimeScale(0);
 }
 
 void LumbraApp::Resume() {
-    GameClock::SetTimeScale(sOldTimeScale);
+    FrameworkRuntime& runtime = FrameworkRuntime::Of();
+    runtime.shared.clock.SetTimeScale(runtime.oldTimeScale);
 }
 
 void LumbraApp::SetUesrId(std::string pUserId) {
-    sUserId = std::move(pUserId);
+    FrameworkRuntime::Of().userId = std::move(pUserId);
     Event().Dispatch(EventId::kReceivedUserId);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,10 +24,11 @@ class LumbraApp {
 
     // Binds the framework to the world it runs in: its clock, and the scene-loaded hook that
     // creates the agent once the first scene is loaded. Detach undoes everything (every module,
-    // the agent, the flags) so that another world can be attached.
+    // the agent, the flags) so that another world can be attached. All of it lives in the
+    // process context, so a context that goes away takes it too.
     static void Attach(engine::World& pWorld);
     static void Detach();
-    static engine::World* World() { return sWorld; }
+    static engine::World* World();
 
     // The launch: Launch broadcast, event module, present SDK adapters, EnterGame broadcast.
     static void Init();
@@ -36,22 +36,22 @@ class LumbraApp {
     static void Resume();
     static void SetUesrId(std::string pUserId);
 
-    static bool isOrganic() { return sIsOrganic; }
-    static bool isPushOpen() { return sIsPushOpen; }
-    static bool isWin() { return sIsWin; }
-    static bool isEditor() { return sIsEditor; }
-    static bool isAndroid() { return sIsAndroid; }
-    static bool isIOS() { return sIsIOS; }
-    static bool isMobile() { return sIsMobile; }
-    static bool isIphoneX() { return sIsIphoneX; }
-    static bool isFullScreen() { return sIsFullScreen; }
-    static void SetIphoneX(bool pValue) { sIsIphoneX = pValue; }
-    static void SetFullScreen(bool pValue) { sIsFullScreen = pValue; }
-    static const std::string& userId() { return sUserId; }
-    static float oldTimeScale() { return sOldTimeScale; }
+    static bool isOrganic();
+    static bool isPushOpen();
+    static bool isWin();
+    static bool isEditor();
+    static bool isAndroid();
+    static bool isIOS();
+    static bool isMobile();
+    static bool isIphoneX();
+    static bool isFullScreen();
+    static void SetIphoneX(bool pValue);
+    static void SetFullScreen(bool pValue);
+    static const std::string& userId();
+    static float oldTimeScale();
 
     // Framework-internal.
-    static void SetOrganic(bool pValue) { sIsOrganic = pValue; }
+    static void SetOrganic(bool pValue);
     static void OnSceneLoaded();
     static void PlatformCheck(double pScreenWidth, double pScreenHeight);
 
@@ -63,21 +63,6 @@ class LumbraApp {
 
   private:
     static void OnPushOpen();
-
-    static inline engine::World* sWorld = nullptr;
-    static inline std::uint64_t sAttachSerial = 0;
-    static inline bool sSceneLoaded = false;
-    static inline bool sIsOrganic = false;
-    static inline bool sIsPushOpen = false;
-    static inline bool sIsWin = false;
-    static inline bool sIsEditor = false;
-    static inline bool sIsAndroid = false;
-    static inline bool sIsIOS = false;
-    static inline bool sIsMobile = false;
-    static inline bool sIsIphoneX = false;
-    static inline bool sIsFullScreen = false;
-    static inline std::string sUserId;
-    static inline float sOldTimeScale = 1;
 };
 
 }  // namespace Vrel

@@ -8,13 +8,12 @@
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/log/LuGameException.h"
 #include "framework/core/log/TLogger.h"
+#include "framework/core/module/FrameworkRuntime.h"
 #include "framework/core/module/ModuleHub.h"
 #include "framework/core/pool/ReferencePool.h"
 
 namespace Vrel {
 namespace {
-constexpr std::size_t kInitialCapacity = 20;
-
 std::string FullName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
@@ -24,12 +23,12 @@ std::string FullName(const std::type_info& type) {
 }  // namespace
 
 std::vector<std::unique_ptr<LuGameModule>>& ModuleEntry::Modules() {
-    static std::vector<std::unique_ptr<LuGameModule>> sAllModules = [] {
-        std::vector<std::unique_ptr<LuGameModule>> list;
-        list.reserve(kInitialCapacity);
-        return list;
-    }();
-    return sAllModules;
+    return FrameworkRuntime::Of().modules;
+}
+
+const std::vector<std::unique_ptr<LuGameModule>>* ModuleEntry::ExistingModules() {
+    const FrameworkRuntime* runtime = FrameworkRuntime::Existing();
+    return runtime ? &runtime->modules : nullptr;
 }
 
 void ModuleEntry::Append(std::unique_ptr<LuGameModule> module) {
@@ -43,7 +42,8 @@ void ModuleEntry::CannotCreate(const std::type_info& type, std::exception_ptr ca
 }
 
 std::size_t ModuleEntry::Count() {
-    return Modules().size();
+    const auto* modules = ExistingModules();
+    return modules ? modules->size() : 0;
 }
 
 void ModuleEntry::OnEvent(ModuleState state) {
@@ -71,11 +71,8 @@ void ModuleEntry::OnEvent(ModuleState state) {
 }
 
 void ModuleEntry::Reset() {
-    auto& modules = Modules();
-    while (!modules.empty()) {
-        std::unique_ptr<LuGameModule> last = std::move(modules.back());
-        modules.pop_back();
-        last.reset();
+    if (FrameworkRuntime* runtime = FrameworkRuntime::Existing()) {
+        runtime->DestroyModules();
     }
 }
 

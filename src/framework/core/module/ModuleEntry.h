@@ -11,7 +11,8 @@
 
 namespace Vrel {
 
-// The registry of every module ever created. A module is made on first request and told Init at
+// The registry of every module created since the framework was attached (the modules live in
+// the process context's FrameworkRuntime). A module is made on first request and told Init at
 // once; broadcasts reach every module in priority order, including those created during the walk.
 class ModuleEntry {
   public:
@@ -36,7 +37,11 @@ class ModuleEntry {
     // The first module whose run-time type is exactly T (a derived type does not match).
     template <class T>
     static T* FindModule() {
-        for (const std::unique_ptr<LuGameModule>& module : Modules()) {
+        const std::vector<std::unique_ptr<LuGameModule>>* modules = ExistingModules();
+        if (!modules) {
+            return nullptr;
+        }
+        for (const std::unique_ptr<LuGameModule>& module : *modules) {
             const LuGameModule& held = *module;
             if (typeid(held) == typeid(T)) {
                 return static_cast<T*>(module.get());
@@ -53,6 +58,8 @@ class ModuleEntry {
 
   private:
     static std::vector<std::unique_ptr<LuGameModule>>& Modules();
+    // None while no framework exists (or while it is being torn down).
+    static const std::vector<std::unique_ptr<LuGameModule>>* ExistingModules();
     static void Append(std::unique_ptr<LuGameModule> module);
     [[noreturn]] static void CannotCreate(const std::type_info& type, std::exception_ptr cause);
 };

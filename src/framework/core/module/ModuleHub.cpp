@@ -4,34 +4,30 @@
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/agent/ThreadManager.h"
 #include "framework/core/event/EventManager.h"
+#include "framework/core/module/FrameworkRuntime.h"
 #include "framework/core/module/UpdateManager.h"
 #include "framework/core/timer/TimerManager.h"
 
 namespace Vrel {
 
 EventManager& ModuleHub::Event() {
-    return Cached(sEventModule);
+    return Cached(FrameworkRuntime::Of().shortcuts.event);
 }
 TimerManager& ModuleHub::Timer() {
-    return Cached(sTimerModule);
+    return Cached(FrameworkRuntime::Of().shortcuts.timer);
 }
 ThreadManager& ModuleHub::Thread() {
-    return Cached(sThreadModule);
+    return Cached(FrameworkRuntime::Of().shortcuts.thread);
 }
 SdkManager& ModuleHub::SDK() {
-    return Cached(sSdkModule);
+    return Cached(FrameworkRuntime::Of().shortcuts.sdk);
 }
 UpdateManager& ModuleHub::Updater() {
-    return Cached(sUpdateModule);
-}
-
-std::unique_ptr<MonoManager>& ModuleHub::MonoSlot() {
-    static std::unique_ptr<MonoManager> sMonoModule;
-    return sMonoModule;
+    return Cached(FrameworkRuntime::Of().shortcuts.updater);
 }
 
 MonoManager& ModuleHub::Mono() {
-    std::unique_ptr<MonoManager>& slot = MonoSlot();
+    std::unique_ptr<MonoManager>& slot = FrameworkRuntime::Of().mono;
     if (!slot) {
         slot = std::make_unique<MonoManager>();
     }
@@ -39,16 +35,15 @@ MonoManager& ModuleHub::Mono() {
 }
 
 MonoManager* ModuleHub::ExistingMono() {
-    return MonoSlot().get();
+    const FrameworkRuntime* runtime = FrameworkRuntime::Existing();
+    return runtime ? runtime->mono.get() : nullptr;
 }
 
 void ModuleHub::Reset() {
-    sEventModule = nullptr;
-    sTimerModule = nullptr;
-    sThreadModule = nullptr;
-    sSdkModule = nullptr;
-    sUpdateModule = nullptr;
-    MonoSlot().reset();
+    if (FrameworkRuntime* runtime = FrameworkRuntime::Existing()) {
+        runtime->shortcuts = FrameworkRuntime::Shortcuts{};
+        runtime->mono.reset();
+    }
 }
 
 }  // namespace Vrel

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "framework/core/module/ModuleEntry.h"
 
 namespace Vrel {
@@ -13,8 +11,8 @@ class ThreadManager;
 class TimerManager;
 class UpdateManager;
 
-// The framework's own module accessors, each caching its module on first use. A module of a
-// later area adds its slot here and to Reset.
+// The framework's own module accessors, each keeping a shortcut to its module on first use.
+// A module of a later area adds its shortcut to FrameworkRuntime::Shortcuts.
 class ModuleHub {
   public:
     static EventManager& Event();
@@ -26,7 +24,7 @@ class ModuleHub {
     static MonoManager& Mono();
     static MonoManager* ExistingMono();
 
-    // Empties every slot and destroys the agent facade (the framework's detach step).
+    // Empties every shortcut and destroys the agent facade (the framework's detach step).
     static void Reset();
 
   private:
@@ -37,13 +35,6 @@ class ModuleHub {
         }
         return *pSlot;
     }
-
-    static inline EventManager* sEventModule = nullptr;
-    static inline TimerManager* sTimerModule = nullptr;
-    static inline ThreadManager* sThreadModule = nullptr;
-    static inline SdkManager* sSdkModule = nullptr;
-    static inline UpdateManager* sUpdateModule = nullptr;
-    static std::unique_ptr<MonoManager>& MonoSlot();
 };
 
 }  // namespace Vrel

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "framework/core/container/ExList.h"
+#include "framework/core/module/FrameworkShared.h"
 #include "framework/core/pool/ObjectPool.h"
 
 namespace Vrel {
@@ -13,8 +16,11 @@ class ListPool {
     static ExList<T> Get() { return Pool().Get(); }
     static void Release(ExList<T>&& pList) { Pool().Release(std::move(pList)); }
     static ObjectPool<ExList<T>>& Pool() {
-        static ObjectPool<ExList<T>> sPool({}, [](ExList<T>& list) { list.clear(); });
-        return sPool;
+        std::shared_ptr<void>& slot = FrameworkShared::Of().lists[typeid(T)];
+        if (!slot) {
+            slot = std::make_shared<ObjectPool<ExList<T>>>(nullptr, [](ExList<T>& list) { list.clear(); });
+        }
+        return *static_cast<ObjectPool<ExList<T>>*>(slot.get());
     }
 };
 

@@ -1,43 +1,28 @@
 #include "framework/core/pool/ReferencePool.h"
 
 #include "framework/core/log/TLogger.h"
+#include "framework/core/module/FrameworkShared.h"
 
 namespace Vrel {
-namespace {
 
-struct Pools {
-    std::mutex mutex;
-    std::unordered_map<std::type_index, std::unique_ptr<ReferenceCollection>> collections;
-};
-
-Pools& State() {
-    static Pools pools;
-    return pools;
-}
-
-}  // namespace
-
-ReferenceCollection& ReferencePool::CollectionOf(std::type_index pType,
-                                                 ReferenceCollection::Factory pFactory) {
-    Pools& pools = State();
-    std::lock_guard lock(pools.mutex);
-    auto found = pools.collections.find(pType);
-    if (found == pools.collections.end()) {
-        found = pools.collections
-                    .emplace(pType, std::make_unique<ReferenceCollection>(pType, std::move(pFactory)))
+ReferenceCollection& ReferencePools::CollectionOf(std::type_index pType,
+                                                  ReferenceCollection::Factory pFactory) {
+    std::lock_guard lock(mMutex);
+    auto found = mCollections.find(pType);
+    if (found == mCollections.end()) {
+        found = mCollections.emplace(pType, std::make_unique<ReferenceCollection>(pType, std::move(pFactory)))
                     .first;
     }
     return *found->second;
 }
 
-ReferenceCollection* ReferencePool::Existing(std::type_index pType) {
-    Pools& pools = State();
-    std::lock_guard lock(pools.mutex);
-    auto found = pools.collections.find(pType);
-    return found == pools.collections.end() ? nullptr : found->second.get();
+ReferenceCollection* ReferencePools::Existing(std::type_index pType) {
+    std::lock_guard lock(mMutex);
+    auto found = mCollections.find(pType);
+    return found == mCollections.end() ? nullptr : found->second.get();
 }
 
-IReference& ReferencePool::Get(const IReference& pReference) {
+IReference& ReferencePools::Get(const IReference& pReference) {
     ReferenceCollection* collection = Existing(typeid(pReference));
     if (!collection) {
         TLogger::ToEx("ReferenceType is invalid.");
@@ -45,7 +30,7 @@ IReference& ReferencePool::Get(const IReference& pReference) {
     return collection->Get();
 }
 
-void ReferencePool::Release(IReference* pReference) {
+void ReferencePools::Release(IReference* pReference) {
     if (!pReference) {
         TLogger::ToEx("Reference is invalid.");
     }
@@ -56,19 +41,32 @@ void ReferencePool::Release(IReference* pReference) {
     collection->Release(*pReference);
 }
 
-void ReferencePool::ClearAll() {
-    Pools& pools = State();
-    std::lock_guard lock(pools.mutex);
-    std::erase_if(pools.collections, [](auto& entry) {
+void ReferencePools::ClearAll() {
+    std::lock_guard lock(mMutex);
+    std::erase_if(mCollections, [](auto& entry) {
         entry.second->Clear();
         return entry.second->countAll() == 0;
     });
 }
 
+std::size_t ReferencePools::count() const {
+    std::lock_guard lock(mMutex);
+    return mCollections.size();
+}
+
+ReferencePools& ReferencePool::Shared() {
+    return FrameworkShared::Of().references;
+}
+
+void ReferencePool::ClearAll() {
+    if (FrameworkShared* shared = FrameworkShared::Existing()) {
+        shared->references.ClearAll();
+    }
+}
+
 std::size_t ReferencePool::count() {
-    Pools& pools = State();
-    std::lock_guard lock(pools.mutex);
-    return pools.collections.size();
+    const FrameworkShared* shared = FrameworkShared::Existing();
+    return shared ? shared->references.count() : 0;
 }
 
 }  // namespace Vrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace engine {
@@ -8,9 +9,26 @@ class Clock;
 
 namespace Vrel {
 
-// The framework's view of the engine clock of the world it is attached to. The framework is a
-// set of process-wide singletons while the engine's clock belongs to a world, so the attach step
-// binds one world's clock here; unbound, every reading is 0 and the time scale cannot change.
+// One framework's binding to the clock of the world it is attached to. Atomic because the
+// main-thread queues stamp work queued from worker threads with it.
+class BoundClock {
+  public:
+    void Bind(engine::Clock* pClock) { mClock.store(pClock); }
+    bool IsBound() const { return mClock.load() != nullptr; }
+
+    double Time() const;
+    double RealtimeSinceStartup() const;
+    std::int64_t FrameCount() const;
+    double TimeScale() const;
+    void SetTimeScale(double pScale);
+
+  private:
+    std::atomic<engine::Clock*> mClock{nullptr};
+};
+
+// The framework's view of the engine clock of the world it is attached to. The engine's clock
+// belongs to a world, so the attach step binds one world's clock here; unbound (or outside any
+// process context), every reading is 0 and the time scale cannot change.
 class GameClock {
   public:
     static void Bind(engine::Clock* pClock);

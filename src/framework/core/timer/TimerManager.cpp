@@ -2,20 +2,15 @@
 
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/log/TLogger.h"
+#include "framework/core/module/FrameworkShared.h"
 #include "framework/core/module/ModuleHub.h"
-#include "framework/core/pool/ReferencePool.h"
-#include "framework/core/time/GameClock.h"
 
 namespace Vrel {
 namespace {
 constexpr std::size_t kScratchCapacity = 64;
-
-double ClockOf(TimerType type) {
-    return type == TimerType::WorldSecond ? GameClock::RealtimeSinceStartup() : GameClock::Time();
-}
 }  // namespace
 
-TimerManager::TimerManager() {
+TimerManager::TimerManager() : mShared(FrameworkShared::Of()) {
     mCallList.reserve(kScratchCapacity);
     mDelList.reserve(kScratchCapacity);
 }
@@ -42,7 +37,7 @@ void TimerManager::ResetData() {
     while (mAllTimers.first()) {
         TimerOperation* timer = mAllTimers.first()->Value();
         mAllTimers.RemoveFirst();
-        ReferencePool::Release(*timer);
+        mShared.references.Release(*timer);
     }
     mTimerCount = 0;
     mCallList.clear();
@@ -51,7 +46,7 @@ void TimerManager::ResetData() {
 
 ITimerOperation TimerManager::Add(TimerType pType, float pDelay, int pCount, LuGameAction<> pCallback,
                                   float pGap) {
-    TimerOperation& timer = ReferencePool::Get<TimerOperation>();
+    TimerOperation& timer = mShared.references.Get<TimerOperation>();
     timer.Init(pType);
     timer.mCallback = std::move(pCallback);
     timer.mGap = pGap;
@@ -98,7 +93,7 @@ void TimerManager::Unregister(TimerOperation& pTimer) {
     --mTimerCount;
     mAllTimers.Remove(pTimer.mNode);
     pTimer.mNode = nullptr;
-    ReferencePool::Release(pTimer);
+    mShared.references.Release(pTimer);
 }
 
 void TimerManager::Remove(const ITimerOperation& pTimer) {
@@ -181,7 +176,11 @@ void TimerManager::Stop(std::string_view pId) {
     }
 }
 
-void TimerManager::Evaluate(TimerOperation& t) {
+double TimerManager::ClockOf(TimerType pType) const {
+    return pType == TimerType::WorldSecond ? mShared.clock.RealtimeSinceStartup() : mShared.clock.Time();
+}
+
+inline void TimerManager::Evaluate(TimerOperation& t, double now) {
     if (t.mState == TimerState::Pause || t.mState == TimerState::Stop) {
         return;
     }
@@ -199,7 +198,6 @@ void TimerManager::Evaluate(TimerOperation& t) {
         }
         return;
     }
-    const double now = ClockOf(t.mType);
     if (t.mSecond - t.mDelay < 0) {
         t.mSecond = now;
     } else if (!t.mIsDelayCall) {
@@ -212,16 +210,9 @@ void TimerManager::Evaluate(TimerOperation& t) {
     }
 }
 
-void TimerManager::Start(TimerOperation& t) {
+inline void TimerManager::Start(TimerOperation& t, double now) {
     t.mState = TimerState::Running;
-    double stamp = 0;
-    if (t.mType == TimerType::GameSecond) {
-        stamp = GameClock::Time();
-    } else if (t.mType == TimerType::WorldSecond) {
-        stamp = GameClock::RealtimeSinceStartup();
-    } else {
-        stamp = t.mGap;
-    }
+    const double stamp = TimerOperation::IsFrameType(t.mType) ? t.mGap : now;
     t.mSecond = stamp;
     t.mDelay += stamp;
 }
@@ -232,13 +223,14 @@ void TimerManager::Pass(TimerType pType) {
     }
     mCallList.clear();
     mDelList.clear();
+    const double now = TimerOperation::IsFrameType(pType) ? 0.0 : ClockOf(pType);
     for (TimerOperation* timer : mAllTimers) {
         if (timer->mType != pType) {
             continue;
         }
-        Evaluate(*timer);
+        Evaluate(*timer, now);
         if (timer->mState == TimerState::Prepare) {
-            Start(*timer);
+            Start(*timer, now);
         } else if (timer->mState == TimerState::Call) {
             mCallList.push_back({timer, timer->generation()});
         } else if (timer->mState == TimerState::Stop) {

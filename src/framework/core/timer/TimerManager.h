@@ -11,6 +11,8 @@
 
 namespace Vrel {
 
+struct FrameworkShared;
+
 // The timer module: callbacks after a delay, once or repeatedly, counted in frames of the
 // per-frame or late-frame tick, or in seconds of the game clock or real time (checked at the
 // engine's fixed steps). Records are pooled; callers hold generation-checked handles.
@@ -68,14 +70,19 @@ class TimerManager : public LuGameModule {
     void Register(TimerOperation& pTimer);
     void Unregister(TimerOperation& pTimer);
     TimerOperation* FindById(std::string_view pId) const;
-    static void Evaluate(TimerOperation& pTimer);
-    static void Start(TimerOperation& pTimer);
+    // `pNow` is the pass's clock reading: one pass walks timers of one type, and no callback
+    // runs (so no time passes) until the walk is over.
+    static void Evaluate(TimerOperation& pTimer, double pNow);
+    static void Start(TimerOperation& pTimer, double pNow);
+    double ClockOf(TimerType pType) const;
     void ResetData();
 
     int mTimerCount = 0;
     CusLinkedList<TimerOperation*> mAllTimers;
     std::vector<Picked> mCallList;
     std::vector<Picked> mDelList;
+    // The pools and the clock, held so that adding a timer or a pass never looks them up.
+    FrameworkShared& mShared;
 };
 
 }  // namespace Vrel

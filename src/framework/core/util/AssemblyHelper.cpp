@@ -1,20 +1,9 @@
 #include "framework/core/util/AssemblyHelper.h"
 
-#include <mutex>
-
 #include "framework/core/log/TLogger.h"
+#include "framework/core/module/FrameworkShared.h"
 
 namespace Vrel {
-namespace {
-struct Registry {
-    std::mutex mutex;
-    std::unordered_map<std::string, std::unique_ptr<AssemblyModule>> modules;
-};
-Registry& State() {
-    static Registry registry;
-    return registry;
-}
-}  // namespace
 
 std::unique_ptr<AssemblyObject> AssemblyModule::Create(std::string_view pClassName) const {
     auto found = mClasses.find(std::string(pClassName));
@@ -34,7 +23,7 @@ bool AssemblyHelper::Register(std::string_view pAssemblyName, std::string_view p
     if (pAssemblyName.find(kModuleMark) == std::string_view::npos && pAssemblyName != kGameModule) {
         return false;
     }
-    Registry& registry = State();
+    AssemblyRegistry& registry = FrameworkShared::Of().assemblies;
     std::lock_guard lock(registry.mutex);
     std::unique_ptr<AssemblyModule>& module = registry.modules[std::string(pAssemblyName)];
     if (!module) {
@@ -45,7 +34,11 @@ bool AssemblyHelper::Register(std::string_view pAssemblyName, std::string_view p
 }
 
 void AssemblyHelper::Unregister(std::string_view pAssemblyName, std::string_view pClassName) {
-    Registry& registry = State();
+    FrameworkShared* shared = FrameworkShared::Existing();
+    if (!shared) {
+        return;
+    }
+    AssemblyRegistry& registry = shared->assemblies;
     std::lock_guard lock(registry.mutex);
     auto found = registry.modules.find(std::string(pAssemblyName));
     if (found != registry.modules.end()) {
@@ -54,7 +47,11 @@ void AssemblyHelper::Unregister(std::string_view pAssemblyName, std::string_view
 }
 
 const AssemblyModule* AssemblyHelper::FindAssembly(std::string_view pName) {
-    Registry& registry = State();
+    FrameworkShared* shared = FrameworkShared::Existing();
+    if (!shared) {
+        return nullptr;
+    }
+    AssemblyRegistry& registry = shared->assemblies;
     std::lock_guard lock(registry.mutex);
     auto found = registry.modules.find(std::string(pName));
     return found == registry.modules.end() ? nullptr : found->second.get();

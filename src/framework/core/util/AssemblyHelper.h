@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,14 +34,23 @@ class AssemblyModule {
     std::unordered_map<std::string, Factory> mClasses;
 };
 
-// The run-time type registry: modules whose name contains "Nuvrel" and the game's own module.
+// Every module registered in one process context.
+struct AssemblyRegistry {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::unique_ptr<AssemblyModule>> modules;
+};
+
+// The run-time type registry of the current process context: modules whose name contains "Nuvrel" and the
+// game's own module.
 class AssemblyHelper {
   public:
     static constexpr std::string_view kModuleMark = "Nuvrel";
     static constexpr std::string_view kGameModule = "Lumbra.Game";
 
     // Makes a class creatable. Returns false (and registers nothing) for a module the registry
-    // does not index: neither a "Nuvrel" module nor the game's own.
+    // does not index: neither a "Nuvrel" module nor the game's own. The registry belongs to the
+    // process context, so registering happens after main (or the test) has made one, never in a
+    // static initialiser.
     static bool Register(std::string_view pAssemblyName, std::string_view pClassName,
                          AssemblyModule::Factory pFactory);
     static void Unregister(std::string_view pAssemblyName, std::string_view pClassName);

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/crypto/Uuid.h"
+#include "framework/core/module/FrameworkShared.h"
 
 namespace Vrel {
 
 std::mt19937& RandomTool::Engine() {
-    static std::mt19937 sEngine{std::random_device{}()};
-    return sEngine;
+    return FrameworkShared::Of().random;
 }
 
 int RandomTool::Range(int pMin, int pMax) {
@@ -96,8 +96,7 @@ int NumberChoose::CirclePick() {
 }
 
 NumberChoose& NumberChoose::Shared() {
-    static NumberChoose sShared;
-    return sShared;
+    return FrameworkShared::Of().chooser;
 }
 
 }  // namespace Vrel
