@@ -93,8 +93,11 @@ class GameData {
     void CheckDate();
     void CreatePlayer();
     void LoadPlayer();
+    void CheckStoredCounts();
     void LoadRecoverState();
     void LoadLevelUnlock();
+    // Empty when the stored card state fits the current level; else what does not fit.
+    std::string FitsCurrentLevel(const lumbra::LevelUnlockData& data) const;
     void LoadLottoData();
     void MakeRewardLottoData();
     void StoreArcade(int index);
