@@ -100,13 +100,77 @@ void GameData::InitGameData() {
 
 void GameData::CheckNewPlayer() {
     engine::KeyValueStore& store = StoreOf(mPorts);
-    UserId = store.GetString("userId");
-    IsNewPlayer = UserId.empty();
-    if (IsNewPlayer) {
-        UserId = NewIdentifier();
-        const std::int64_t unixMs = NowStampMs() - Utils::kEpochOffsetMs;
-        store.SetInt("InstallDate", Utils::DayOfYear(Utils::GetDateTimeByStamp(unixMs)));
+    PlayerRecords records(store);
+    UserId = records.Text("userId", Presence::Optional).value_or("");
+    if (!UserId.empty() && !IsIdentifier(UserId)) {
+        records.Damaged("userId", "is not a 32-character hexadecimal identifier",
+                        "the player gets a new one");
+        UserId.clear();
     }
+    IsNewPlayer = UserId.empty();
+    if (!IsNewPlayer) {
+        return;
+    }
+    UserId = NewIdentifier();
+    if (HoldsPlayerProgress(records)) {
+        // Only the identifier is lost: starting a new player would overwrite everything else.
+        IsNewPlayer = false;
+        engine::Log::Error(
+            "Stored \"userId\" is missing or unusable but the player's currencies and progress are stored; "
+            "they "
+            "are kept and the player gets a new identifier");
+        store.SetString("userId", UserId);
+        return;
+    }
+    const std::int64_t unixMs = NowStampMs() - Utils::kEpochOffsetMs;
+    store.SetInt("InstallDate", Utils::DayOfYear(Utils::GetDateTimeByStamp(unixMs)));
+}
+
+bool GameData::IsIdentifier(const std::string& text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool GameData::HoldsPlayerProgress(const PlayerRecords& records) const {
+    // What a new player is created with, or what a start killed while creating one leaves, is no
+    // progress: such a store is still a new player's.
+    for (const char* key :
+         {"3002", "3003", "specialBall", "level", "spin", "cannoUse", "boxUse", "wheelUse", "totalSun"}) {
+        if (records.HoldsOtherThan(key, 0)) {
+            return true;
+        }
+    }
+    for (int kind = 0; kind < kArcadeKinds; ++kind) {
+        if (records.HoldsOtherThan(ArcadeKey(kind), 0)) {
+            return true;
+        }
+    }
+    const engine::KeyValueStore& store = StoreOf(mPorts);
+    // An unreadable text counts as progress, like an unreadable number.
+    const auto text = [&store](const char* key) -> std::string {
+        const auto kind = store.KindOf(key);
+        if (!kind) {
+            return {};
+        }
+        if (*kind != engine::KeyValueStore::ValueKind::String) {
+            return "?";
+        }
+        return store.TryGetString(key).value_or("?");
+    };
+    const std::string lotto = text("lottoData");
+    if (!lotto.empty() && lotto != lumbra::LottoData{}.ToJson()) {
+        return true;
+    }
+    const std::string cards = text("levelUnlock");
+    if (!cards.empty()) {
+        std::string error;
+        const auto parsed = lumbra::LevelUnlockData::FromJson(cards, error);
+        if (!parsed || *parsed != lumbra::LevelUnlockData::Fresh(parsed->OverTurn.size())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void GameData::CheckDate() {
