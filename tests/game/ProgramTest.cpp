@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/TempFolder.h"
@@ -64,6 +65,54 @@ TEST(Program, TheSettingsFileIsCreatedOnceWithPrivateSecrets) {
     engine::WriteFileAtomic(file, R"({"appId": 7})");
     EXPECT_THROW(LoadGameSettings(folder.Path(), {}), SettingsFileError);
     EXPECT_EQ(*engine::ReadFileIfExists(file), R"({"appId": 7})") << "a bad file is left for its owner";
+}
+
+TEST(Program, AnIncompleteSettingsFileIsRefilledLoudlyButItsSecretsAreNeverMadeUpAgain) {
+    TempFolder folder;
+    const auto file = folder / "settings.json";
+    const GameSettings first = LoadGameSettings(folder.Path(), {});
+    nlohmann::json stored = nlohmann::json::parse(*engine::ReadFileIfExists(file));
+
+    // A file from a build that had fewer settings: the missing ones are filled, and said so.
+    stored.erase("deepLinkUrl");
+    stored.erase("sandboxUrl");
+    engine::WriteFileAtomic(file, stored.dump());
+    {
+        engine::ScopedLogCapture log;
+        const GameSettings refilled = LoadGameSettings(folder.Path(), {});
+        EXPECT_EQ(refilled.appKey, first.appKey);
+        EXPECT_EQ(refilled.deepLinkUrl, "lumbra://login");
+        EXPECT_TRUE(log.Contains(file.string() + " lacked \"sandboxUrl\", \"deepLinkUrl\""));
+        EXPECT_TRUE(nlohmann::json::parse(*engine::ReadFileIfExists(file)).contains("deepLinkUrl"))
+            << "stored";
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_FALSE(log.Contains(first.appKey)) << "no secret in the log";
+    }
+
+    // A file emptied, or without the secrets the service knows: refused and left for its owner.
+    for (const char* text : {"{}", R"({"appId":"1","signingPrefix":"ABCDEF","saverKey":"0f"})"}) {
+        SCOPED_TRACE(text);
+        engine::WriteFileAtomic(file, text);
+        try {
+            LoadGameSettings(folder.Path(), {});
+            ADD_FAILURE() << "new secrets were made for a file that had some";
+        } catch (const SettingsFileError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find("\"appKey\""), std::string::npos) << message;
+        }
+        EXPECT_EQ(*engine::ReadFileIfExists(file), text);
+    }
+
+    // The environment may supply a lost secret; it is used and still not stored.
+    const auto environment = [](const char* name) -> const char* {
+        return std::string(name) == "LUMBRA_APP_KEY" ? "00112233445566778899aabbccddeeff" : nullptr;
+    };
+    engine::WriteFileAtomic(file, R"({"signingPrefix":"ABCDEF","saverKey":"0f"})");
+    const GameSettings supplied = LoadGameSettings(folder.Path(), environment);
+    EXPECT_EQ(supplied.appKey, "00112233445566778899aabbccddeeff");
+    EXPECT_EQ(supplied.signingPrefix, "ABCDEF");
+    EXPECT_FALSE(nlohmann::json::parse(*engine::ReadFileIfExists(file)).contains("appKey"));
 }
 
 TEST(Program, AHeadlessRunStartsTheFrameworkAndQuitsAfterItsGameTime) {
