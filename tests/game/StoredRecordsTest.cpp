@@ -298,5 +298,48 @@ TEST_F(StoredRecords, EveryDamagedRecordIsNamedAndNothingIsLostForGood) {
     }
 }
 
+// Table values are checked where the tables are read; the recovery arithmetic must not overflow
+// whatever they hold, nor whatever the device clock says (the sanitizer build checks it).
+TEST_F(StoredRecords, RecoveryArithmeticHoldsAtTheLimits) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t recoverTime;
+        std::int32_t recoverLimit;
+        std::int64_t awayMs;
+    };
+    const Case cases[] = {
+        {kMin, 20, 1000},        {kMax, 20, 1000},
+        {300, kMax, 1000},       {1, kMax, 250'000'000'000'000},
+        {kMax, kMax, -kStartMs}, {300, 20, std::numeric_limits<std::int64_t>::max() / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.recoverTime) + " s, limit " + std::to_string(c.recoverLimit) +
+                     ", away " + std::to_string(c.awayMs) + " ms");
+        MakePlayer();
+        Data().GameConfig.RecoverTime = c.recoverTime;
+        Data().GameConfig.RecoverLimit = c.recoverLimit;
+        ASSERT_TRUE(Data().DoStartSpin());
+        for (int i = 0; i < 3; ++i) {
+            NowMs += 1000;
+            Data().SaveSpinRecoverData();
+        }
+        const std::int32_t spins = Data().SpinTimes.Value;
+        GameData::ResetInstance();
+        NowMs += c.awayMs;
+        Bind();
+        Data().GameConfig.RecoverTime = c.recoverTime;
+        Data().GameConfig.RecoverLimit = c.recoverLimit;
+        Data().InitGameData();
+        EXPECT_GE(Data().SpinTimes.Value, spins) << "spins are never taken away";
+        EXPECT_GE(Data().RecoverSpinTimeLeft, 0);
+        for (int i = 0; i < 3; ++i) {
+            NowMs += 1000;
+            Data().SaveSpinRecoverData();
+        }
+        EXPECT_GE(Data().RecoverSpinTimeLeft, 0) << "the countdown never runs below zero";
+    }
+}
+
 }  // namespace
 }  // namespace lumbra

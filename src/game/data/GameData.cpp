@@ -385,7 +385,8 @@ bool GameData::DoStartSpin() {
     SpinUseTimes.AddValue();
     if (SpinTimes.Value < GameConfig.RecoverLimit) {
         IsRecover = true;
-        RecoverSpinTimeLeft = GameConfig.RecoverTime;
+        // A table's negative RecoverTime must not start a countdown below zero.
+        RecoverSpinTimeLeft = std::max(0, GameConfig.RecoverTime);
     }
     return true;
 }
@@ -393,7 +394,7 @@ bool GameData::DoStartSpin() {
 void GameData::RecoverSpin() {
     if (SpinTimes.Value < GameConfig.RecoverLimit) {
         SpinTimes.AddValue(1, ShowType::Update);
-        RecoverSpinTimeLeft = GameConfig.RecoverTime;
+        RecoverSpinTimeLeft = std::max(0, GameConfig.RecoverTime);
         IsRecover = SpinTimes.Value < GameConfig.RecoverLimit;
     }
 }
