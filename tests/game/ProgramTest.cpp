@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/StorageError.h"
 #include "engine/storage/TempFolder.h"
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
+#include "game/boot/PlayerStoreFile.h"
 #include "game/boot/SettingsFile.h"
 #include "game/data/GameData.h"
 
@@ -115,6 +119,46 @@ TEST(Program, AnIncompleteSettingsFileIsRefilledLoudlyButItsSecretsAreNeverMadeU
     EXPECT_FALSE(nlohmann::json::parse(*engine::ReadFileIfExists(file)).contains("appKey"));
 }
 
+TEST(Program, ADamagedPlayerStoreIsKeptAsideAndTheGameStartsOnAFreshOne) {
+    TempFolder folder;
+    const auto file = folder / "playerprefs.db";
+    const auto truncate = [&] {
+        {
+            engine::KeyValueStore store(file);
+            for (int i = 0; i < 400; ++i) {
+                store.SetString("record" + std::to_string(i), std::string(100, 'x'));
+            }
+            store.Save();
+        }
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    };
+    const auto garbage = [&] { engine::WriteFileAtomic(file, std::string(8192, '\x5a')); };
+    int copy = 0;
+    for (const auto& damage : {std::function<void()>(truncate), std::function<void()>(garbage)}) {
+        std::filesystem::remove(file);
+        damage();
+        const std::string before = *engine::ReadFileIfExists(file);
+        const auto aside = folder / (copy == 0 ? "playerprefs.db.damaged" : "playerprefs.db.damaged.2");
+        ++copy;
+        SCOPED_TRACE(aside.string());
+        engine::ScopedLogCapture log;
+        const auto store = OpenPlayerStore(file);
+        store->SetInt("3002", 5);
+        EXPECT_EQ(store->GetInt("3002"), 5) << "a working store";
+        EXPECT_EQ(*engine::ReadFileIfExists(aside), before) << "the damaged file is kept as it was";
+        EXPECT_TRUE(log.Contains(file.string()));
+        EXPECT_TRUE(log.Contains("kept as '" + aside.string() + "'"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "playerprefs.db.damaged")) << "an earlier copy stays";
+
+    // A store in use by another instance is not damage: it is refused and left where it is.
+    const auto first = OpenPlayerStore(folder / "busy.db");
+    first->SetInt("3002", 7);
+    EXPECT_THROW(OpenPlayerStore(folder / "busy.db"), engine::StorageError);
+    EXPECT_FALSE(std::filesystem::exists(folder / "busy.db.damaged"));
+    EXPECT_EQ(first->GetInt("3002"), 7);
+}
+
 TEST(Program, AHeadlessRunStartsTheFrameworkAndQuitsAfterItsGameTime) {
     TempFolder folder;
     GameCommandLine line = ParseGameCommandLine({"--headless", "--quit-after", "25", "--seed", "5"});
@@ -132,6 +176,21 @@ TEST(Program, AHeadlessRunStartsTheFrameworkAndQuitsAfterItsGameTime) {
     EXPECT_NEAR(lastTime, 25, 0.05);
     EXPECT_TRUE(agent) << "the framework's agent object carries its hooks";
     EXPECT_TRUE(GameData::Instance().IsGameDataInitSuccess);
+    GameData::ResetInstance();
+}
+
+TEST(Program, AHeadlessRunStartsOverADamagedPlayerStore) {
+    TempFolder folder;
+    engine::WriteFileAtomic(folder / "playerprefs.db", "{\"3002\": 68000}\n");
+    GameCommandLine line = ParseGameCommandLine({"--headless", "--quit-after", "25", "--seed", "5"});
+    line.dataDir = folder.Path().string();
+    line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
+    GameData::ResetInstance();
+    engine::ScopedLogCapture log;
+    EXPECT_EQ(RunGame(line, {}), 0);
+    EXPECT_TRUE(GameData::Instance().IsGameDataInitSuccess) << "the game starts";
+    EXPECT_TRUE(log.Contains("playerprefs.db.damaged"));
+    EXPECT_EQ(*engine::ReadFileIfExists(folder / "playerprefs.db.damaged"), "{\"3002\": 68000}\n");
     GameData::ResetInstance();
 }
 

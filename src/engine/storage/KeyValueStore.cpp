@@ -54,7 +54,7 @@ void CheckIntegrity(SqliteDatabase& db) {
         problems = sqlite3_errmsg(db.Handle());
     }
     if (!problems.empty()) {
-        throw StorageError("the key/value store '" + db.File() + "' is damaged: " + problems);
+        throw StoreDamagedError("the key/value store '" + db.File() + "' is damaged: " + problems);
     }
 }
 
@@ -110,15 +110,25 @@ SqliteDatabase OpenPrepared(const std::filesystem::path& file) {
     // One process owns the file while it is open: a second instance of the program cannot
     // interleave its writes, and the log index lives in memory instead of a shared file, which
     // makes each read several times cheaper.
-    db.Execute("PRAGMA locking_mode=EXCLUSIVE");
-    CheckIntegrity(db);
-    UseWriteAheadLog(db);
-    // NORMAL, not FULL: in WAL mode a commit has handed its log frames to the operating system
-    // before it returns, so it survives the process being killed; only the fsync is deferred to
-    // the next checkpoint. FULL would add an fsync to every coin change on the main thread to
-    // cover power loss as well, which Save (called on pause and quit) covers instead.
-    db.Execute("PRAGMA synchronous=NORMAL");
-    db.Execute(kSchema);
+    try {
+        db.Execute("PRAGMA locking_mode=EXCLUSIVE");
+        CheckIntegrity(db);
+        UseWriteAheadLog(db);
+        // NORMAL, not FULL: in WAL mode a commit has handed its log frames to the operating
+        // system before it returns, so it survives the process being killed; only the fsync is
+        // deferred to the next checkpoint. FULL would add an fsync to every coin change on the
+        // main thread to cover power loss as well, which Save (called on pause and quit) covers.
+        db.Execute("PRAGMA synchronous=NORMAL");
+        db.Execute(kSchema);
+    } catch (const StoreDamagedError&) {
+        throw;
+    } catch (const StorageError& error) {
+        const int code = sqlite3_errcode(db.Handle()) & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+            throw StoreDamagedError(error.what());
+        }
+        throw;
+    }
     return db;
 }
 

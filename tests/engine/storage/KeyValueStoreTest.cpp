@@ -185,7 +185,7 @@ void ExpectRefusedAndUntouched(const std::filesystem::path& file, const std::str
     try {
         KeyValueStore store(file);
         ADD_FAILURE() << "opened a damaged store";
-    } catch (const StorageError& error) {
+    } catch (const StoreDamagedError& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find(file.string()), std::string::npos) << message;
         EXPECT_NE(message.find(expectedCause), std::string::npos) << message;
@@ -351,6 +351,8 @@ TEST(KeyValueStore, AFileInUseIsReportedAsBusyNotDamaged) {
         EXPECT_NE(message.find(file.string()), std::string::npos) << message;
         EXPECT_NE(message.find("locked"), std::string::npos) << message;
         EXPECT_EQ(message.find("damaged"), std::string::npos) << message;
+        EXPECT_EQ(dynamic_cast<const StoreDamagedError*>(&error), nullptr)
+            << "a busy file must not be set aside";
     }
     EXPECT_EQ(first.GetInt("Coin"), 5);
     first.SetInt("Coin", 6);
