@@ -66,8 +66,11 @@ TEST_F(EngineLocalStorageTest, MissingOrEmptyKeysGiveNothingWithoutComplaint) {
 
     EXPECT_EQ(AwaitNow<std::optional<Record>>(storage.Get<Record>("absent")), std::nullopt);
     EXPECT_EQ(AwaitNow<std::optional<Record>>(storage.Get<Record>("empty")), std::nullopt);
-    EXPECT_EQ(AwaitNow<std::optional<int>>(storage.Get<int>("number")), std::nullopt);
     EXPECT_TRUE(capture.Lines().empty());
+    // A key of another kind gives nothing too, but that is damage or a fault, and the store says so.
+    EXPECT_EQ(AwaitNow<std::optional<int>>(storage.Get<int>("number")), std::nullopt);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_TRUE(capture.Contains("key 'number' is stored as an integer but read as a string"));
 }
 
 TEST_F(EngineLocalStorageTest, UnreadableTextIsReportedOnceAndLosesNothingElse) {
