@@ -116,9 +116,8 @@ void GameData::CheckNewPlayer() {
         // Only the identifier is lost: starting a new player would overwrite everything else.
         IsNewPlayer = false;
         engine::Log::Error(
-            "Stored \"userId\" is missing or unusable but the player's currencies and progress are stored; "
-            "they "
-            "are kept and the player gets a new identifier");
+            "Stored \"userId\" is missing or unusable but the player's currencies and "
+            "progress are stored; they are kept and the player gets a new identifier");
         store.SetString("userId", UserId);
         return;
     }
