@@ -62,8 +62,9 @@ class ServiceRun {
             [this](const std::string& accountId) { Successes.push_back(accountId); });
     }
     ~ServiceRun() {
-        // Let requests still on the wire finish, so no awaiting frame outlives the session.
-        StepUntil([this] { return !mInit || mInit->IsCompleted(); }, 10.0);
+        // Let requests still on the wire finish, so no awaiting frame outlives the session: the web
+        // client, destroyed after the session, would otherwise resume a retry inside a dead session.
+        StepUntil([this] { return (!mInit || mInit->IsCompleted()) && mWeb.InFlight() == 0; }, 10.0);
         // The session put its storage in the process's container; a process that ends takes
         // the container with it, and so must a run, or the next run finds the settings locked.
         IocContainer::SetContainer(nullptr);
