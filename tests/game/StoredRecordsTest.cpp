@@ -298,6 +298,19 @@ TEST_F(StoredRecords, EveryDamagedRecordIsNamedAndNothingIsLostForGood) {
     }
 }
 
+TEST_F(StoredRecords, ANewPlayersDamagedLeftoversAreKeptAsideBeforeTheyAreWrittenOver) {
+    Store.SetString("spinTimesLeft", "garbage");
+    Store.SetInt("totalAdTimes", -4);
+    engine::ScopedLogCapture log;
+    Data().InitGameData();
+    EXPECT_TRUE(Data().IsNewPlayer) << "nothing but leftovers: still a new player";
+    EXPECT_EQ(Data().SpinTimes.Value, 20);
+    EXPECT_EQ(Store.GetString("spinTimesLeft.damaged"), "garbage");
+    EXPECT_EQ(Store.GetInt("totalAdTimes.damaged"), -4);
+    EXPECT_TRUE(log.Contains("Stored \"spinTimesLeft\""));
+    EXPECT_TRUE(log.Contains("Stored \"totalAdTimes\""));
+}
+
 // Table values are checked where the tables are read; the recovery arithmetic must not overflow
 // whatever they hold, nor whatever the device clock says (the sanitizer build checks it).
 TEST_F(StoredRecords, RecoveryArithmeticHoldsAtTheLimits) {

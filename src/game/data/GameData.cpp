@@ -192,6 +192,11 @@ void GameData::CheckDate() {
 
 void GameData::CreatePlayer() {
     engine::KeyValueStore& store = StoreOf(mPorts);
+    // A store without progress may still hold a damaged leftover of these two (every other
+    // damaged record counts as progress); it is kept aside before creation writes over it.
+    PlayerRecords records(store);
+    records.Int("spinTimesLeft", kCount, 0, Presence::Optional);
+    records.Int("totalAdTimes", kAdTimes, kDailyAdTimes, Presence::Optional);
     Coin = Assets("3002", 0, true);
     Ticket = Assets("3003", 0, true);
     SpinTimes = Assets("spinTimesLeft", GameConfig.StartSpin, false);
