@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/ui/UiTestDriver.h"
 #include "game/services/QuorexSession.h"
 #include "service/session/Quorex.h"
@@ -188,6 +189,32 @@ TEST_F(StartUp, ASecondStartFindsTheSamePlayer) {
     EXPECT_EQ(GameData::Instance().UserId, id);
     EXPECT_EQ(TextOf("BasePanel/MainPanel/Coin/Value"), "2,500");
     EXPECT_EQ(Lotto.Checks, 1) << "a returning player who is not organic gets the win check";
+}
+
+TEST_F(StartUp, APlayerWithALostIdentifierAndAMistypedRecordKeepsTheirCoins) {
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
+    const std::string id = GameData::Instance().UserId;
+    GameData::Instance().Coin.AddValue(68'000, ShowType::Nil);
+    GameData::Instance().Ticket.AddValue(37, ShowType::Nil);
+    // What a careless disk or an editor leaves: no identifier, the tickets and a flag as text.
+    Store.DeleteKey("userId");
+    Store.SetString("3003", "37");
+    Store.SetString("music", "on");
+
+    engine::ScopedLogCapture log;
+    Restart(60 * 1000);
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); })) << "the game starts";
+    const GameData& data = GameData::Instance();
+    EXPECT_FALSE(data.IsNewPlayer);
+    EXPECT_NE(data.UserId, id);
+    EXPECT_EQ(Store.GetString("userId"), data.UserId);
+    EXPECT_EQ(TextOf("BasePanel/MainPanel/Coin/Value"), "68,000");
+    EXPECT_EQ(data.Ticket.Value, 0);
+    EXPECT_EQ(Store.GetString("3003.damaged"), "37") << "the tickets are kept aside, not lost";
+    EXPECT_TRUE(log.Contains("Stored \"userId\" is missing or unusable"));
+    EXPECT_TRUE(log.Contains("Stored \"3003\" is stored as a string"));
+    EXPECT_TRUE(log.Contains("key 'music' is stored as a string but read as an integer"));
 }
 
 TEST_F(StartUp, SpinsComeBackWhileTheGameIsClosed) {

@@ -55,7 +55,7 @@ void CheckIntegrity(SqliteDatabase& db) {
         problems = sqlite3_errmsg(db.Handle());
     }
     if (!problems.empty()) {
-        throw StorageError("the key/value store '" + db.File() + "' is damaged: " + problems);
+        throw StoreDamagedError("the key/value store '" + db.File() + "' is damaged: " + problems);
     }
 }
 
@@ -84,10 +84,24 @@ void PrepareFiles(const std::filesystem::path& file) {
 
 // What a key holds, when it holds the asked-for kind.
 struct StoredValue {
+    std::int64_t kind;
     int type;
     std::int64_t number;
     std::string bytes;
 };
+
+KeyValueStore::ValueKind KindFrom(std::int64_t stored) {
+    switch (stored) {
+        case static_cast<std::int64_t>(Kind::Int):
+            return KeyValueStore::ValueKind::Int;
+        case static_cast<std::int64_t>(Kind::Float):
+            return KeyValueStore::ValueKind::Float;
+        case static_cast<std::int64_t>(Kind::String):
+            return KeyValueStore::ValueKind::String;
+        default:
+            return KeyValueStore::ValueKind::Other;
+    }
+}
 
 SqliteDatabase OpenPrepared(const std::filesystem::path& file) {
     SqliteDatabase db(file.string());
@@ -96,15 +110,25 @@ SqliteDatabase OpenPrepared(const std::filesystem::path& file) {
     // One process owns the file while it is open: a second instance of the program cannot
     // interleave its writes, and the log index lives in memory instead of a shared file, which
     // makes each read several times cheaper.
-    db.Execute("PRAGMA locking_mode=EXCLUSIVE");
-    CheckIntegrity(db);
-    UseWriteAheadLog(db);
-    // NORMAL, not FULL: in WAL mode a commit has handed its log frames to the operating system
-    // before it returns, so it survives the process being killed; only the fsync is deferred to
-    // the next checkpoint. FULL would add an fsync to every coin change on the main thread to
-    // cover power loss as well, which Save (called on pause and quit) covers instead.
-    db.Execute("PRAGMA synchronous=NORMAL");
-    db.Execute(kSchema);
+    try {
+        db.Execute("PRAGMA locking_mode=EXCLUSIVE");
+        CheckIntegrity(db);
+        UseWriteAheadLog(db);
+        // NORMAL, not FULL: in WAL mode a commit has handed its log frames to the operating
+        // system before it returns, so it survives the process being killed; only the fsync is
+        // deferred to the next checkpoint. FULL would add an fsync to every coin change on the
+        // main thread to cover power loss as well, which Save (called on pause and quit) covers.
+        db.Execute("PRAGMA synchronous=NORMAL");
+        db.Execute(kSchema);
+    } catch (const StoreDamagedError&) {
+        throw;
+    } catch (const StorageError& error) {
+        const int code = sqlite3_errcode(db.Handle()) & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+            throw StoreDamagedError(error.what());
+        }
+        throw;
+    }
     return db;
 }
 
@@ -117,20 +141,40 @@ struct KeyValueStore::Impl {
           get(db, "SELECT kind, value FROM key_values WHERE key = ?1"),
           set(db, "INSERT OR REPLACE INTO key_values(key, kind, value) VALUES(?1, ?2, ?3)"),
           has(db, "SELECT 1 FROM key_values WHERE key = ?1"),
+          copy(db,
+               "INSERT OR REPLACE INTO key_values(key, kind, value) "
+               "SELECT ?2, kind, value FROM key_values WHERE key = ?1"),
           remove(db, "DELETE FROM key_values WHERE key = ?1"),
           removeAll(db, "DELETE FROM key_values"),
           checkpoint(db, "PRAGMA wal_checkpoint(TRUNCATE)") {}
 
-    std::optional<StoredValue> Lookup(std::string_view key, Kind kind) {
+    // What `key` holds, of whatever kind; the value's bytes only for strings.
+    std::optional<StoredValue> Row(std::string_view key) {
         std::lock_guard lock(mutex);
         StatementUse use(get);
         use->BindBytes(1, key);
-        if (!use->Step() || use->ColumnInt64(0) != static_cast<std::int64_t>(kind)) {
+        if (!use->Step()) {
             return std::nullopt;
         }
-        StoredValue value{use->ColumnType(1), use->ColumnInt64(1), {}};
-        if (kind == Kind::String) {
+        StoredValue value{use->ColumnInt64(0), use->ColumnType(1), use->ColumnInt64(1), {}};
+        if (value.kind == static_cast<std::int64_t>(Kind::String)) {
             value.bytes = use->ColumnBytes(1);
+        }
+        return value;
+    }
+
+    // What `key` holds when it holds `kind`. Another kind is reported: a record written by one
+    // part of a program and read by another as something else is a fault or an edited file, and
+    // the reader's default must not pass for the value without a word.
+    std::optional<StoredValue> Lookup(std::string_view key, Kind kind) {
+        auto value = Row(key);
+        if (value && value->kind != static_cast<std::int64_t>(kind)) {
+            Log::Warning("key/value store '" + path.string() + "': key '" + std::string(key) +
+                         "' is stored as " + std::string(KeyValueStore::KindName(KindFrom(value->kind))) +
+                         " but read as " +
+                         std::string(KeyValueStore::KindName(KindFrom(static_cast<std::int64_t>(kind)))) +
+                         "; using the default");
+            return std::nullopt;
         }
         return value;
     }
@@ -166,6 +210,7 @@ struct KeyValueStore::Impl {
     SqliteStatement get;
     SqliteStatement set;
     SqliteStatement has;
+    SqliteStatement copy;
     SqliteStatement remove;
     SqliteStatement removeAll;
     SqliteStatement checkpoint;
@@ -187,17 +232,21 @@ KeyValueStore::KeyValueStore(KeyValueStore&&) noexcept = default;
 KeyValueStore& KeyValueStore::operator=(KeyValueStore&&) noexcept = default;
 KeyValueStore::~KeyValueStore() = default;
 
-std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+std::optional<std::int32_t> KeyValueStore::TryGetInt(std::string_view key) const {
     const auto stored = mImpl->Lookup(key, Kind::Int);
     if (!stored) {
-        return defaultValue;
+        return std::nullopt;
     }
     if (stored->type != SQLITE_INTEGER || stored->number < std::numeric_limits<std::int32_t>::min() ||
         stored->number > std::numeric_limits<std::int32_t>::max()) {
         mImpl->Damaged(key, "a value that is not a 32-bit integer");
-        return defaultValue;
+        return std::nullopt;
     }
     return static_cast<std::int32_t>(stored->number);
+}
+
+std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    return TryGetInt(key).value_or(defaultValue);
 }
 
 void KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
@@ -223,20 +272,56 @@ void KeyValueStore::SetFloat(std::string_view key, float value) {
     mImpl->Write(key, Kind::Float, std::bit_cast<std::uint32_t>(value));
 }
 
-std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+std::optional<std::string> KeyValueStore::TryGetString(std::string_view key) const {
     auto stored = mImpl->Lookup(key, Kind::String);
     if (!stored) {
-        return std::string(defaultValue);
+        return std::nullopt;
     }
     if (stored->type != SQLITE_BLOB && stored->type != SQLITE_TEXT) {
         mImpl->Damaged(key, "a value that is not a string");
-        return std::string(defaultValue);
+        return std::nullopt;
     }
     return std::move(stored->bytes);
 }
 
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto stored = TryGetString(key);
+    return stored ? std::move(*stored) : std::string(defaultValue);
+}
+
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     mImpl->Write(key, value);
+}
+
+std::optional<KeyValueStore::ValueKind> KeyValueStore::KindOf(std::string_view key) const {
+    const auto stored = mImpl->Row(key);
+    if (!stored) {
+        return std::nullopt;
+    }
+    return KindFrom(stored->kind);
+}
+
+std::string_view KeyValueStore::KindName(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::Int:
+            return "an integer";
+        case ValueKind::Float:
+            return "a float";
+        case ValueKind::String:
+            return "a string";
+        case ValueKind::Other:
+            break;
+    }
+    return "an unknown kind";
+}
+
+bool KeyValueStore::CopyKey(std::string_view from, std::string_view to) {
+    std::lock_guard lock(mImpl->mutex);
+    StatementUse use(mImpl->copy);
+    use->BindBytes(1, from);
+    use->BindBytes(2, to);
+    use->Step();
+    return sqlite3_changes(mImpl->db.Handle()) > 0;
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {

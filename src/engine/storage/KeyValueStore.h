@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,8 @@ namespace engine {
 // The per-device key/value settings: integers, floats and strings under case-sensitive keys.
 //
 // A key holds the type it was last written with; reading it as another type gives the caller's
-// default, as if it were absent. Every Set and Delete is committed before it returns, so a write
-// that returned survives the process being killed. Strings are byte strings: NUL and non-UTF-8
+// default and a warning naming the key and both kinds. Every Set and Delete is committed before it returns,
+// so a write that returned survives the process being killed. Strings are byte strings: NUL and non-UTF-8
 // bytes come back unchanged.
 //
 // Failures (a file that is not a database, a damaged one, a full disk) raise StorageError naming
@@ -40,6 +41,21 @@ class KeyValueStore {
 
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     void SetString(std::string_view key, std::string_view value);
+
+    // The kind a key was last written with; nothing when it is absent. `Other` is a row this
+    // store never writes (an outside editor's).
+    enum class ValueKind { Int, Float, String, Other };
+    std::optional<ValueKind> KindOf(std::string_view key) const;
+    static std::string_view KindName(ValueKind kind);
+
+    // As GetInt and GetString, but nothing when the key is absent, holds another kind or a value
+    // of the wrong shape; with KindOf a caller tells a missing record from an unreadable one.
+    std::optional<std::int32_t> TryGetInt(std::string_view key) const;
+    std::optional<std::string> TryGetString(std::string_view key) const;
+
+    // Copies what `from` holds, its kind and bytes exactly as stored (readable or not), to `to`,
+    // replacing what `to` held; false when `from` is absent. For keeping a damaged value aside.
+    bool CopyKey(std::string_view from, std::string_view to);
 
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);

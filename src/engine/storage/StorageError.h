@@ -13,6 +13,14 @@ class StorageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The file is not a database or its content is damaged: a caller may set it aside and start
+// afresh. A file that is busy, missing its folder or unreadable for the operating system raises
+// a plain StorageError instead, and setting it aside would be wrong.
+class StoreDamagedError : public StorageError {
+  public:
+    using StorageError::StorageError;
+};
+
 // A failed file operation; keeps the path and errno so a caller can tell "missing" from "broken".
 class FileError : public StorageError {
   public:

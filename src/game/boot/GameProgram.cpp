@@ -15,6 +15,7 @@
 #include "engine/window/WindowBackend.h"
 #include "framework/core/module/LumbraApp.h"
 #include "game/GameBoot.h"
+#include "game/boot/PlayerStoreFile.h"
 #include "game/boot/SettingsFile.h"
 #include "game/services/FrameworkStart.h"
 #include "game/services/GameServices.h"
@@ -88,7 +89,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     QuitFlag().store(false);
     const engine::Paths& paths = launch.paths;
     const GameSettings& settings = launch.settings;
-    auto store = std::make_shared<engine::KeyValueStore>(paths.DataDir() / "playerprefs.db");
+    const std::shared_ptr<engine::KeyValueStore> store = OpenPlayerStore(paths.DataDir() / "playerprefs.db");
 
     engine::World world;
     world.Get<engine::Resources>().SetRoot(paths.AssetsDir());

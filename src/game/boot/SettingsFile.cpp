@@ -3,7 +3,9 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "game/boot/ServiceAddress.h"
 
@@ -14,22 +16,33 @@ struct Setting {
     const char* name;
     const char* environment;
     std::string GameSettings::*field;
+    // Made on the first run and shared with the service (or with files already written with
+    // it): a new one cannot stand in for a lost one.
+    bool madeOnce;
     // A service base address: checked, and given its trailing "/", when not empty.
     bool serviceAddress = false;
 };
 
 constexpr std::array<Setting, 10> kSettings{{
-    {"appId", "LUMBRA_APP_ID", &GameSettings::appId},
-    {"appKey", "LUMBRA_APP_KEY", &GameSettings::appKey},
-    {"attributionKey", "LUMBRA_ATTRIBUTION_KEY", &GameSettings::attributionKey},
-    {"socialLoginAppId", "LUMBRA_SOCIAL_LOGIN_APP_ID", &GameSettings::socialLoginAppId},
-    {"serviceUrl", "LUMBRA_SERVICE_URL", &GameSettings::serviceUrl, true},
-    {"sandboxUrl", "LUMBRA_SANDBOX_URL", &GameSettings::sandboxUrl, true},
-    {"signingPrefix", "LUMBRA_SIGNING_PREFIX", &GameSettings::signingPrefix},
-    {"saverKey", "LUMBRA_SAVER_KEY", &GameSettings::saverKey},
-    {"webLoginUrl", "LUMBRA_WEB_LOGIN_URL", &GameSettings::webLoginUrl},
-    {"deepLinkUrl", "LUMBRA_DEEP_LINK_URL", &GameSettings::deepLinkUrl},
+    {"appId", "LUMBRA_APP_ID", &GameSettings::appId, false},
+    {"appKey", "LUMBRA_APP_KEY", &GameSettings::appKey, true},
+    {"attributionKey", "LUMBRA_ATTRIBUTION_KEY", &GameSettings::attributionKey, false},
+    {"socialLoginAppId", "LUMBRA_SOCIAL_LOGIN_APP_ID", &GameSettings::socialLoginAppId, false},
+    {"serviceUrl", "LUMBRA_SERVICE_URL", &GameSettings::serviceUrl, false, true},
+    {"sandboxUrl", "LUMBRA_SANDBOX_URL", &GameSettings::sandboxUrl, false, true},
+    {"signingPrefix", "LUMBRA_SIGNING_PREFIX", &GameSettings::signingPrefix, true},
+    {"saverKey", "LUMBRA_SAVER_KEY", &GameSettings::saverKey, true},
+    {"webLoginUrl", "LUMBRA_WEB_LOGIN_URL", &GameSettings::webLoginUrl, false},
+    {"deepLinkUrl", "LUMBRA_DEEP_LINK_URL", &GameSettings::deepLinkUrl, false},
 }};
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "\"" : ", \"") + name + "\"";
+    }
+    return text;
+}
 
 std::string RandomText(std::size_t length, const char* alphabet) {
     std::random_device device;
@@ -64,7 +77,9 @@ GameSettings LoadGameSettings(const std::filesystem::path& dataDir,
     const std::filesystem::path file = dataDir / "settings.json";
     GameSettings settings = Defaults();
     nlohmann::json stored = nlohmann::json::object();
-    if (const auto text = engine::ReadFileIfExists(file)) {
+    const auto text = engine::ReadFileIfExists(file);
+    const bool existed = text.has_value();
+    if (text) {
         try {
             stored = nlohmann::json::parse(*text);
         } catch (const nlohmann::json::exception& error) {
@@ -74,12 +89,18 @@ GameSettings LoadGameSettings(const std::filesystem::path& dataDir,
             throw SettingsFileError("settings file " + file.string() + " must hold a JSON object");
         }
     }
-    bool complete = true;
+    std::vector<std::string> refilled;
+    std::vector<std::string> lostSecrets;
     for (const Setting& setting : kSettings) {
         const auto found = stored.find(setting.name);
         if (found == stored.end()) {
-            complete = false;
-            stored[setting.name] = settings.*setting.field;
+            const bool suppliedOutside = environment && environment(setting.environment) != nullptr;
+            if (existed && setting.madeOnce && !suppliedOutside) {
+                lostSecrets.push_back(setting.name);
+            } else if (!(setting.madeOnce && suppliedOutside)) {
+                refilled.push_back(setting.name);
+                stored[setting.name] = settings.*setting.field;
+            }
         } else if (!found->is_string()) {
             throw SettingsFileError("settings file " + file.string() + ": \"" + setting.name +
                                     "\" must be a string");
@@ -87,7 +108,21 @@ GameSettings LoadGameSettings(const std::filesystem::path& dataDir,
             settings.*setting.field = found->get<std::string>();
         }
     }
-    if (!complete) {
+    if (!lostSecrets.empty()) {
+        // The first run made them and the service (or the files written with them) knows them;
+        // new ones would sign every request with a key the service refuses. The file is left as
+        // it is for its owner.
+        throw SettingsFileError(
+            "settings file " + file.string() + " has lost " + Listed(lostSecrets) +
+            ", made on the first run and known to the service; new ones would be refused. "
+            "Restore them (or set them in the environment), or remove the file to start "
+            "with new ones");
+    }
+    if (!refilled.empty()) {
+        if (existed) {
+            engine::Log::Error("settings file " + file.string() + " lacked " + Listed(refilled) +
+                               "; they are filled with the development values and stored");
+        }
         engine::WriteFileAtomic(file, stored.dump(2) + "\n");
     }
     for (const Setting& setting : kSettings) {

@@ -28,12 +28,16 @@ struct GameSettings {
 };
 
 // Reads "settings.json" in the data folder, creating it (owner-only) with development values and
-// fresh random secrets when it is missing, and adding any setting it lacks. A file that is not a
-// JSON object of strings raises SettingsFileError naming the file and the setting, and is left as
-// it is. `environment` looks up overrides (LUMBRA_SERVICE_URL, LUMBRA_APP_ID, ...); they are not
-// stored. The service addresses (serviceUrl, sandboxUrl), when set, must be http(s) base
-// addresses (see CheckServiceAddress) and come back with their trailing "/"; a bad one raises
-// SettingsFileError naming the file or the environment variable and the setting.
+// fresh random secrets when it is missing. A setting missing from an existing file is filled with
+// its development value and stored, with an error naming the file and the settings; a secret
+// missing from it (the application key, signing prefix or saver key, which the service knows
+// from the first run) raises SettingsFileError instead, unless the environment supplies it: a new
+// one would only make the service refuse every request. A file that is not a JSON object of
+// strings raises SettingsFileError naming the file and the setting. A refused file is left as it
+// is. `environment` looks up overrides (LUMBRA_SERVICE_URL, LUMBRA_APP_ID, ...); they are not stored.
+// The service addresses (serviceUrl, sandboxUrl), when set, must be http(s) base addresses (see
+// CheckServiceAddress) and come back with their trailing "/"; a bad one raises SettingsFileError
+// naming the file or the environment variable and the setting.
 GameSettings LoadGameSettings(const std::filesystem::path& dataDir,
                               const std::function<const char*(const char*)>& environment);
 

@@ -3,17 +3,37 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/ProcessContext.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/GameManager.h"
+#include "game/data/PlayerRecords.h"
 #include "game/util/RandomSource.h"
 #include "game/util/Utils.h"
 
 namespace lumbra {
 namespace {
+
+using Presence = PlayerRecords::Presence;
+using Range = PlayerRecords::Range;
+
+constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+// Balances and tallies never go below zero.
+constexpr Range kCount{0, kInt32Max};
+// The ladder has twelve levels; index 12 is the state after the last.
+constexpr Range kLevelIndex{0, 12};
+constexpr Range kDayOfYear{0, 366};
+constexpr Range kAdTimes{0, GameData::kDailyAdTimes};
+// A countdown between two recovered spins; tables use minutes, a day is far beyond any of them.
+constexpr Range kRecoverSeconds{0, 86'400};
+// Milliseconds since 0001-01-01 within the years 1970 to 9999: a later stamp only means the
+// device clock was wrong, an earlier or wilder one is damage, and both limits keep the recovery
+// arithmetic far from overflowing.
+constexpr std::int64_t kEarliestStampMs = Utils::kEpochOffsetMs;
+constexpr std::int64_t kLatestStampMs = Utils::kEpochOffsetMs + 253'402'300'799'999;
 
 std::string ArcadeKey(int index) {
     return "arcade" + std::to_string(index);
@@ -72,19 +92,84 @@ void GameData::InitGameData() {
 
 void GameData::CheckNewPlayer() {
     engine::KeyValueStore& store = StoreOf(mPorts);
-    UserId = store.GetString("userId");
-    IsNewPlayer = UserId.empty();
-    if (IsNewPlayer) {
-        UserId = NewIdentifier();
-        const std::int64_t unixMs = NowStampMs() - Utils::kEpochOffsetMs;
-        store.SetInt("InstallDate", Utils::DayOfYear(Utils::GetDateTimeByStamp(unixMs)));
+    PlayerRecords records(store);
+    UserId = records.Text("userId", Presence::Optional).value_or("");
+    if (!UserId.empty() && !IsIdentifier(UserId)) {
+        records.Damaged("userId", "is not a 32-character hexadecimal identifier",
+                        "the player gets a new one");
+        UserId.clear();
     }
+    IsNewPlayer = UserId.empty();
+    if (!IsNewPlayer) {
+        return;
+    }
+    UserId = NewIdentifier();
+    if (HoldsPlayerProgress(records)) {
+        // Only the identifier is lost: starting a new player would overwrite everything else.
+        IsNewPlayer = false;
+        engine::Log::Error(
+            "Stored \"userId\" is missing or unusable but the player's currencies and "
+            "progress are stored; they are kept and the player gets a new identifier");
+        store.SetString("userId", UserId);
+        return;
+    }
+    const std::int64_t unixMs = NowStampMs() - Utils::kEpochOffsetMs;
+    store.SetInt("InstallDate", Utils::DayOfYear(Utils::GetDateTimeByStamp(unixMs)));
+}
+
+bool GameData::IsIdentifier(const std::string& text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool GameData::HoldsPlayerProgress(const PlayerRecords& records) const {
+    // What a new player is created with, or what a start killed while creating one leaves, is no
+    // progress: such a store is still a new player's.
+    for (const char* key :
+         {"3002", "3003", "specialBall", "level", "spin", "cannoUse", "boxUse", "wheelUse", "totalSun"}) {
+        if (records.HoldsOtherThan(key, 0)) {
+            return true;
+        }
+    }
+    for (int kind = 0; kind < kArcadeKinds; ++kind) {
+        if (records.HoldsOtherThan(ArcadeKey(kind), 0)) {
+            return true;
+        }
+    }
+    const engine::KeyValueStore& store = StoreOf(mPorts);
+    // An unreadable text counts as progress, like an unreadable number.
+    const auto text = [&store](const char* key) -> std::string {
+        const auto kind = store.KindOf(key);
+        if (!kind) {
+            return {};
+        }
+        if (*kind != engine::KeyValueStore::ValueKind::String) {
+            return "?";
+        }
+        return store.TryGetString(key).value_or("?");
+    };
+    const std::string lotto = text("lottoData");
+    if (!lotto.empty() && lotto != lumbra::LottoData{}.ToJson()) {
+        return true;
+    }
+    const std::string cards = text("levelUnlock");
+    if (!cards.empty()) {
+        std::string error;
+        const auto parsed = lumbra::LevelUnlockData::FromJson(cards, error);
+        if (!parsed || *parsed != lumbra::LevelUnlockData::Fresh(parsed->OverTurn.size())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void GameData::CheckDate() {
     engine::KeyValueStore& store = StoreOf(mPorts);
-    DateData.LastLoginDate = store.GetInt("lastLoginDate");
-    DateData.InstallDate = store.GetInt("InstallDate");
+    PlayerRecords records(store);
+    const Presence presence = IsNewPlayer ? Presence::Optional : Presence::Expected;
+    DateData.LastLoginDate = records.Int("lastLoginDate", kDayOfYear, 0, presence);
+    DateData.InstallDate = records.Int("InstallDate", kDayOfYear, 0, presence);
     DateData.Year = Utils::Year(GameManager::TimeNow);
     DateData.DateToday = Utils::DayOfYear(GameManager::TimeNow);
     if (DateData.InstallDate != 0) {
@@ -99,6 +184,11 @@ void GameData::CheckDate() {
 
 void GameData::CreatePlayer() {
     engine::KeyValueStore& store = StoreOf(mPorts);
+    // A store without progress may still hold a damaged leftover of these two (every other
+    // damaged record counts as progress); it is kept aside before creation writes over it.
+    PlayerRecords records(store);
+    records.Int("spinTimesLeft", kCount, 0, Presence::Optional);
+    records.Int("totalAdTimes", kAdTimes, kDailyAdTimes, Presence::Optional);
     Coin = Assets("3002", 0, true);
     Ticket = Assets("3003", 0, true);
     SpinTimes = Assets("spinTimesLeft", GameConfig.StartSpin, false);
@@ -121,8 +211,23 @@ void GameData::CreatePlayer() {
     }
 }
 
+void GameData::CheckStoredCounts() {
+    PlayerRecords records(StoreOf(mPorts));
+    for (const char* key : {"3002", "3003", "spinTimesLeft", "specialBall", "spin", "cannoUse", "boxUse",
+                            "wheelUse", "totalSun"}) {
+        records.Int(key, kCount, 0, Presence::Expected);
+    }
+    records.Int("level", kLevelIndex, 0, Presence::Expected);
+    for (int kind = 0; kind < kArcadeKinds; ++kind) {
+        records.Int(ArcadeKey(kind), kCount, 0, Presence::Expected);
+    }
+}
+
 void GameData::LoadPlayer() {
     engine::KeyValueStore& store = StoreOf(mPorts);
+    // Every record is checked (and a damaged one kept aside and repaired) before the values are
+    // read, so what is read below is what the store holds.
+    CheckStoredCounts();
     Coin.GetValue("3002", true);
     Ticket.GetValue("3003", true);
     SpinTimes.GetValue("spinTimesLeft", false);
@@ -145,54 +250,100 @@ void GameData::LoadPlayer() {
         TotalAdTimesLeft = kDailyAdTimes;
         store.SetInt("totalAdTimes", TotalAdTimesLeft);
     } else {
-        TotalAdTimesLeft = store.GetInt("totalAdTimes");
+        TotalAdTimesLeft =
+            PlayerRecords(store).Int("totalAdTimes", kAdTimes, kDailyAdTimes, Presence::Expected);
     }
 }
 
 void GameData::LoadRecoverState() {
     engine::KeyValueStore& store = StoreOf(mPorts);
+    PlayerRecords records(store);
     IsRecover = SpinTimes.Value < GameConfig.RecoverLimit;
-    RecoverSpinTimeLeft = store.GetInt("recoverTime");
-    const std::string stamp = store.GetString("recoverStamp");
+    // The first recovery tick stores both, so a player who never spun has neither; one without
+    // the other is damage.
+    const bool ticked = store.HasKey("recoverTime") || store.HasKey("recoverStamp");
+    const Presence presence = ticked ? Presence::Expected : Presence::Optional;
+    RecoverSpinTimeLeft = records.Int("recoverTime", kRecoverSeconds, 0, presence);
     RecoverSpinStamp = NowStampMs();
-    if (!stamp.empty()) {
-        std::int64_t parsed = 0;
-        const auto [end, error] = std::from_chars(stamp.data(), stamp.data() + stamp.size(), parsed);
-        if (error == std::errc() && end == stamp.data() + stamp.size()) {
-            RecoverSpinStamp = parsed;
-        } else {
-            engine::Log::Error("Stored \"recoverStamp\" is not a whole number (\"" + stamp +
-                               "\"); counting spin recovery from now");
+    const auto stamp = records.Text("recoverStamp", presence);
+    if (!stamp || stamp->empty()) {
+        if (ticked) {
+            store.SetString("recoverStamp", std::to_string(RecoverSpinStamp));
         }
+        return;
     }
+    std::int64_t parsed = 0;
+    const auto [end, error] = std::from_chars(stamp->data(), stamp->data() + stamp->size(), parsed);
+    if (error != std::errc() || end != stamp->data() + stamp->size()) {
+        records.Damaged("recoverStamp", "is not a whole number", "counting spin recovery from now");
+    } else if (parsed < kEarliestStampMs || parsed > kLatestStampMs) {
+        records.Damaged("recoverStamp", "holds " + *stamp + ", outside the years 1970 to 9999",
+                        "counting spin recovery from now");
+    } else {
+        RecoverSpinStamp = parsed;
+        return;
+    }
+    store.SetString("recoverStamp", std::to_string(RecoverSpinStamp));
 }
 
 void GameData::LoadLevelUnlock() {
-    const std::string text = StoreOf(mPorts).GetString("levelUnlock");
-    if (text.empty()) {
+    PlayerRecords records(StoreOf(mPorts));
+    const auto text = records.Text("levelUnlock", Presence::Expected);
+    if (!text) {
+        ResetCardsState();
+        return;
+    }
+    if (text->empty()) {
+        engine::Log::Error("Stored \"levelUnlock\" is empty; the current level's cards start again");
         ResetCardsState();
         return;
     }
     std::string error;
-    if (auto parsed = lumbra::LevelUnlockData::FromJson(text, error)) {
-        LevelUnlockData = std::move(*parsed);
-        return;
+    if (auto parsed = lumbra::LevelUnlockData::FromJson(*text, error)) {
+        error = FitsCurrentLevel(*parsed);
+        if (error.empty()) {
+            LevelUnlockData = std::move(*parsed);
+            return;
+        }
+        records.Damaged("levelUnlock",
+                        "does not fit level index " + std::to_string(CurrentLevel.Value) + " (" + error + ")",
+                        "the current level's cards start again");
+    } else {
+        records.Damaged("levelUnlock", "does not parse (" + error + ")",
+                        "the current level's cards start again");
     }
-    engine::Log::Error("Stored \"levelUnlock\" does not parse (" + error +
-                       "); the current level's cards start again");
     ResetCardsState();
+}
+
+std::string GameData::FitsCurrentLevel(const lumbra::LevelUnlockData& data) const {
+    const auto level = static_cast<std::size_t>(std::max(0, CurrentLevel.Value));
+    const auto& counts = GameConfig.ArcadeCardCount;
+    if (level < counts.size() &&
+        data.OverTurn.size() != static_cast<std::size_t>(std::max(0, counts[level]))) {
+        return std::to_string(data.OverTurn.size()) + " cards where the level has " +
+               std::to_string(counts[level]);
+    }
+    const auto& costs = GameConfig.levelUnlockCostData;
+    if (level < costs.size() && !costs[level].empty() &&
+        static_cast<std::size_t>(data.Step) > costs[level].size()) {
+        return "step " + std::to_string(data.Step) + " of " + std::to_string(costs[level].size());
+    }
+    return {};
 }
 
 void GameData::LoadLottoData() {
     engine::KeyValueStore& store = StoreOf(mPorts);
-    const std::string text = store.GetString("lottoData");
-    std::string error;
+    PlayerRecords records(store);
+    const auto text = records.Text("lottoData", Presence::Expected);
     std::optional<lumbra::LottoData> parsed;
-    if (!text.empty()) {
-        parsed = lumbra::LottoData::FromJson(text, error);
+    if (text && text->empty()) {
+        engine::Log::Error("Stored \"lottoData\" is empty; the lotto bookkeeping starts fresh");
+    } else if (text) {
+        std::string error;
+        parsed = lumbra::LottoData::FromJson(*text, error);
         if (!parsed) {
-            engine::Log::Error("Stored \"lottoData\" does not parse (" + error +
-                               "); the lotto bookkeeping starts fresh");
+            records.Damaged("lottoData", "does not parse (" + error + ")",
+                            "the lotto bookkeeping starts fresh");
         }
     }
     if (parsed) {
@@ -201,14 +352,14 @@ void GameData::LoadLottoData() {
         LottoData = lumbra::LottoData{};
         store.SetString("lottoData", LottoData.ToJson());
     }
-    const std::int32_t today = DateData.DateToday;
-    if (LottoData.DailyData.DayOfYear + 1 < today) {
+    const std::int64_t today = DateData.DateToday;
+    if (std::int64_t{LottoData.DailyData.DayOfYear} + 1 < today) {
         LottoData.DailyData = LottoModel{};
     }
-    if (LottoData.WeekData.DayOfYear + 7 < today) {
+    if (std::int64_t{LottoData.WeekData.DayOfYear} + 7 < today) {
         LottoData.WeekData = LottoModel{};
     }
-    if (LottoData.MonthData.DayOfYear + 30 < today) {
+    if (std::int64_t{LottoData.MonthData.DayOfYear} + 30 < today) {
         LottoData.MonthData = LottoModel{};
     }
 }
@@ -230,7 +381,8 @@ bool GameData::DoStartSpin() {
     SpinUseTimes.AddValue();
     if (SpinTimes.Value < GameConfig.RecoverLimit) {
         IsRecover = true;
-        RecoverSpinTimeLeft = GameConfig.RecoverTime;
+        // A table's negative RecoverTime must not start a countdown below zero.
+        RecoverSpinTimeLeft = std::max(0, GameConfig.RecoverTime);
     }
     return true;
 }
@@ -238,7 +390,7 @@ bool GameData::DoStartSpin() {
 void GameData::RecoverSpin() {
     if (SpinTimes.Value < GameConfig.RecoverLimit) {
         SpinTimes.AddValue(1, ShowType::Update);
-        RecoverSpinTimeLeft = GameConfig.RecoverTime;
+        RecoverSpinTimeLeft = std::max(0, GameConfig.RecoverTime);
         IsRecover = SpinTimes.Value < GameConfig.RecoverLimit;
     }
 }
@@ -248,7 +400,9 @@ void GameData::SaveSpinRecoverData() {
     if (!IsRecover) {
         return;
     }
-    RecoverSpinTimeLeft -= 1;
+    // A countdown already at or below zero (a table's RecoverTime of 0 or less) stays there
+    // instead of counting down past the 32-bit limit.
+    RecoverSpinTimeLeft = RecoverSpinTimeLeft > 0 ? RecoverSpinTimeLeft - 1 : 0;
     if (RecoverSpinTimeLeft <= 0) {
         RecoverSpin();
     }
@@ -263,14 +417,24 @@ void GameData::GetLeaveSpin() {
         return;
     }
     const std::int64_t now = NowStampMs();
-    const std::int64_t elapsed = (now - RecoverSpinStamp) / 1000;
+    // The stored stamp is range-checked on load; the clock port is not, so the difference must
+    // not overflow either way.
+    std::int64_t elapsedMs = 0;
+    if (__builtin_sub_overflow(now, RecoverSpinStamp, &elapsedMs)) {
+        elapsedMs = 0;
+    }
+    const std::int64_t elapsed = elapsedMs / 1000;
     const std::int64_t recoverTime = GameConfig.RecoverTime;
     std::int64_t granted = 0;
     if (recoverTime > 0) {
-        granted = (recoverTime + elapsed - RecoverSpinTimeLeft) / recoverTime;
+        std::int64_t owed = 0;
+        if (__builtin_add_overflow(recoverTime - RecoverSpinTimeLeft, elapsed, &owed)) {
+            owed = elapsed > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+        }
+        granted = owed / recoverTime;
     }
     // A stamp in the future (the device clock was set back) never takes spins away.
-    granted = std::clamp<std::int64_t>(granted, 0, limit - SpinTimes.Value);
+    granted = std::clamp<std::int64_t>(granted, 0, std::int64_t{limit} - SpinTimes.Value);
     if (granted == 0) {
         return;
     }

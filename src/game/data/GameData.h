@@ -20,6 +20,8 @@ namespace lumbra {
 // The player's state: currencies, tallies, zodiac balls, level progress, lotto bookkeeping, the
 // news queue and the daily advert allowance. Every change is written through to the device's
 // key/value store at once; there is no separate save.
+class PlayerRecords;
+
 class GameData {
   public:
     static constexpr std::int32_t kDailyAdTimes = 60;
@@ -90,11 +92,16 @@ class GameData {
 
   private:
     void CheckNewPlayer();
+    static bool IsIdentifier(const std::string& text);
+    bool HoldsPlayerProgress(const PlayerRecords& records) const;
     void CheckDate();
     void CreatePlayer();
     void LoadPlayer();
+    void CheckStoredCounts();
     void LoadRecoverState();
     void LoadLevelUnlock();
+    // Empty when the stored card state fits the current level; else what does not fit.
+    std::string FitsCurrentLevel(const lumbra::LevelUnlockData& data) const;
     void LoadLottoData();
     void MakeRewardLottoData();
     void StoreArcade(int index);

@@ -1,8 +1,29 @@
 #include "game/data/LevelUnlockData.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "game/data/StoredJson.h"
 
 namespace lumbra {
+namespace {
+
+// A card stage is done (1) or not (0).
+std::vector<std::int32_t> Flags(const nlohmann::json& json, const char* member) {
+    const nlohmann::json& list = json.at(member);
+    if (!list.is_array()) {
+        throw std::invalid_argument(std::string(member) + " is not a list");
+    }
+    std::vector<std::int32_t> flags;
+    flags.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        flags.push_back(StoredInt(list[i], std::string(member) + "[" + std::to_string(i) + "]", 0, 1));
+    }
+    return flags;
+}
+
+}  // namespace
 
 LevelUnlockData LevelUnlockData::Fresh(std::size_t cardCount) {
     LevelUnlockData data;
@@ -26,10 +47,10 @@ std::optional<LevelUnlockData> LevelUnlockData::FromJson(std::string_view text, 
     try {
         const nlohmann::json json = nlohmann::json::parse(text);
         LevelUnlockData data;
-        data.OverTurn = json.at("OverTurn").get<std::vector<std::int32_t>>();
-        data.Color = json.at("Color").get<std::vector<std::int32_t>>();
-        data.Light = json.at("Light").get<std::vector<std::int32_t>>();
-        data.Step = json.at("Step").get<std::int32_t>();
+        data.OverTurn = Flags(json, "OverTurn");
+        data.Color = Flags(json, "Color");
+        data.Light = Flags(json, "Light");
+        data.Step = StoredInt(json.at("Step"), "Step", 0, std::numeric_limits<std::int32_t>::max());
         data.CanbeUplocked = json.at("CanbeUplocked").get<bool>();
         if (data.Color.size() != data.OverTurn.size() || data.Light.size() != data.OverTurn.size()) {
             error = "the card lists differ in length";
@@ -37,6 +58,9 @@ std::optional<LevelUnlockData> LevelUnlockData::FromJson(std::string_view text, 
         }
         return data;
     } catch (const nlohmann::json::exception& failure) {
+        error = failure.what();
+        return std::nullopt;
+    } catch (const std::invalid_argument& failure) {
         error = failure.what();
         return std::nullopt;
     }

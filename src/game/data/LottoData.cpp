@@ -1,6 +1,9 @@
 #include "game/data/LottoData.h"
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "game/data/StoredJson.h"
 
 namespace lumbra {
 namespace {
@@ -12,7 +15,8 @@ nlohmann::ordered_json ModelJson(const LottoModel& model) {
 LottoModel ModelFrom(const nlohmann::json& json, const char* member) {
     const nlohmann::json& node = json.at(member);
     LottoModel model;
-    model.DayOfYear = node.at("DayOfYear").get<std::int32_t>();
+    model.DayOfYear = StoredInt(node.at("DayOfYear"), std::string(member) + ".DayOfYear",
+                                LottoModel::kEarliestDay, LottoModel::kLatestDay);
     if (!node.at("Value").is_null()) {
         model.Value = node.at("Value").get<std::string>();
     }
@@ -38,6 +42,9 @@ std::optional<LottoData> LottoData::FromJson(std::string_view text, std::string&
         data.MonthData = ModelFrom(json, "MonthData");
         return data;
     } catch (const nlohmann::json::exception& failure) {
+        error = failure.what();
+        return std::nullopt;
+    } catch (const std::invalid_argument& failure) {
         error = failure.what();
         return std::nullopt;
     }

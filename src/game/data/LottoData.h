@@ -8,6 +8,10 @@
 namespace lumbra {
 
 struct LottoModel {
+    // Days of the year, or a draw reference up to a year back (today - 30 on day 1); -1 is none.
+    static constexpr std::int32_t kEarliestDay = -366;
+    static constexpr std::int32_t kLatestDay = 366;
+
     std::int32_t DayOfYear = -1;
     std::string Value;
 

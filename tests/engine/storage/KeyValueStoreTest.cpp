@@ -186,7 +186,7 @@ void ExpectRefusedAndUntouched(const std::filesystem::path& file, const std::str
     try {
         KeyValueStore store(file);
         ADD_FAILURE() << "opened a damaged store";
-    } catch (const StorageError& error) {
+    } catch (const StoreDamagedError& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find(file.string()), std::string::npos) << message;
         EXPECT_NE(message.find(expectedCause), std::string::npos) << message;
@@ -264,6 +264,69 @@ TEST(KeyValueStore, ValuesOfTheWrongShapeGiveTheDefaultAndAWarning) {
     EXPECT_TRUE(log.Contains(file.string()));
 }
 
+TEST(KeyValueStore, AReadOfAnotherKindNamesTheKeyAndBothKinds) {
+    KeyValueStore store = KeyValueStore::InMemory();
+    store.SetString("3002", "68000");
+    store.SetInt("level", 2);
+    store.SetFloat("volume", 0.5f);
+    ScopedLogCapture log;
+    EXPECT_EQ(store.GetInt("3002", -1), -1);
+    EXPECT_TRUE(log.Contains("key '3002' is stored as a string but read as an integer")) << "what was found";
+    EXPECT_EQ(store.GetString("level", "d"), "d");
+    EXPECT_TRUE(log.Contains("key 'level' is stored as an integer but read as a string"));
+    EXPECT_EQ(store.TryGetInt("volume"), std::nullopt);
+    EXPECT_TRUE(log.Contains("key 'volume' is stored as a float but read as an integer"));
+    const std::size_t reported = log.Lines().size();
+    EXPECT_EQ(store.TryGetInt("missing"), std::nullopt);
+    EXPECT_EQ(store.GetString("missing", "d"), "d");
+    EXPECT_EQ(log.Lines().size(), reported) << "an absent key is not damage";
+
+    EXPECT_EQ(store.KindOf("3002"), KeyValueStore::ValueKind::String);
+    EXPECT_EQ(store.KindOf("level"), KeyValueStore::ValueKind::Int);
+    EXPECT_EQ(store.KindOf("volume"), KeyValueStore::ValueKind::Float);
+    EXPECT_EQ(store.KindOf("missing"), std::nullopt);
+    EXPECT_EQ(store.TryGetInt("level"), 2);
+    EXPECT_EQ(store.TryGetString("3002"), "68000");
+}
+
+TEST(KeyValueStore, CopyKeyKeepsEvenAnUnreadableValueExactly) {
+    TempFolder folder;
+    const auto file = folder / "prefs.db";
+    {
+        KeyValueStore store(file);
+        store.SetInt("coins", 1);
+        store.SetString("text", "a\0b"s);
+    }
+    Tamper(file,
+           "UPDATE key_values SET value = 5000000000 WHERE key = CAST('coins' AS BLOB);"
+           "INSERT INTO key_values VALUES(CAST('foreign' AS BLOB), 9, 'x')");
+    {
+        KeyValueStore store(file);
+        store.SetInt("coins.damaged", 3);
+        EXPECT_TRUE(store.CopyKey("coins", "coins.damaged")) << "replaces what the target held";
+        EXPECT_TRUE(store.CopyKey("text", "text.damaged"));
+        EXPECT_TRUE(store.CopyKey("foreign", "foreign.damaged"));
+        EXPECT_FALSE(store.CopyKey("missing", "missing.damaged"));
+        EXPECT_FALSE(store.HasKey("missing.damaged"));
+        EXPECT_EQ(store.KindOf("foreign.damaged"), KeyValueStore::ValueKind::Other);
+        EXPECT_EQ(store.TryGetString("text.damaged"), "a\0b"s);
+        EXPECT_EQ(store.TryGetInt("coins.damaged"), std::nullopt) << "still the out-of-range value";
+        store.SetInt("coins", 0);  // the repair leaves the copy alone
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT kind, value FROM key_values WHERE key = CAST('coins.damaged' AS BLOB)",
+                           -1, &query, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(query, 0), 1);
+    EXPECT_EQ(sqlite3_column_int64(query, 1), 5'000'000'000);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
 TEST(KeyValueStore, AForeignTableOfTheSameNameIsReported) {
     TempFolder folder;
     const auto file = folder / "prefs.db";
@@ -289,6 +352,8 @@ TEST(KeyValueStore, AFileInUseIsReportedAsBusyNotDamaged) {
         EXPECT_NE(message.find(file.string()), std::string::npos) << message;
         EXPECT_NE(message.find("locked"), std::string::npos) << message;
         EXPECT_EQ(message.find("damaged"), std::string::npos) << message;
+        EXPECT_EQ(dynamic_cast<const StoreDamagedError*>(&error), nullptr)
+            << "a busy file must not be set aside";
     }
     EXPECT_EQ(first.GetInt("Coin"), 5);
     first.SetInt("Coin", 6);

@@ -80,8 +80,13 @@ TEST_F(EngineLocalStorageTest, MissingOrEmptyKeysGiveNothingWithoutComplaint) {
 
     EXPECT_EQ(AwaitNow<std::optional<Record>>(storage.Get<Record>("absent")), std::nullopt);
     EXPECT_EQ(AwaitNow<std::optional<Record>>(storage.Get<Record>("empty")), std::nullopt);
-    EXPECT_EQ(AwaitNow<std::optional<int>>(storage.Get<int>("number")), std::nullopt);
     EXPECT_TRUE(capture.Lines().empty());
+    // A key of another kind gives nothing too, but that is damage or a fault: it is said, and
+    // the value is kept aside before a caller writes a record over it.
+    EXPECT_EQ(AwaitNow<std::optional<int>>(storage.Get<int>("number")), std::nullopt);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_TRUE(capture.Contains("key:number is not a text; it is kept as number.damaged"));
+    EXPECT_EQ(store->GetInt("number.damaged"), 5);
 }
 
 TEST_F(EngineLocalStorageTest, UnreadableTextIsReportedOnceAndLosesNothingElse) {
@@ -107,6 +112,10 @@ TEST_F(EngineLocalStorageTest, UnreadableTextIsReportedOnceAndLosesNothingElse) 
                   ("Local storage error, key:" + key + ", json:" + text + "\n error message:").size())
             << "the failure's own message follows";
         EXPECT_EQ(store->GetString(key), text) << "the stored text is left for inspection";
+        EXPECT_EQ(store->GetString(key + ".damaged"), text) << "and kept aside before anyone replaces it";
+        EXPECT_TRUE(lines[0].text.ends_with("; the text is kept as " + key + ".damaged")) << lines[0].text;
+        (void)AwaitNow<std::optional<Record>>(storage.Get<Record>(key));
+        EXPECT_FALSE(store->HasKey(key + ".damaged.2")) << "reading it again keeps one copy";
     }
     EXPECT_EQ(AwaitNow<std::optional<Record>>(storage.Get<Record>("good")), (Record{"kept", 2, {}}));
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "service/http/QuorexHttpResponse.h"
 #include "service/model/AccountBindingDtos.h"
 #include "service/model/QuorexCoreConfig.h"
@@ -70,6 +73,13 @@ TEST(RecordJson, AMemberOfTheWrongTypeIsAnErrorThatNamesIt) {
         {R"({"AbGroups":[{"Name":3}]})", "AbGroups: Name"},
         {R"({"EventCounters":{}})", "EventCounters"},
         {R"([1,2])", "expected a JSON object"},
+        // Numbers a cast would make undefined or wrap: a cached configuration is outside input.
+        {R"({"Id":1e30})", "Id: 1e+30 is not a whole number"},
+        {R"({"Id":9223372036854775808})", "Id"},
+        {R"({"Id":-9.3e18})", "Id"},
+        {R"({"ControlDataVersion":2147483648})", "ControlDataVersion"},
+        {R"({"ControlDataVersion":2.5})", "ControlDataVersion"},
+        {R"({"ControlDataVersion":true})", "ControlDataVersion: expected a whole number, found boolean"},
     };
     for (const auto& c : cases) {
         try {
@@ -79,6 +89,20 @@ TEST(RecordJson, AMemberOfTheWrongTypeIsAnErrorThatNamesIt) {
             EXPECT_NE(std::string(error.what()).find(c.names), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(RecordJson, WholeNumbersReadAtTheirLimits) {
+    const QuorexCoreConfig low =
+        Json::parse(
+            R"({"Id":-9223372036854775808,"AppId":9223372036854775807,"ControlDataVersion":-2147483648})")
+            .get<QuorexCoreConfig>();
+    EXPECT_EQ(low.Id, std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(low.AppId, std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(low.ControlDataVersion, std::numeric_limits<std::int32_t>::min());
+    const QuorexCoreConfig written =
+        Json::parse(R"({"Id":5.0,"ControlDataVersion":2147483647})").get<QuorexCoreConfig>();
+    EXPECT_EQ(written.Id, 5) << "a whole number written as a float";
+    EXPECT_EQ(written.ControlDataVersion, 2'147'483'647);
 }
 
 TEST(RecordJson, EnvelopeReadsTheServiceVerdictAndDefaultsData) {
