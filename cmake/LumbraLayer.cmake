@@ -12,6 +12,11 @@ function(lumbra_layer name)
   target_include_directories(lumbra_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(lumbra_${name} PUBLIC ${ARGN})
   target_precompile_headers(lumbra_${name} PRIVATE ${LUMBRA_PRECOMPILED_HEADERS})
+  if(LUMBRA_FUZZ)
+    # Coverage counters let the fuzz targets find their way into the layers' code; the tests
+    # and the fuzz programs' own mains are not instrumented.
+    target_compile_options(lumbra_${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # lumbra_layer_tests(LAYER): one GoogleTest binary per layer from tests/LAYER/**/*.cpp.
