@@ -139,6 +139,48 @@ TEST(Tables, FaultsNameTheTableRowKeyAndCell) {
     EXPECT_THROW(Build(missing), TableError);
 }
 
+// Values that parse but make no sense (negative amounts, a zero time, a weight row that cannot be
+// drawn from, codes outside their lists) are faults of the cell that holds them.
+TEST(Tables, ValuesOutOfTheirRangeAreTableErrorsNamingTheCell) {
+    struct Case {
+        const char* table;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"config", "key\r\nstartSlot,-20\r\n",
+         "(key \"startSlot\"), cell 1: -20 is out of range: a count is 0 or more"},
+        {"config", "key\r\nslotRecoverTime,0\r\n", "(key \"slotRecoverTime\"), cell 1: 0 is out of range"},
+        {"config", "key\r\nslotRecoverLimit,-1\r\n", "a limit is more than 0"},
+        {"level", "key\r\nstep,1,2,101\r\n", "(key \"step\"), cell 3: 101 is out of range"},
+        {"level", "key\r\nlimit,0\r\n", "(key \"limit\"), cell 1"},
+        {"level", "key\r\n4002,100,-1,0,0\r\n", "(key \"4002\"), cell 2: -1 is out of range"},
+        {"slot", "key\r\ncount,1,-2,3\r\n", "(key \"count\"), cell 2"},
+        {"slot", "key\r\nweight1,1,2,3,4,5,6,-7\r\n", "(key \"weight1\"), cell 7: -7 is out of range"},
+        {"slot", "key\r\nweight1,0,0,0,0,0,0,0\r\n", "(key \"weight1\"), cell 1: the weights add up to 0"},
+        {"slot", "key\r\nweight1,2147483647,1,0,0,0,0,0\r\n", "the weights add up to 2147483648"},
+        {"slot", "key\r\nlevelRate,4001,4002,4003,4004,5000\r\n", "cell 5: 5000 is out of range: a level"},
+        {"slot", "key\r\nslotStart,1001,1002,1000,1004\r\n", "cell 3: 1000 is out of range"},
+        {"cannon", "key\r\nchange,1,1001,3\r\n", "(key \"change\"), cell 2: 1001 is out of range"},
+        {"box", "key\r\nweight,-1,1,1\r\n", "(key \"weight\"), cell 1"},
+        {"wheel", "key\r\nwheelStart,4014\r\n", "(key \"wheelStart\"), cell 1: 4014 is out of range"},
+        {"wheel", "key\r\ncountWeight,0,0,0,0,0\r\n", "the weights add up to 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ControlData data = MinimalTables();
+        data[c.table] = c.text;
+        try {
+            Build(data);
+            ADD_FAILURE() << "no error";
+        } catch (const TableError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(std::string("table \"") + c.table + "\""),
+                      std::string::npos);
+        }
+    }
+}
+
 TEST(Tables, ControlDataMustBeAnObjectOfStrings) {
     EXPECT_EQ(ParseControlData(R"({"config":"a,1"})").at("config"), "a,1");
     for (const char* bad : {"", "[1]", "{\"config\":3}", "{\"config\":\"a\"", "null"}) {
