@@ -11,6 +11,7 @@
 #include "game/config/ConfigTable.h"
 #include "game/config/FileManager.h"
 #include "game/config/GameTables.h"
+#include "game/config/PlayableTables.h"
 #include "game/config/TableError.h"
 #include "support/PlayerFixture.h"
 
@@ -177,6 +178,42 @@ TEST(Tables, ValuesOutOfTheirRangeAreTableErrorsNamingTheCell) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
             EXPECT_NE(std::string(error.what()).find(std::string("table \"") + c.table + "\""),
                       std::string::npos);
+        }
+    }
+}
+
+TEST(Tables, WellFormedTablesThatLackWhatADrawNeedsAreNotPlayable) {
+    struct Case {
+        const char* table;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"level", "key\r\nstep,1,2,2\r\n", "table \"level\" is not playable: row \"step\" has 3 entries"},
+        {"slot", "key\r\nlevelRate,4001,4002,4003,4004,4012\r\n", "table \"slot\" is not playable"},
+        {"cannon", "key\r\ncount,1,2,3\r\n", "row \"change\" needs 3 spreads"},
+        {"box", "", "table \"box\" is not playable"},
+        {"wheel", "key\r\nlevelRate,4003,4006,4009,4012\r\nweight1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n",
+         "but there are only 1 weight rows"},
+    };
+    ControlData playable = MinimalTables();
+    playable["level"] = "key\r\nstep,1,2,2,2,2,2,2,2,2,2,2,2,2\r\n";
+    playable["slot"] +=
+        "weight2,1,1,1,1,1,1,1\r\nweight3,1,1,1,1,1,1,1\r\nweight4,1,1,1,1,1,1,1\r\n"
+        "weight5,1,1,1,1,1,1,1\r\n";
+    playable["wheel"] +=
+        "weight2,1,1,1,1,1,1,1,1,1,1,1,1,1\r\nweight3,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n"
+        "weight4,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n";
+    EXPECT_NO_THROW(CheckPlayable(Build(playable)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ControlData data = playable;
+        data[c.table] = c.text;
+        try {
+            CheckPlayable(Build(data));
+            ADD_FAILURE() << "no error";
+        } catch (const TableError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
 }

@@ -133,6 +133,7 @@ void GameData::LoadPlayer() {
     BoxUseTimes.GetValue("boxUse", false);
     WheelUseTimes.GetValue("wheelUse", false);
     TotalSunCount.GetValue("totalSun", false);
+    KeepLevelInRange();
     LoadRecoverState();
     LoadLevelUnlock();
     LoadLottoData();
@@ -165,6 +166,22 @@ void GameData::LoadRecoverState() {
                                "\"); counting spin recovery from now");
         }
     }
+}
+
+void GameData::KeepLevelInRange() {
+    const auto last = static_cast<std::int32_t>(GameConfig.ArcadeCardCount.size()) - 1;
+    const std::int32_t stored = CurrentLevel.Value;
+    if (last < 0 || (stored >= 0 && stored <= last)) {
+        return;
+    }
+    const std::int32_t kept = stored < 0 ? 0 : last;
+    engine::KeyValueStore& store = StoreOf(mPorts);
+    store.SetInt("level.damaged", stored);
+    store.SetInt("level", kept);
+    CurrentLevel.Value = kept;
+    engine::Log::Error(
+        "Stored \"level\" is " + std::to_string(stored) + ", outside 0.." + std::to_string(last) +
+        "; kept aside as \"level.damaged\", the player goes on at level " + std::to_string(kept));
 }
 
 void GameData::LoadLevelUnlock() {

@@ -95,6 +95,9 @@ class GameData {
     void LoadPlayer();
     void LoadRecoverState();
     void LoadLevelUnlock();
+    // A stored level the tables have no cards for is damage: it is kept aside and the nearest
+    // level the tables know is used, so the player state still loads.
+    void KeepLevelInRange();
     void LoadLottoData();
     void MakeRewardLottoData();
     void StoreArcade(int index);
