@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,8 +18,89 @@ namespace QuorexCloud {
 // Wire and stored records keep their members in declaration order, so the ordered flavour.
 using Json = nlohmann::ordered_json;
 
+namespace json_detail {
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class U>
+struct IsOptional<std::optional<U>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class U, class A>
+struct IsVector<std::vector<U, A>> : std::true_type {};
+
+// A JSON number into an integer member. The library's own conversion casts unchecked, which is
+// undefined for a float past the member's range (1e300 into an int); here a number that does not
+// fit, or has a fraction, is an error.
+template <class T>
+void ReadInteger(const Json& value, T& field) {
+    const auto tooBig = [&value] {
+        return std::out_of_range(value.dump() + " does not fit in a " +
+                                 std::to_string(std::numeric_limits<T>::digits + std::is_signed_v<T>) +
+                                 "-bit " + (std::is_signed_v<T> ? "integer" : "unsigned integer"));
+    };
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (!std::in_range<T>(number)) {
+            throw tooBig();
+        }
+        field = static_cast<T>(number);
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (!std::in_range<T>(number)) {
+            throw tooBig();
+        }
+        field = static_cast<T>(number);
+    } else if (value.is_number_float()) {
+        const double number = value.get<double>();
+        const double lowest = static_cast<double>(std::numeric_limits<T>::min());
+        const double pastHighest = std::ldexp(1.0, std::numeric_limits<T>::digits);
+        if (!(number >= lowest && number < pastHighest)) {
+            throw tooBig();
+        }
+        if (std::trunc(number) != number) {
+            throw std::invalid_argument(value.dump() + " is not a whole number");
+        }
+        field = static_cast<T>(number);
+    } else {
+        value.get_to(field);  // the library's error for a value that is no number
+    }
+}
+
+template <class T>
+void ReadValue(const Json& value, T& field) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        ReadInteger(value, field);
+    } else if constexpr (IsOptional<T>::value) {
+        if (value.is_null()) {
+            field.reset();
+        } else {
+            typename T::value_type inner{};
+            ReadValue(value, inner);
+            field = std::move(inner);
+        }
+    } else if constexpr (IsVector<T>::value) {
+        if (!value.is_array()) {
+            throw std::invalid_argument("expected an array, found " + std::string(value.type_name()));
+        }
+        T items;
+        items.reserve(value.size());
+        for (const Json& item : value) {
+            typename T::value_type element{};
+            ReadValue(item, element);
+            items.push_back(std::move(element));
+        }
+        field = std::move(items);
+    } else {
+        value.get_to(field);
+    }
+}
+
+}  // namespace json_detail
+
 // A record member that is missing or null keeps its default, the way a lenient record reader
-// fills an object; a member of the wrong type is an error that names the member.
+// fills an object; a member of the wrong type, or a number that does not fit its member, is an
+// error that names the member.
 template <class T>
 void ReadField(const Json& object, std::string_view name, T& field) {
     if (!object.is_object()) {
@@ -24,7 +111,7 @@ void ReadField(const Json& object, std::string_view name, T& field) {
         return;
     }
     try {
-        found->get_to(field);
+        json_detail::ReadValue(*found, field);
     } catch (const std::exception& error) {
         throw std::invalid_argument(std::string(name) + ": " + error.what());
     }
