@@ -112,7 +112,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey, std::stri
                                 std::optional<CommonEventParameter> commonEventParameters) {
     std::optional<QuorexCoreConfig> defaultConfig;
     try {
-        defaultConfig = Json::parse(configJson).get<QuorexCoreConfig>();
+        defaultConfig = ParseOutsideJson(configJson).get<QuorexCoreConfig>();
     } catch (const std::exception& error) {
         Logger().LogError("Read config from local file error:{0}", error.what());
     }
