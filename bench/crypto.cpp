@@ -54,4 +54,3 @@ void BM_NewUuidV4(benchmark::State& state) {
 BENCHMARK(BM_NewUuidV4);
 
 }  // namespace
-

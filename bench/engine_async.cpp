@@ -68,4 +68,3 @@ void BM_ThreadPoolRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_ThreadPoolRoundTrip)->Arg(1)->Arg(6)->UseRealTime();
 
 }  // namespace
-

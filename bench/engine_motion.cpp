@@ -117,4 +117,3 @@ void BM_Frame2000Nodes300Tweens200Invokes50Triggers(benchmark::State& state) {
 BENCHMARK(BM_Frame2000Nodes300Tweens200Invokes50Triggers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

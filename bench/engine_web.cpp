@@ -72,4 +72,3 @@ void BM_WebClientIdlePump(benchmark::State& state) {
 BENCHMARK(BM_WebClientIdlePump);
 
 }  // namespace
-

@@ -40,4 +40,3 @@ void BM_TypedDispatchTenTargets(benchmark::State& state) {
 BENCHMARK(BM_TypedDispatchTenTargets);
 
 }  // namespace
-

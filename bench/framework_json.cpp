@@ -63,4 +63,3 @@ void BM_NlohmannWrite(benchmark::State& state) {
 BENCHMARK(BM_NlohmannWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

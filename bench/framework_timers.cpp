@@ -34,4 +34,3 @@ void BM_TimerFrameTick(benchmark::State& state) {
 BENCHMARK(BM_TimerFrameTick)->Args({10000, 100})->Args({1000, 100})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

@@ -135,4 +135,3 @@ void BM_HeadlessStartUp(benchmark::State& state) {
 BENCHMARK(BM_HeadlessStartUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -107,4 +107,3 @@ void BM_PipelineEvents(benchmark::State& state) {
 BENCHMARK(BM_PipelineEvents);
 
 }  // namespace
-

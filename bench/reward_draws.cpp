@@ -56,4 +56,3 @@ void BM_SimulatedSpins(benchmark::State& state) {
 BENCHMARK(BM_SimulatedSpins)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

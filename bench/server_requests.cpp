@@ -110,4 +110,3 @@ void BM_SignedConfigRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_SignedConfigRoundTrip)->UseRealTime();
 
 }  // namespace
-

@@ -76,4 +76,3 @@ void BM_SignedRequests(benchmark::State& state) {
 BENCHMARK(BM_SignedRequests)->Arg(1)->Arg(6)->UseRealTime();
 
 }  // namespace
-

@@ -72,4 +72,3 @@ void BM_BareDigests(benchmark::State& state) {
 BENCHMARK(BM_BareDigests);
 
 }  // namespace
-

@@ -91,4 +91,3 @@ void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
 BENCHMARK(BM_ReelFrameSoftwareDrawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

@@ -83,4 +83,3 @@ void BM_WriteFileAtomic(benchmark::State& state) {
 BENCHMARK(BM_WriteFileAtomic)->Arg(4096);
 
 }  // namespace
-

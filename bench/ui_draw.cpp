@@ -105,4 +105,3 @@ void BM_SampleDrawListBuild(benchmark::State& state) {
 BENCHMARK(BM_SampleDrawListBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
