@@ -94,9 +94,9 @@ void GameManager::Awake() {
 
 void GameManager::StartSession() {
     engine::World& world = GetWorld();
-    const std::string config = FileManager::Instance().LoadLocalQuorexConfig(world.Get<engine::Resources>());
+    mShippedConfig = FileManager::Instance().LoadLocalQuorexConfig(world.Get<engine::Resources>());
     GameServices& services = world.Get<GameServices>();
-    services.Session().Start(services.Settings.AppId, services.Settings.AppKey, config,
+    services.Session().Start(services.Settings.AppId, services.Settings.AppKey, mShippedConfig,
                              WhileAlive([this](bool started) { OnSessionStarted(started); }));
 }
 
@@ -108,7 +108,8 @@ void GameManager::OnSessionStarted(bool started) {
     }
     services.Attribution().Start(services.Settings.AttributionKey);
     TimeNow = Utils::GetDateTimeByStamp(services.Session().RemoteUtcTimestamp());
-    mSessionReady = FileManager::Instance().InitQuorexConfig(services.Session().ControlData());
+    mSessionReady = FileManager::Instance().InitQuorexConfig(services.Session().ControlData(), mShippedConfig,
+                                                             services.Store());
     services.Attribution().AttachReporter();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "game/util/Utils.h"
@@ -52,6 +53,8 @@ class GameManager : public engine::Behaviour {
     void SaveStore();
 
     std::unique_ptr<Ports> mPorts;
+    // The shipped service configuration: the session's default and the tables of last resort.
+    std::string mShippedConfig;
     bool mSessionReady = false;
     engine::InvokeId mFullTimer = 0;
 };

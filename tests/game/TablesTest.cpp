@@ -11,6 +11,7 @@
 #include "game/config/ConfigTable.h"
 #include "game/config/FileManager.h"
 #include "game/config/GameTables.h"
+#include "game/config/PlayableTables.h"
 #include "game/config/TableError.h"
 #include "support/PlayerFixture.h"
 
@@ -178,6 +179,84 @@ TEST(Tables, FaultsNameTheTableRowKeyAndCell) {
     ControlData missing = MinimalTables();
     missing.erase("box");
     EXPECT_THROW(Build(missing), TableError);
+}
+
+// Values that parse but make no sense (negative amounts, a zero time, a weight row that cannot be
+// drawn from, codes outside their lists) are faults of the cell that holds them.
+TEST(Tables, ValuesOutOfTheirRangeAreTableErrorsNamingTheCell) {
+    struct Case {
+        const char* table;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"config", "key\r\nstartSlot,-20\r\n",
+         "(key \"startSlot\"), cell 1: -20 is out of range: a count is 0 or more"},
+        {"config", "key\r\nslotRecoverTime,0\r\n", "(key \"slotRecoverTime\"), cell 1: 0 is out of range"},
+        {"config", "key\r\nslotRecoverLimit,-1\r\n", "a limit is more than 0"},
+        {"level", "key\r\nstep,1,2,101\r\n", "(key \"step\"), cell 3: 101 is out of range"},
+        {"level", "key\r\nlimit,0\r\n", "(key \"limit\"), cell 1"},
+        {"level", "key\r\n4002,100,-1,0,0\r\n", "(key \"4002\"), cell 2: -1 is out of range"},
+        {"slot", "key\r\ncount,1,-2,3\r\n", "(key \"count\"), cell 2"},
+        {"slot", "key\r\nweight1,1,2,3,4,5,6,-7\r\n", "(key \"weight1\"), cell 7: -7 is out of range"},
+        {"slot", "key\r\nweight1,0,0,0,0,0,0,0\r\n", "(key \"weight1\"), cell 1: the weights add up to 0"},
+        {"slot", "key\r\nweight1,2147483647,1,0,0,0,0,0\r\n", "the weights add up to 2147483648"},
+        {"slot", "key\r\nlevelRate,4001,4002,4003,4004,5000\r\n", "cell 5: 5000 is out of range: a level"},
+        {"slot", "key\r\nslotStart,1001,1002,1000,1004\r\n", "cell 3: 1000 is out of range"},
+        {"cannon", "key\r\nchange,1,1001,3\r\n", "(key \"change\"), cell 2: 1001 is out of range"},
+        {"box", "key\r\nweight,-1,1,1\r\n", "(key \"weight\"), cell 1"},
+        {"wheel", "key\r\nwheelStart,4014\r\n", "(key \"wheelStart\"), cell 1: 4014 is out of range"},
+        {"wheel", "key\r\ncountWeight,0,0,0,0,0\r\n", "the weights add up to 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ControlData data = MinimalTables();
+        data[c.table] = c.text;
+        try {
+            Build(data);
+            ADD_FAILURE() << "no error";
+        } catch (const TableError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(std::string("table \"") + c.table + "\""),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(Tables, WellFormedTablesThatLackWhatADrawNeedsAreNotPlayable) {
+    struct Case {
+        const char* table;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"level", "key\r\nstep,1,2,2\r\n", "table \"level\" is not playable: row \"step\" has 3 entries"},
+        {"slot", "key\r\nlevelRate,4001,4002,4003,4004,4012\r\n", "table \"slot\" is not playable"},
+        {"cannon", "key\r\ncount,1,2,3\r\n", "row \"change\" needs 3 spreads"},
+        {"box", "", "table \"box\" is not playable"},
+        {"wheel", "key\r\nlevelRate,4003,4006,4009,4012\r\nweight1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n",
+         "but there are only 1 weight rows"},
+    };
+    ControlData playable = MinimalTables();
+    playable["level"] = "key\r\nstep,1,2,2,2,2,2,2,2,2,2,2,2,2\r\n";
+    playable["slot"] +=
+        "weight2,1,1,1,1,1,1,1\r\nweight3,1,1,1,1,1,1,1\r\nweight4,1,1,1,1,1,1,1\r\n"
+        "weight5,1,1,1,1,1,1,1\r\n";
+    playable["wheel"] +=
+        "weight2,1,1,1,1,1,1,1,1,1,1,1,1,1\r\nweight3,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n"
+        "weight4,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n";
+    EXPECT_NO_THROW(CheckPlayable(Build(playable)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ControlData data = playable;
+        data[c.table] = c.text;
+        try {
+            CheckPlayable(Build(data));
+            ADD_FAILURE() << "no error";
+        } catch (const TableError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(Tables, ControlDataMustBeAnObjectOfStrings) {

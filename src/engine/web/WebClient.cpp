@@ -10,7 +10,7 @@
 
 namespace engine {
 
-WebClient::WebClient() {
+WebClient::WebClient(WebClientSettings settings) : mSettings(settings) {
     curl::EnsureGlobalInit();
     mMulti.reset(curl_multi_init());
     if (!mMulti) {
@@ -52,7 +52,7 @@ Task<WebResponse> WebClient::Send(WebRequest request) {
             host = curl::String(raw).get();
         }
     }
-    auto transfer = std::make_unique<WebTransfer>(source);
+    auto transfer = std::make_unique<WebTransfer>(source, mSettings.maxReplyBytes);
     std::string problem = transfer->Prepare(std::move(request), std::move(checked.url), IsLoopbackHost(host));
     if (problem.empty() && curl_multi_add_handle(mMulti.get(), transfer->Handle()) != CURLM_OK) {
         problem = "libcurl refused to start the request";

@@ -17,6 +17,12 @@ namespace engine {
 
 class WebTransfer;
 
+struct WebClientSettings {
+    // A reply whose headers and body together pass this many bytes fails with WebError::TooLarge
+    // as soon as it does, so a runaway or hostile reply cannot take the process's memory.
+    std::size_t maxReplyBytes = 4 * 1024 * 1024;
+};
+
 // HTTP for the engine on libcurl's multi interface. Send starts a request and returns a task
 // for its reply; Pump, called once per frame on the main thread, moves every transfer along
 // without blocking and completes the finished ones right there, so awaiters resume on the main
@@ -29,7 +35,7 @@ class WebClient {
     // Requests beyond this many to one host wait inside the client for a free connection.
     static constexpr long kMaxConnectionsPerHost = 6;
 
-    WebClient();
+    explicit WebClient(WebClientSettings settings = {});
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
@@ -38,10 +44,12 @@ class WebClient {
     void Pump();
 
     std::size_t InFlight() const { return mTransfers.size(); }
+    const WebClientSettings& Settings() const { return mSettings; }
 
   private:
     void Complete(CURL* easy, CURLcode result);
 
+    WebClientSettings mSettings;
     curl::Multi mMulti;
     std::unordered_map<CURL*, std::unique_ptr<WebTransfer>> mTransfers;
     // Reused every frame so a steady frame does not allocate.

@@ -15,6 +15,8 @@ std::string_view WebErrorName(WebError error) {
             return "timed out";
         case WebError::Cancelled:
             return "cancelled";
+        case WebError::TooLarge:
+            return "too large";
         case WebError::Other:
             return "other";
     }

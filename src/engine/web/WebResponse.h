@@ -15,6 +15,8 @@ enum class WebError {
     TimedOut,
     // The client was destroyed while the request was in flight.
     Cancelled,
+    // The reply (headers and body) grew past the client's limit; what arrived was dropped.
+    TooLarge,
     // Anything else: a refused address, a certificate problem, a broken reply.
     Other,
 };

@@ -52,8 +52,8 @@ WebResponse WebFailure(WebError error, std::string message) {
     return response;
 }
 
-WebTransfer::WebTransfer(TaskCompletionSource<WebResponse> source)
-    : mSource(std::move(source)), mEasy(curl_easy_init()) {}
+WebTransfer::WebTransfer(TaskCompletionSource<WebResponse> source, std::size_t maxReplyBytes)
+    : mSource(std::move(source)), mEasy(curl_easy_init()), mMaxReplyBytes(maxReplyBytes) {}
 
 std::string WebTransfer::Prepare(WebRequest request, curl::Url url, bool loopback) {
     if (!mEasy) {
@@ -96,6 +96,10 @@ std::string WebTransfer::Prepare(WebRequest request, curl::Url url, bool loopbac
     ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK;
+    // Refuses a reply that announces too long a body before any of it arrives; bodies without a
+    // length are counted as they come (Admit).
+    ok = ok && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(mMaxReplyBytes)) ==
+                   CURLE_OK;
     if (loopback) {
         // A request to this machine never goes through a proxy from the environment.
         ok = ok && curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
@@ -130,6 +134,15 @@ WebResponse WebTransfer::Finish(CURLcode result) {
     long status = 0;
     curl_easy_getinfo(mEasy.get(), CURLINFO_RESPONSE_CODE, &status);
     mResponse.statusCode = status;
+    if (mTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        mResponse.error = WebError::TooLarge;
+        mResponse.errorMessage =
+            "the reply is larger than the client's limit of " + std::to_string(mMaxReplyBytes) + " bytes";
+        mResponse.body.clear();
+        mResponse.body.shrink_to_fit();
+        mResponse.headers.clear();
+        return std::move(mResponse);
+    }
     mResponse.error = Classify(result);
     if (result != CURLE_OK) {
         mResponse.errorMessage = mErrorText[0] != '\0' ? mErrorText : curl_easy_strerror(result);
@@ -137,11 +150,24 @@ WebResponse WebTransfer::Finish(CURLcode result) {
     return std::move(mResponse);
 }
 
+bool WebTransfer::Admit(std::size_t bytes) {
+    if (bytes > mMaxReplyBytes - mReplyBytes) {
+        mTooLarge = true;
+        return false;
+    }
+    mReplyBytes += bytes;
+    return true;
+}
+
 // Both callbacks are called from inside libcurl, so nothing may escape them; returning a
 // short count makes libcurl fail the transfer instead.
 size_t WebTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
     try {
-        static_cast<WebTransfer*>(self)->mResponse.body.append(data, size * count);
+        auto* transfer = static_cast<WebTransfer*>(self);
+        if (!transfer->Admit(size * count)) {
+            return 0;
+        }
+        transfer->mResponse.body.append(data, size * count);
         return size * count;
     } catch (...) {
         return 0;
@@ -150,7 +176,11 @@ size_t WebTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
 
 size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
     try {
-        auto& headers = static_cast<WebTransfer*>(self)->mResponse.headers;
+        auto* transfer = static_cast<WebTransfer*>(self);
+        if (!transfer->Admit(size * count)) {
+            return 0;
+        }
+        auto& headers = transfer->mResponse.headers;
         const std::string_view line(data, size * count);
         if (line.starts_with("HTTP/")) {
             // A new status line starts another reply (after a redirect or a "100 Continue").

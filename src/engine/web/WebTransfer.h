@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstddef>
 #include <string>
 
 #include "engine/async/TaskCompletionSource.h"
@@ -16,7 +17,8 @@ namespace engine {
 // copied nor moved.
 class WebTransfer {
   public:
-    explicit WebTransfer(TaskCompletionSource<WebResponse> source);
+    // A reply past `maxReplyBytes` (headers and body) fails the transfer with WebError::TooLarge.
+    WebTransfer(TaskCompletionSource<WebResponse> source, std::size_t maxReplyBytes);
     WebTransfer(const WebTransfer&) = delete;
     WebTransfer& operator=(const WebTransfer&) = delete;
 
@@ -33,6 +35,8 @@ class WebTransfer {
   private:
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+    // Counts `bytes` more of the reply; false (and the transfer marked too large) past the limit.
+    bool Admit(std::size_t bytes);
 
     TaskCompletionSource<WebResponse> mSource;
     curl::Easy mEasy;
@@ -40,6 +44,9 @@ class WebTransfer {
     curl::List mHeaders;
     std::string mBody;
     WebResponse mResponse;
+    std::size_t mMaxReplyBytes;
+    std::size_t mReplyBytes = 0;
+    bool mTooLarge = false;
     char mErrorText[CURL_ERROR_SIZE] = {};
 };
 

@@ -74,7 +74,7 @@ void ConfigTable::Fail(const TableRow& row, std::size_t cell, std::string_view p
                      "\"), cell " + std::to_string(cell) + ": " + std::string(problem));
 }
 
-std::int32_t ConfigTable::Int(const TableRow& row, std::size_t cell) const {
+std::int32_t ConfigTable::Int(const TableRow& row, std::size_t cell, const CellRange& range) const {
     if (cell >= row.cells.size()) {
         Fail(row, cell, "missing; the row has only " + std::to_string(row.cells.size()) + " cells");
     }
@@ -96,14 +96,18 @@ std::int32_t ConfigTable::Int(const TableRow& row, std::size_t cell) const {
     if (error == std::errc::result_out_of_range) {
         Fail(row, cell, "\"" + row.cells[cell] + "\" does not fit in 32 bits");
     }
+    if (value < range.min || value > range.max) {
+        Fail(row, cell, std::to_string(value) + " is out of range: " + range.rule);
+    }
     return value;
 }
 
-std::vector<std::int32_t> ConfigTable::Ints(const TableRow& row, std::size_t first, std::size_t last) const {
+std::vector<std::int32_t> ConfigTable::Ints(const TableRow& row, std::size_t first, std::size_t last,
+                                            const CellRange& range) const {
     std::vector<std::int32_t> values;
     values.reserve(last - first + 1);
     for (std::size_t cell = first; cell <= last; ++cell) {
-        values.push_back(Int(row, cell));
+        values.push_back(Int(row, cell, range));
     }
     return values;
 }

@@ -5,8 +5,9 @@
 #include "game/config/GameTables.h"
 
 namespace engine {
+class KeyValueStore;
 class Resources;
-}
+}  // namespace engine
 
 namespace lumbra {
 
@@ -15,6 +16,8 @@ namespace lumbra {
 class FileManager {
   public:
     static constexpr const char* configPath_Quorex = "Config/Trovana";
+    // The control data of the last tables that applied, kept to fall back to.
+    static constexpr const char* controlDataCacheKey = "controlDataCache";
 
     static FileManager& Instance();
 
@@ -28,6 +31,14 @@ class FileManager {
     bool InitQuorexConfig(const ControlData& data);
     // The same from the control-data text the service client hands out.
     bool InitQuorexConfig(const std::string& controlDataJson);
+    // The start-up's way: the service's control data if its tables build and are playable (they
+    // are then kept in `store` as the cached tables), else the cached tables, else those of the
+    // shipped configuration. Each refusal is logged with its reason, and so is the source used.
+    bool InitQuorexConfig(const std::string& serviceControlData, const std::string& shippedConfigJson,
+                          engine::KeyValueStore& store);
+
+  private:
+    bool Apply(GameTables tables);
 };
 
 }  // namespace lumbra

@@ -27,22 +27,42 @@ bool Contains(const std::string& key, std::string_view part) {
     return key.find(part) != std::string::npos;
 }
 
+// A draw picks by the running sum of a row, so the sum must be positive and fit a draw's roll.
+void CheckWeightSum(const ConfigTable& table, const TableRow& row, const std::vector<std::int32_t>& weights) {
+    std::int64_t sum = 0;
+    for (std::int32_t weight : weights) {
+        sum += weight;
+    }
+    if (sum <= 0 || sum > INT32_MAX) {
+        table.Fail(row, 1,
+                   "the weights add up to " + std::to_string(sum) + "; a weight row adds up to 1 to " +
+                       std::to_string(INT32_MAX));
+    }
+}
+
+std::vector<std::int32_t> WeightRow(const ConfigTable& table, const TableRow& row, std::size_t last) {
+    std::vector<std::int32_t> weights = table.Ints(row, 1, last, kWeight);
+    CheckWeightSum(table, row, weights);
+    return weights;
+}
+
 void ApplyLevel(const ConfigTable& table, GameTables& tables) {
     std::vector<std::vector<LevelUnlockCost>> steps(kLevelCount);
     std::vector<std::int32_t> cardCounts;
     for (const TableRow& row : table.Rows()) {
         const std::string& key = row.Key();
         if (key == "step" && row.cells.size() >= 2) {
-            const auto cells = table.Ints(row, 1, row.cells.size() - 1);
+            const auto cells = table.Ints(row, 1, row.cells.size() - 1, kCardCount);
             cardCounts.insert(cardCounts.end(), cells.begin(), cells.end());
         }
         if (key == "limit") {
-            tables.Rewards.SpecialBallLimit = table.Int(row, 1);
+            tables.Rewards.SpecialBallLimit = table.Int(row, 1, kLimit);
         }
         for (std::int32_t code = kFirstLevelCode; code < kFirstLevelCode + kLevelCount; ++code) {
             if (Contains(key, std::to_string(code))) {
-                steps[code - kFirstLevelCode].push_back(LevelUnlockCost{
-                    table.Int(row, 1), table.Int(row, 2), table.Int(row, 3), table.Int(row, 4)});
+                steps[code - kFirstLevelCode].push_back(
+                    LevelUnlockCost{table.Int(row, 1, kCount), table.Int(row, 2, kCount),
+                                    table.Int(row, 3, kCount), table.Int(row, 4, kCount)});
             }
         }
     }
@@ -51,27 +71,33 @@ void ApplyLevel(const ConfigTable& table, GameTables& tables) {
 }
 
 void ApplyConfig(const ConfigTable& table, GameConfig& config) {
-    const std::array<std::pair<const char*, std::int32_t GameConfig::*>, 15> fields{{
-        {"startSlot", &GameConfig::StartSpin},
-        {"slotRecoverTime", &GameConfig::RecoverTime},
-        {"slotRecoverLimit", &GameConfig::RecoverLimit},
-        {"adRecoverSlot", &GameConfig::RecoverCount},
-        {"dailyCount", &GameConfig::DailyLottoCost},
-        {"weeklyCount", &GameConfig::WeekLottoCost},
-        {"levelReward", &GameConfig::LevelReward},
-        {"bullet", &GameConfig::CannonCountBase},
-        {"adBullet", &GameConfig::ADCannonCount},
-        {"insertCd", &GameConfig::InsertAdCD},
-        {"adLimit", &GameConfig::AdLimit},
-        {"drawDailyReward", &GameConfig::DailyLottoReward},
-        {"drawDailyWinner", &GameConfig::DailyLottoWinner},
-        {"drawWeeklyReward", &GameConfig::WeekLottoReward},
-        {"drawWeeklyWinner", &GameConfig::WeekLottoWinner},
+    struct Field {
+        const char* key;
+        std::int32_t GameConfig::*field;
+        const CellRange& range;
+    };
+    // Times and limits divide or bound a loop, so they must be positive; the rest are amounts.
+    const std::array<Field, 15> fields{{
+        {"startSlot", &GameConfig::StartSpin, kCount},
+        {"slotRecoverTime", &GameConfig::RecoverTime, kLimit},
+        {"slotRecoverLimit", &GameConfig::RecoverLimit, kLimit},
+        {"adRecoverSlot", &GameConfig::RecoverCount, kCount},
+        {"dailyCount", &GameConfig::DailyLottoCost, kCount},
+        {"weeklyCount", &GameConfig::WeekLottoCost, kCount},
+        {"levelReward", &GameConfig::LevelReward, kCount},
+        {"bullet", &GameConfig::CannonCountBase, kCount},
+        {"adBullet", &GameConfig::ADCannonCount, kCount},
+        {"insertCd", &GameConfig::InsertAdCD, kCount},
+        {"adLimit", &GameConfig::AdLimit, kLimit},
+        {"drawDailyReward", &GameConfig::DailyLottoReward, kCount},
+        {"drawDailyWinner", &GameConfig::DailyLottoWinner, kCount},
+        {"drawWeeklyReward", &GameConfig::WeekLottoReward, kCount},
+        {"drawWeeklyWinner", &GameConfig::WeekLottoWinner, kCount},
     }};
     for (const TableRow& row : table.Rows()) {
-        for (const auto& [key, field] : fields) {
-            if (row.Key() == key) {
-                config.*field = table.Int(row, 1);
+        for (const Field& field : fields) {
+            if (row.Key() == field.key) {
+                config.*field.field = table.Int(row, 1, field.range);
             }
         }
     }
@@ -84,16 +110,16 @@ void ApplySlot(const ConfigTable& table, GameRewardManager& rewards) {
     for (const TableRow& row : table.Rows()) {
         const std::string& key = row.Key();
         if (key == "count") {
-            rewards.SmallCoinValue = table.Int(row, 1);
-            rewards.MiddleCoinValue = table.Int(row, 2);
-            rewards.BigCoinValue = table.Int(row, 3);
+            rewards.SmallCoinValue = table.Int(row, 1, kCount);
+            rewards.MiddleCoinValue = table.Int(row, 2, kCount);
+            rewards.BigCoinValue = table.Int(row, 3, kCount);
         } else if (Contains(key, "weight")) {
-            weights.push_back(table.Ints(row, 1, 7));
+            weights.push_back(WeightRow(table, row, 7));
         } else if (key == "levelRate") {
-            const auto cells = table.Ints(row, 1, 5);
+            const auto cells = table.Ints(row, 1, 5, kLevelCode);
             levelRate.insert(levelRate.end(), cells.begin(), cells.end());
         } else if (key == "slotStart") {
-            for (std::int32_t symbol : table.Ints(row, 1, 4)) {
+            for (std::int32_t symbol : table.Ints(row, 1, 4, kSlotSymbol)) {
                 start.push_back(symbol - kFirstSlotSymbol);
             }
         }
@@ -103,9 +129,9 @@ void ApplySlot(const ConfigTable& table, GameRewardManager& rewards) {
     rewards.OriginalSlots = std::move(start);
 }
 
-void AppendCells(const ConfigTable& table, const TableRow& row, std::size_t last,
+void AppendCells(const ConfigTable& table, const TableRow& row, std::size_t last, const CellRange& range,
                  std::vector<std::int32_t>& into) {
-    const auto cells = table.Ints(row, 1, last);
+    const auto cells = table.Ints(row, 1, last, range);
     into.insert(into.end(), cells.begin(), cells.end());
 }
 
@@ -114,9 +140,9 @@ void ApplyCannon(const ConfigTable& table, GameRewardManager& rewards) {
     std::vector<std::int32_t> floating;
     for (const TableRow& row : table.Rows()) {
         if (row.Key() == "count") {
-            AppendCells(table, row, 3, values);
+            AppendCells(table, row, 3, kCount, values);
         } else if (row.Key() == "change") {
-            AppendCells(table, row, 3, floating);
+            AppendCells(table, row, 3, kSpread, floating);
         }
     }
     rewards.CannonValue = std::move(values);
@@ -129,11 +155,12 @@ void ApplyBox(const ConfigTable& table, GameRewardManager& rewards) {
     std::vector<std::int32_t> floating;
     for (const TableRow& row : table.Rows()) {
         if (row.Key() == "weight") {
-            AppendCells(table, row, 3, weight);
+            const auto cells = WeightRow(table, row, 3);
+            weight.insert(weight.end(), cells.begin(), cells.end());
         } else if (row.Key() == "count") {
-            AppendCells(table, row, 3, value);
+            AppendCells(table, row, 3, kCount, value);
         } else if (row.Key() == "change") {
-            AppendCells(table, row, 3, floating);
+            AppendCells(table, row, 3, kSpread, floating);
         }
     }
     rewards.BoxWeight = std::move(weight);
@@ -148,22 +175,23 @@ void ApplyWheel(const ConfigTable& table, GameRewardManager& rewards) {
     for (const TableRow& row : table.Rows()) {
         const std::string& key = row.Key();
         if (key == "levelRate") {
-            AppendCells(table, row, 4, levelRate);
+            AppendCells(table, row, 4, kLevelCode, levelRate);
         }
         // Case-sensitive on purpose: "countWeight" is the multiplier row, not a prize row.
         if (Contains(key, "weight")) {
-            weights.push_back(table.Ints(row, 1, 13));
+            weights.push_back(WeightRow(table, row, 13));
         }
         if (key == "countWeight") {
             for (std::size_t cell : {1, 4, 3, 2, 5}) {
-                multi.push_back(table.Int(row, cell));
+                multi.push_back(table.Int(row, cell, kWeight));
             }
+            CheckWeightSum(table, row, multi);
         }
         if (key == "wheelStart") {
-            rewards.OriWheelResult = table.Int(row, 1) - kWheelPrizeBase;
+            rewards.OriWheelResult = table.Int(row, 1, kWheelPrize) - kWheelPrizeBase;
         }
         if (key == "wheelStartCount") {
-            rewards.OriWheelMulti = table.Int(row, 1);
+            rewards.OriWheelMulti = table.Int(row, 1, kCount);
         }
     }
     rewards.WheelLevelRate = std::move(levelRate);

@@ -217,7 +217,11 @@ void GameData::CheckStoredCounts() {
                             "wheelUse", "totalSun"}) {
         records.Int(key, kCount, 0, Presence::Expected);
     }
-    records.Int("level", kLevelIndex, 0, Presence::Expected);
+    // A level past either end of the ladder goes on at that end: the nearest the player can have
+    // reached keeps the most of their progress.
+    const std::optional<std::int32_t> level = StoreOf(mPorts).TryGetInt("level");
+    records.Int("level", kLevelIndex, level && *level > kLevelIndex.max ? kLevelIndex.max : 0,
+                Presence::Expected);
     for (int kind = 0; kind < kArcadeKinds; ++kind) {
         records.Int(ArcadeKey(kind), kCount, 0, Presence::Expected);
     }
@@ -238,6 +242,7 @@ void GameData::LoadPlayer() {
     BoxUseTimes.GetValue("boxUse", false);
     WheelUseTimes.GetValue("wheelUse", false);
     TotalSunCount.GetValue("totalSun", false);
+    KeepLevelInRange();
     LoadRecoverState();
     LoadLevelUnlock();
     LoadLottoData();
@@ -284,6 +289,22 @@ void GameData::LoadRecoverState() {
         return;
     }
     store.SetString("recoverStamp", std::to_string(RecoverSpinStamp));
+}
+
+void GameData::KeepLevelInRange() {
+    const auto last = static_cast<std::int32_t>(GameConfig.ArcadeCardCount.size()) - 1;
+    const std::int32_t stored = CurrentLevel.Value;
+    if (last < 0 || (stored >= 0 && stored <= last)) {
+        return;
+    }
+    const std::int32_t kept = stored < 0 ? 0 : last;
+    engine::KeyValueStore& store = StoreOf(mPorts);
+    // Kept aside like any damaged record, so an earlier copy is never overwritten.
+    PlayerRecords(store).Damaged(
+        "level", "is " + std::to_string(stored) + ", outside the tables' levels 0.." + std::to_string(last),
+        "the player goes on at level " + std::to_string(kept));
+    store.SetInt("level", kept);
+    CurrentLevel.Value = kept;
 }
 
 void GameData::LoadLevelUnlock() {

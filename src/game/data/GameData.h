@@ -102,6 +102,9 @@ class GameData {
     void LoadLevelUnlock();
     // Empty when the stored card state fits the current level; else what does not fit.
     std::string FitsCurrentLevel(const lumbra::LevelUnlockData& data) const;
+    // A stored level the tables have no cards for is damage: it is kept aside and the nearest
+    // level the tables know is used, so the player state still loads.
+    void KeepLevelInRange();
     void LoadLottoData();
     void MakeRewardLottoData();
     void StoreArcade(int index);

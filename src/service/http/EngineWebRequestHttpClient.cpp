@@ -57,9 +57,14 @@ engine::Task<HttpOriginalResponse<std::string>> EngineWebRequestHttpClient::Requ
     engine::WebResponse reply = co_await mWeb.Send(std::move(web));
     HttpOriginalResponse<std::string> response;
     if (!reply.Succeeded()) {
-        response.StatusCode = reply.statusCode == 0 ? -1 : static_cast<int>(reply.statusCode);
-        response.StatusMessage =
-            reply.errorMessage.empty() ? std::string(engine::WebErrorName(reply.error)) : reply.errorMessage;
+        // A transfer that broke off (a time-out in the middle of a 200, a reply past the size
+        // limit) has no usable body, so it must not pass for a 2xx that the parser then chokes on.
+        const bool errorStatus = reply.statusCode >= 300 && reply.statusCode <= 599;
+        response.StatusCode = errorStatus ? static_cast<int>(reply.statusCode) : -1;
+        response.StatusMessage = std::string(engine::WebErrorName(reply.error));
+        if (!reply.errorMessage.empty()) {
+            response.StatusMessage += ": " + reply.errorMessage;
+        }
     } else if (reply.statusCode >= 200 && reply.statusCode < 300) {
         response.StatusCode = 200;
         response.Body = std::move(reply.body);

@@ -48,7 +48,7 @@ class IHttpClient {
         response.StatusCode = raw.StatusCode;
         response.StatusMessage = std::move(raw.StatusMessage);
         if (raw.StatusCode == 200) {
-            Json::parse(raw.Body).get_to(response.Body);
+            ParseOutsideJson(raw.Body).get_to(response.Body);
         }
         co_return response;
     }

@@ -15,7 +15,7 @@ std::optional<QuorexCoreConfig> ConfigCacheFile::Read() {
         if (!text) {
             return std::nullopt;
         }
-        return Json::parse(*text).get<QuorexCoreConfig>();
+        return ParseOutsideJson(*text).get<QuorexCoreConfig>();
     } catch (const std::exception& error) {
         Logger().LogError("Read config from file error, file:{0}\nmessge:{1}", mPath.string(), error.what());
         return std::nullopt;

@@ -112,7 +112,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey, std::stri
                                 std::optional<CommonEventParameter> commonEventParameters) {
     std::optional<QuorexCoreConfig> defaultConfig;
     try {
-        defaultConfig = Json::parse(configJson).get<QuorexCoreConfig>();
+        defaultConfig = ParseOutsideJson(configJson).get<QuorexCoreConfig>();
     } catch (const std::exception& error) {
         Logger().LogError("Read config from local file error:{0}", error.what());
     }
@@ -176,7 +176,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
         co_return;
     }
     if (reply.IsSuccessful) {
-        mDeltaTimestamp = reply.DeltaTimestamp();
+        TakeServiceClock(reply.Timestamp, reply.DeltaTimestamp());
     }
     if (!mQuorexData) {
         mQuorexData.emplace();
@@ -379,6 +379,17 @@ std::int64_t Quorex::LocalUtcTimestamp() const {
     return ServiceClock::UtcNowMilliseconds();
 }
 
+void Quorex::TakeServiceClock(std::int64_t timestamp, std::optional<std::int64_t> delta) {
+    if (!delta) {
+        Logger().LogError(
+            "Ignored the service time stamp {0}: it is not between 2000 and 2200; the service clock "
+            "stays as it was",
+            timestamp);
+        return;
+    }
+    mDeltaTimestamp = *delta;
+}
+
 std::int64_t Quorex::RemoteUtcTimestamp() const {
     return ServiceClock::UtcNowMilliseconds() + mDeltaTimestamp;
 }
@@ -465,7 +476,7 @@ engine::Task<QuorexHttpResponse<ThirdPartyBindResponseInfo>> Quorex::ThirdPartyB
 
     auto reply = co_await mHttp.Post<ThirdPartyBindResponseInfo>(url, request);
     if (reply.Code == 200 && reply.IsSuccessful) {
-        mDeltaTimestamp = reply.DeltaTimestamp();
+        TakeServiceClock(reply.Timestamp, reply.DeltaTimestamp());
         if (type == kDeviceType) {
             mQuorexId = reply.Data.AccountId;
         }

@@ -142,6 +142,8 @@ class Quorex : public BrevonBase {
     engine::Task<void> WriteRecord(QuorexData record);
     void StoreSessionIn(QuorexData& record) const;
     void RaiseInitialSuccessed(const std::string& accountId);
+    // Takes the service clock from a reply unless its time stamp is outside the sane window.
+    void TakeServiceClock(std::int64_t timestamp, std::optional<std::int64_t> delta);
     void ScheduleInitRetry(std::string appId, std::string appKey,
                            std::optional<QuorexCoreConfig> defaultConfig,
                            std::optional<CommonEventParameter> commonEventParameters);

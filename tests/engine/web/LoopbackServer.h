@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,6 +17,10 @@ namespace engine::testing {
 //   /status/<code>  that status
 //   /slow           answers only after ten seconds (or when the server stops)
 //   /to-http        a redirect to plain http
+//   /bytes/<n>      a 200 of n bytes with its length announced
+//   /chunked/<n>    a 200 of n bytes in 64 KB chunks with no length announced; BytesServed()
+//                   tells how much of it the server actually handed to the connection
+//   /stall-body     a 200 with a first chunk of its body, then nothing until the server stops
 class LoopbackServer {
   public:
     LoopbackServer() {
@@ -39,6 +45,38 @@ class LoopbackServer {
         mServer.Get("/to-http", [this](const httplib::Request&, httplib::Response& response) {
             response.set_redirect(Url("/echo"));
         });
+        mServer.Get(R"(/bytes/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(std::string(std::stoull(request.matches[1]), 'x'), "application/json");
+        });
+        mServer.Get(
+            R"(/chunked/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
+                const std::size_t total = std::stoull(request.matches[1]);
+                response.set_chunked_content_provider(
+                    "application/json", [this, total](std::size_t offset, httplib::DataSink& sink) {
+                        if (offset >= total) {
+                            sink.done();
+                            return true;
+                        }
+                        const std::string chunk(std::min<std::size_t>(64 * 1024, total - offset), 'x');
+                        if (!sink.write(chunk.data(), chunk.size())) {
+                            return false;
+                        }
+                        mBytesServed += chunk.size();
+                        return true;
+                    });
+            });
+        mServer.Get("/stall-body", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "application/json", [this](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        const std::string start = "{\"Code\":200,";
+                        return sink.write(start.data(), start.size());
+                    }
+                    std::unique_lock lock(mMutex);
+                    mWake.wait_for(lock, std::chrono::seconds(10), [this] { return mStopping; });
+                    return false;
+                });
+        });
         // Without it the server's split writes meet delayed acknowledgements and replies stall.
         mServer.set_tcp_nodelay(true);
         mPort = mServer.bind_to_any_port("127.0.0.1");
@@ -60,6 +98,7 @@ class LoopbackServer {
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int Port() const { return mPort; }
+    std::size_t BytesServed() const { return mBytesServed; }
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(mPort) + path;
     }
@@ -71,6 +110,7 @@ class LoopbackServer {
     std::mutex mMutex;
     std::condition_variable mWake;
     bool mStopping = false;
+    std::atomic<std::size_t> mBytesServed = 0;
 };
 
 }  // namespace engine::testing

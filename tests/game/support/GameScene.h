@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ class ScriptedSession : public IServiceSession {
     }
     SessionWait Waiting() const override { return Wait; }
     std::int64_t RemoteUtcTimestamp() const override { return NowMs ? NowMs() : 0; }
-    std::string ControlData() override { return mControlData; }
+    std::string ControlData() override { return ServiceControlData ? *ServiceControlData : mControlData; }
     bool IsOrganic() const override { return Organic; }
     void LogEvent(const std::string& name) override { Events.push_back(name); }
     void AddAsset(const std::string& code, std::int32_t amount) override {
@@ -58,6 +59,8 @@ class ScriptedSession : public IServiceSession {
     bool CompleteAtOnce = true;
     SessionWait Wait;
     bool Organic = false;
+    // What the service hands out instead of the shipped configuration's control data.
+    std::optional<std::string> ServiceControlData;
     int Starts = 0;
     std::function<std::int64_t()> NowMs;
     std::vector<std::string> Events;

@@ -74,7 +74,7 @@ TEST(RecordJson, AMemberOfTheWrongTypeIsAnErrorThatNamesIt) {
         {R"({"EventCounters":{}})", "EventCounters"},
         {R"([1,2])", "expected a JSON object"},
         // Numbers a cast would make undefined or wrap: a cached configuration is outside input.
-        {R"({"Id":1e30})", "Id: 1e+30 is not a whole number"},
+        {R"({"Id":1e30})", "Id: 1e+30 does not fit in a 64-bit integer"},
         {R"({"Id":9223372036854775808})", "Id"},
         {R"({"Id":-9.3e18})", "Id"},
         {R"({"ControlDataVersion":2147483648})", "ControlDataVersion"},
@@ -103,6 +103,38 @@ TEST(RecordJson, WholeNumbersReadAtTheirLimits) {
         Json::parse(R"({"Id":5.0,"ControlDataVersion":2147483647})").get<QuorexCoreConfig>();
     EXPECT_EQ(written.Id, 5) << "a whole number written as a float";
     EXPECT_EQ(written.ControlDataVersion, 2'147'483'647);
+}
+
+// A number that does not fit its member is as wrong as a string there; converting it anyway was
+// undefined (1e300 into an int) or silently wrapped (2^32 into an int).
+TEST(RecordJson, ANumberThatDoesNotFitItsMemberIsAnErrorThatNamesIt) {
+    const struct {
+        const char* json;
+        const char* names;
+    } cases[] = {
+        {R"({"ControlDataVersion":1e300})", "ControlDataVersion: 1e+300 does not fit in a 32-bit integer"},
+        {R"({"ControlDataVersion":4294967296})", "ControlDataVersion: 4294967296 does not fit"},
+        {R"({"ControlDataVersion":-2147483649})", "ControlDataVersion"},
+        {R"({"ControlDataVersion":2.5})", "ControlDataVersion: 2.5 is not a whole number"},
+        {R"({"Id":1e30})", "Id: 1e+30 does not fit in a 64-bit integer"},
+        {R"({"Id":18446744073709551615})", "Id: 18446744073709551615 does not fit"},
+        {R"({"AbGroups":[{"Name":"a","Time":-1e300}]})", "AbGroups: Time"},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)Json::parse(c.json).get<QuorexCoreConfig>();
+            ADD_FAILURE() << "accepted " << c.json;
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.names), std::string::npos) << error.what();
+        }
+    }
+    const auto fits =
+        Json::parse(R"({"ControlDataVersion":7.0,"Id":-9223372036854775808})").get<QuorexCoreConfig>();
+    EXPECT_EQ(fits.ControlDataVersion, 7) << "a whole number written as a float still reads";
+    EXPECT_EQ(fits.Id, INT64_MIN);
+    EXPECT_THROW((void)Json::parse(R"({"Code":1e300,"IsSuccessful":true})").get<QuorexHttpResponse<Json>>(),
+                 std::exception)
+        << "a reply whose code does not fit is a malformed reply";
 }
 
 TEST(RecordJson, EnvelopeReadsTheServiceVerdictAndDefaultsData) {
