@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/ProcessContext.h"
 #include "game/config/GameTables.h"
 #include "game/config/PlayableTables.h"
 #include "game/config/TableError.h"
@@ -67,6 +68,8 @@ void CheckRanges(const lumbra::GameTables& tables) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Each input runs as a program of its own would: in a fresh process context.
+    engine::ProcessContext context;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         lumbra::ControlData controlData;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessContext.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/GameManager.h"
 #include "game/data/GameData.h"
@@ -92,6 +93,8 @@ Loaded Start(engine::KeyValueStore& store, lumbra::RandomSource& random) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Each input runs as a program of its own would: in a fresh process context.
+    engine::ProcessContext context;
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
     lumbra::GameManager::TimeNow = lumbra::Utils::GetDateTimeByStamp(kNowMs);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessContext.h"
 #include "service/http/HttpUtility.h"
 #include "service/model/AccountBindingDtos.h"
 #include "service/model/QuorexCoreConfig.h"
@@ -48,6 +49,8 @@ QuorexCloud::QuorexHttpResponse<T> Read(QuorexCloud::HttpUtility& http) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Each input runs as a program of its own would: in a fresh process context.
+    engine::ProcessContext context;
     static const bool quiet = [] {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
         return true;
