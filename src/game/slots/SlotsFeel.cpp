@@ -84,8 +84,9 @@ void SlotsFeel::Update() {
         if (now >= mGlowUntil) {
             mGlow->GetGameObject().SetActive(false);
         } else {
+            // The line breathes in thickness, staying solid so it reads as lit over any symbol.
             const double wave = std::sin(now * kGlowPulseHz * 2 * std::numbers::pi);
-            mGlow->SetAlpha(static_cast<float>(0.7 + 0.3 * wave));
+            mGlow->GetTransform().localScale.y = static_cast<float>(1 + kGlowSwell * wave);
         }
     }
     // Out of spins only counts once the player state is loaded, and never mid-spin (the stock is
@@ -163,7 +164,7 @@ void SlotsFeel::LightPayLine() {
         return;
     }
     mGlowUntil = GetWorld().GetClock().Time() + kWinShowSeconds;
-    mGlow->SetAlpha(1);
+    mGlow->GetTransform().localScale.y = 1;
     mGlow->GetGameObject().SetActive(true);
 }
 

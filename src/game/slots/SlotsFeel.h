@@ -25,6 +25,7 @@ class SlotsFeel : public engine::Behaviour {
     static constexpr double kPopSeconds = 0.35;
     static constexpr float kPopFrom = 0.4f;
     static constexpr double kGlowPulseHz = 2.5;
+    static constexpr double kGlowSwell = 0.35;  // share of its thickness the lit line breathes by
     static constexpr engine::Color kSpinDimmed{0.29f, 0.27f, 0.38f, 1};
     static constexpr engine::Color kLabelDimmed{0.55f, 0.53f, 0.65f, 1};
 
