@@ -141,8 +141,10 @@ void SlotsFeel::ShowBanner(const char* title, const std::string& amount, WinTier
     mBanner->GetTransform().sizeDelta = look.size;
     mTitle->SetText(title);
     mTitle->SetFontSize(look.titleSize);
+    mTitle->GetTransform().localPosition.y = look.size.y * kTitleAt;
     mAmount->SetText(amount);
     mAmount->SetFontSize(look.amountSize);
+    mAmount->GetTransform().localPosition.y = look.size.y * kAmountAt;
     mBanner->SetActive(true);
     auto& tweens = GetWorld().Get<engine::TweenSystem>();
     tweens.KillAll(*mBanner);

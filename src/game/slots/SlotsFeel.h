@@ -24,6 +24,10 @@ class SlotsFeel : public engine::Behaviour {
     static constexpr double kWinShowSeconds = 2.2;
     static constexpr double kPopSeconds = 0.35;
     static constexpr float kPopFrom = 0.4f;
+    // Where the title and the amount sit, as shares of the banner's height from its middle, so
+    // that the two lines keep apart at every size.
+    static constexpr float kTitleAt = 0.25f;
+    static constexpr float kAmountAt = -0.14f;
     static constexpr double kGlowPulseHz = 2.5;
     static constexpr double kGlowSwell = 0.35;  // share of its thickness the lit line breathes by
     static constexpr engine::Color kSpinDimmed{0.29f, 0.27f, 0.38f, 1};
