@@ -10,6 +10,7 @@
 #include "game/main/SpreadCoin.h"
 #include "game/slots/Cell.h"
 #include "game/slots/Reel.h"
+#include "game/slots/SlotsFeel.h"
 #include "game/slots/SlotsManager.h"
 #include "game/slots/SlotsPanel.h"
 #include "game/ui/ChangeScenePanel.h"
@@ -45,6 +46,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<SlotsPanel>(registry, "SlotsPanel");
     RegisterPlain<SlotsManager>(registry, "SlotsManager");
     RegisterPlain<Reel>(registry, "Reel");
+    RegisterPlain<SlotsFeel>(registry, "SlotsFeel");
     RegisterPlain<Cell>(registry, "Cell");
     RegisterPlain<SpreadCoin>(registry, "SpreadCoin");
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {

@@ -11,6 +11,17 @@
 
 namespace lumbra {
 
+engine::Vec3 SpreadCoin::ArcPoint(engine::Vec3 from, engine::Vec3 to, float t) {
+    // A quadratic curve whose control point stands off the straight line's middle, always to the
+    // same side, so the burst sweeps round in one arc instead of converging in straight lines.
+    const engine::Vec3 middle{(from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2};
+    const engine::Vec3 control{middle.x - (to.y - from.y) * kArcBow, middle.y + (to.x - from.x) * kArcBow,
+                               middle.z};
+    const float u = 1 - t;
+    const auto mix = [u, t](float a, float b, float c) { return u * u * a + 2 * u * t * b + t * t * c; };
+    return {mix(from.x, control.x, to.x), mix(from.y, control.y, to.y), mix(from.z, control.z, to.z)};
+}
+
 void SpreadCoin::StartFly() {
     auto& tweens = GetWorld().Get<engine::TweenSystem>();
     tweens.KillAll(GetGameObject());
@@ -30,9 +41,16 @@ void SpreadCoin::StartFly() {
     tweens.LocalMove(GetGameObject(), originalPos + mBurst, kBurstSeconds)
         .SetEase(engine::Ease::OutCubic)
         .OnComplete([this] {
+            mFlight = 0;
+            const engine::Vec3 from = GetTransform().localPosition;
             GetWorld()
                 .Get<engine::TweenSystem>()
-                .LocalMove(GetGameObject(), endPos, kFlySeconds)
+                .Float([this] { return mFlight; },
+                       [this, from](float t) {
+                           mFlight = t;
+                           GetTransform().localPosition = ArcPoint(from, endPos, t);
+                       },
+                       1, kFlySeconds, &GetGameObject())
                 .SetEase(engine::Ease::InCubic);
             Invoke([this] { GetGameObject().SetActive(false); }, kHideAfter);
         });

@@ -1,5 +1,6 @@
 #include "game/slots/Reel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -13,6 +14,26 @@ namespace lumbra {
 namespace {
 
 constexpr float kCellSpacing = Reel::TotalHeight / 3;
+
+// How far the landing has gone after `t` of its `seconds`: an ease-out whose power makes it start
+// at the run's speed, past the end by the bounce depth, then a smooth spring back onto it.
+struct LandingCurve {
+    float distance;
+    double seconds;
+
+    float At(double t) const {
+        const double bounce = std::min(Reel::kBounceSeconds, seconds / 2);
+        const double main = seconds - bounce;
+        const double far = distance + Reel::kBounceDepth;
+        if (t < main) {
+            const double runSpeed = Reel::TotalHeight / Reel::linerDeltaTime;
+            const double power = std::clamp(runSpeed * main / far, 1.5, 4.0);
+            return static_cast<float>(far * (1 - std::pow(1 - t / main, power)));
+        }
+        const double s = std::min(1.0, (t - main) / bounce);
+        return static_cast<float>(distance + Reel::kBounceDepth * (1 - s * s * (3 - 2 * s)));
+    }
+};
 
 void Call(const std::function<void()>& callback) {
     if (callback) {
@@ -89,6 +110,27 @@ void Reel::BeginMove(Phase phase, float distance, double seconds, engine::Ease e
                 .OnComplete([this] { EndMove(); });
 }
 
+void Reel::BeginLanding(float distance) {
+    mPhase = Phase::Decelerate;
+    moveState = 3;
+    mProgress = 0;
+    mLandingTime = 0;
+    mPayLineWraps = 0;
+    const LandingCurve curve{distance, decelerateSeconds};
+    mMove = GetWorld()
+                .Get<engine::TweenSystem>()
+                .Float([this] { return mLandingTime; },
+                       [this, curve](float time) {
+                           mLandingTime = time;
+                           const float progress = curve.At(time * curve.seconds);
+                           MoveBy(progress - mProgress);
+                           mProgress = progress;
+                       },
+                       1, decelerateSeconds, &GetGameObject())
+                .SetEase(engine::Ease::Linear)
+                .OnComplete([this] { EndMove(); });
+}
+
 void Reel::MoveBy(float distance) {
     const float wrapLine = mPhase == Phase::Decelerate ? cellEdge - bounous : cellEdge;
     for (Cell* cell : cells) {
@@ -136,8 +178,7 @@ void Reel::EndMove() {
                       engine::Ease::Linear, engine::kDefaultOvershoot);
             break;
         case Phase::Run:
-            BeginMove(Phase::Decelerate, TotalHeight * deccelerateRound,
-                      deccelerateDeltaTime * deccelerateRound, engine::Ease::OutBack, 0.8);
+            BeginLanding(TotalHeight * deccelerateRound);
             break;
         case Phase::Decelerate:
             mPhase = Phase::Rest;

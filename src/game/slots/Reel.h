@@ -31,12 +31,19 @@ class Reel : public engine::Behaviour {
     static constexpr double kRestTime = 0.5;
     static constexpr double kStopReportDelay = 0.7;
     static constexpr int kPayLineCell = 1;
+    // The landing's overshoot: the symbols run this far past the pay line and spring back in
+    // kBounceSeconds, at the end of the decelerate phase.
+    static constexpr float kBounceDepth = 18;
+    static constexpr double kBounceSeconds = 0.16;
 
     using engine::Behaviour::Behaviour;
 
     int ReelId = 0;
     int moveState = 0;  // 0 at rest, 1 accelerating, 2 running, 3 decelerating (or stopping early)
     std::array<Cell*, 3> cells{};
+    // The decelerate phase's length. The panel shortens it for the earlier reels so that they
+    // land one after another while the last keeps the full time.
+    double decelerateSeconds = deccelerateDeltaTime * deccelerateRound;
 
     // The drawn symbol of this reel's pay line, asked for when it is needed.
     std::function<CellCode()> ResultSymbol;
@@ -61,6 +68,9 @@ class Reel : public engine::Behaviour {
     enum class Phase { Idle, Accelerate, Run, Decelerate, Rest, Stopping, StoppedWaiting };
 
     void BeginMove(Phase phase, float distance, double seconds, engine::Ease ease, double overshoot);
+    // The decelerate phase: a slowing move (continuous with the run's speed) that overshoots the
+    // pay line and springs back onto it.
+    void BeginLanding(float distance);
     void MoveBy(float distance);
     void Wrap(Cell& cell, float wrapLine);
     void EndMove();
@@ -70,6 +80,7 @@ class Reel : public engine::Behaviour {
     Phase mPhase = Phase::Idle;
     engine::Tween mMove;
     float mProgress = 0;
+    float mLandingTime = 0;  // 0..1 through the landing, eased by LandingCurve
     int mPayLineWraps = 0;
 };
 

@@ -13,7 +13,10 @@
 #include "game/services/GameServices.h"
 #include "game/slots/Cell.h"
 #include "game/slots/Reel.h"
+#include "game/slots/SlotsFeel.h"
 #include "game/slots/SlotsPanel.h"
+#include "game/slots/WinTier.h"
+#include "game/ui/GameTips.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIManager.h"
 
@@ -89,9 +92,7 @@ void SlotsManager::StartSpin() {
     }
     GameData& data = GameData::Instance();
     if (!data.DoStartSpin()) {
-        if (UIManager* manager = UIManager::Instance()) {
-            manager->Show(GamePanel::MoreSpinPanel);
-        }
+        OfferMoreSpins();
         return;
     }
     // The machine is idle before the last prize's coins land; a spin pressed in between lands
@@ -101,6 +102,9 @@ void SlotsManager::StartSpin() {
         mCoinCredit = 0;
     }
     PayPendingCoins(ShowType::Increase);
+    if (SlotsFeel* feel = mPanel->Feel()) {
+        feel->Clear();
+    }
     IsRunning = true;
     try {
         rewards.GetSlotsResult();
@@ -131,6 +135,15 @@ void SlotsManager::OnReelStop() {
     const bool bonus = result.RewardCode == CellCode::Canno || result.RewardCode == CellCode::Wheel ||
                        result.RewardCode == CellCode::Box;
     audio.PlaySound(bonus ? "triggle" : "slot_win", false);
+    if (SlotsFeel* feel = mPanel->Feel()) {
+        feel->LightPayLine();
+        if (bonus) {
+            feel->ShowBonus(result.RewardCode);
+        } else {
+            feel->ShowWin(result.RewardValue,
+                          TierOf(result.RewardValue, AverageCoinPrize(GameRewardManager::Instance())));
+        }
+    }
     auto& tweens = GetWorld().Get<engine::TweenSystem>();
     for (Reel* reel : mPanel->Reels()) {
         engine::GameObject& cell = reel->PayLineCell().GetGameObject();
@@ -171,6 +184,19 @@ void SlotsManager::GetSlotsReward() {
             mPanel->EndSpin();
         },
         kIdleDelay);
+}
+
+void SlotsManager::OfferMoreSpins() {
+    UIManager* manager = UIManager::Instance();
+    if (manager != nullptr && manager->GetPanel<UIPanelBase>(GamePanel::MoreSpinPanel) != nullptr) {
+        manager->Show(GamePanel::MoreSpinPanel);
+        return;
+    }
+    // Until the offer screen exists, the player at least learns when the stock refills.
+    const GameData& data = GameData::Instance();
+    AnnexGame::Instance().DoGameTip(data.IsRecover
+                                        ? "Next spin in " + SlotsFeel::Countdown(data.RecoverSpinTimeLeft)
+                                        : std::string("No spins left"));
 }
 
 void SlotsManager::PayPendingCoins(ShowType show) {

@@ -39,6 +39,9 @@ class SlotsManager : public engine::Behaviour {
     void GetSlotsReward();
 
   private:
+    // No spins left: the offer of more spins, or, while the game has no offer screen, a toast that
+    // says when the next spin comes.
+    void OfferMoreSpins();
     // Coins drawn for this spin and not yet added: added when the counter rolls, or at once if
     // the game ends or the next spin starts first, so a won prize is never lost.
     void PayPendingCoins(ShowType show);

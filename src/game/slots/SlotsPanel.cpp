@@ -1,12 +1,15 @@
 #include "game/slots/SlotsPanel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "game/reward/GameRewardManager.h"
 #include "game/services/GameServices.h"
 #include "game/slots/Cell.h"
 #include "game/slots/Reel.h"
+#include "game/slots/SlotsFeel.h"
 #include "game/slots/SlotsManager.h"
 
 namespace lumbra {
@@ -20,12 +23,27 @@ void SlotsPanel::OnAwake() {
             }
         }
     }
+    for (Reel* reel : reels) {
+        const auto later = static_cast<double>(reels.size() - 1 - static_cast<std::size_t>(reel->ReelId));
+        reel->decelerateSeconds -= kLandingStagger * later;
+    }
     engine::GameObject* spinObject = Part("Spin");
     engine::GameObject* stopObject = Part("Stop");
     spin = spinObject != nullptr ? spinObject->GetComponent<engine::Button>() : nullptr;
     stop = stopObject != nullptr ? stopObject->GetComponent<engine::Button>() : nullptr;
     if (stopObject != nullptr) {
         stopObject->SetActive(false);
+    }
+    // The show around a spin lies over the reels and buttons, so it comes last among the children.
+    try {
+        engine::GameObject& feel = GetWorld().Instantiate(
+            GetWorld().Get<engine::Resources>().LoadTemplate("Objects/SlotsFeel"), &GetGameObject());
+        mFeel = feel.GetComponent<SlotsFeel>();
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("SlotsPanel: the spin's show is missing: ") + error.what());
+    }
+    if (mFeel != nullptr && spinObject != nullptr) {
+        mFeel->BindSpin(*spinObject);
     }
 }
 

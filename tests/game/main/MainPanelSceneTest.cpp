@@ -238,7 +238,21 @@ TEST_F(MainScreen, ParticlesBurstThenFlyIntoTheirCounterAndHide) {
     const engine::Vec3 burst = effects.Child(0).GetComponent<SpreadCoin>()->BurstPoint();
     EXPECT_NEAR(atBurst.x, burst.x, 1.0f);
     EXPECT_NEAR(atBurst.y, burst.y, 1.0f);
-    StepSeconds(0.65);
+    std::vector<engine::Vec3> bursts;
+    for (const auto& particle : effects.Children()) {
+        bursts.push_back(particle->GetTransform().localPosition);
+    }
+    StepSeconds(0.45);
+    for (std::size_t i = 0; i < bursts.size(); ++i) {
+        // Off the straight line from the burst to the counter by a share of its length: an arc.
+        const engine::Vec3 at = effects.Child(i).GetTransform().localPosition;
+        const float dx = coin.x - bursts[i].x;
+        const float dy = coin.y - bursts[i].y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        const float offLine = std::abs((at.x - bursts[i].x) * dy - (at.y - bursts[i].y) * dx) / length;
+        EXPECT_GT(offLine, 0.1f * length) << "particle " << i << " flies in an arc";
+    }
+    StepSeconds(0.18);  // together with the step above, 1.15 s into the flight
     for (const auto& particle : effects.Children()) {
         EXPECT_NEAR(particle->GetTransform().localPosition.x, coin.x, 0.5f);
         EXPECT_NEAR(particle->GetTransform().localPosition.y, coin.y, 0.5f);
