@@ -32,8 +32,13 @@ float PixelsPerUnit(const Affine2D& matrix, const CanvasScaling& scaling) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile)
-    : mRenderer(renderer), mResources(resources), mFontFile(std::move(fontFile)), mShapes(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile,
+                         std::filesystem::path displayFontFile)
+    : mRenderer(renderer),
+      mResources(resources),
+      mFontFile(std::move(fontFile)),
+      mDisplayFontFile(std::move(displayFontFile)),
+      mShapes(renderer) {
     mVertices.reserve(4096);
     mMesh.vertices.reserve(4096);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
@@ -202,21 +207,32 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
     }
 }
 
-TTF_Font* SdlRenderer::Font(int pixelSize) {
-    auto found = mFonts.find(pixelSize);
+TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face) {
+    if (face == TextFont::Display && mDisplayFontFile.empty()) {
+        face = TextFont::Body;
+    }
+    auto found = mFonts.find({face, pixelSize});
     if (found != mFonts.end()) {
         return found->second.get();
     }
-    FontHandle font(TTF_OpenFont(mFontFile.string().c_str(), pixelSize));
+    const std::filesystem::path& file = face == TextFont::Display ? mDisplayFontFile : mFontFile;
+    FontHandle font(TTF_OpenFont(file.string().c_str(), pixelSize));
+    if (!font && face == TextFont::Display) {
+        // A missing display face costs only its look: from now on its texts use the body face.
+        Log::Error("cannot open the display font " + file.string() + ": " + TTF_GetError() +
+                   "; display texts use the body font");
+        mDisplayFontFile.clear();
+        return Font(pixelSize, TextFont::Body);
+    }
     if (!font) {
         if (!mFontFailureLogged) {
-            Log::Error("cannot open the UI font " + mFontFile.string() + ": " + TTF_GetError());
+            Log::Error("cannot open the UI font " + file.string() + ": " + TTF_GetError());
             mFontFailureLogged = true;
         }
         return nullptr;
     }
     TTF_Font* raw = font.get();
-    mFonts.emplace(pixelSize, std::move(font));
+    mFonts.emplace(std::make_pair(face, pixelSize), std::move(font));
     return raw;
 }
 
@@ -236,17 +252,18 @@ SdlRenderer::RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::str
 SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, int pixelSize, float pixelsPerUnit) {
     TextEntry& entry = mTexts[&text];
     entry.used = true;
-    if (entry.pixelSize == pixelSize && entry.rich == text.RichText() && entry.text == text.GetText() &&
-        entry.letterSpacing == text.LetterSpacing()) {
+    if (entry.pixelSize == pixelSize && entry.font == text.Font() && entry.rich == text.RichText() &&
+        entry.text == text.GetText() && entry.letterSpacing == text.LetterSpacing()) {
         return entry;
     }
     entry.text = text.GetText();
     entry.rich = text.RichText();
     entry.pixelSize = pixelSize;
+    entry.font = text.Font();
     entry.letterSpacing = text.LetterSpacing();
     entry.runs.clear();
     entry.lineWidths.clear();
-    TTF_Font* font = Font(pixelSize);
+    TTF_Font* font = Font(pixelSize, text.Font());
     if (!font) {
         return entry;
     }

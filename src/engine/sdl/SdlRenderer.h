@@ -14,13 +14,13 @@
 #include "engine/sdl/ShapeTextures.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ShapeMesh.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
 class DrawList;
 class Image;
 class Resources;
-class Text;
 struct DrawCommand;
 
 // Draws a frame's draw list with an SDL renderer: shapes as smoothed triangle meshes, sprites
@@ -31,7 +31,9 @@ struct DrawCommand;
 // are blitted from textures of their own (ShapeTextures) rather than filled triangle by triangle.
 class SdlRenderer {
   public:
-    SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile);
+    // Texts in the display font use `displayFontFile`; with none given they use the body font.
+    SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile,
+                std::filesystem::path displayFontFile = {});
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -54,6 +56,7 @@ class SdlRenderer {
         std::string text;
         bool rich = true;
         int pixelSize = 0;
+        TextFont font = TextFont::Body;
         float letterSpacing = 0;
         int lineSkip = 0;
         std::vector<RunTexture> runs;   // parallel to the text's runs
@@ -78,7 +81,7 @@ class SdlRenderer {
     void SubmitMesh(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture* texture);
     void Quad(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
               SDL_Texture* texture);
-    TTF_Font* Font(int pixelSize);
+    TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
     TextEntry& TextFor(const Text& text, int pixelSize, float pixelsPerUnit);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
@@ -88,8 +91,9 @@ class SdlRenderer {
     SDL_Renderer& mRenderer;
     Resources& mResources;
     std::filesystem::path mFontFile;
+    std::filesystem::path mDisplayFontFile;
     Color mBackground{0, 0, 0, 1};
-    std::map<int, FontHandle> mFonts;
+    std::map<std::pair<TextFont, int>, FontHandle> mFonts;
     std::unordered_map<const Text*, TextEntry> mTexts;
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
     std::unordered_map<std::string, SpriteEntry> mSprites;
