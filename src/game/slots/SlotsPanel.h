@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
+#include "game/reward/RewardTypes.h"
 #include "game/ui/UIPanelBase.h"
 
 namespace engine {
@@ -22,6 +24,13 @@ class SlotsPanel : public UIPanelBase {
     GamePanel PanelType() const override { return GamePanel::SlotsPanel; }
 
     static constexpr double kStopShownAfter = 0.8;
+    // What the reels show before the first spin, per reel top to bottom (the middle cell is on the
+    // pay line): a mixed line that pays nothing, so the idle machine never looks like a win.
+    static constexpr std::array<std::array<CellCode, 3>, 3> kRestingCells{{
+        {CellCode::Wheel, CellCode::Coin_1, CellCode::Box},
+        {CellCode::Ticket, CellCode::NoReward, CellCode::Coin_2},
+        {CellCode::Canno, CellCode::Coin_3, CellCode::Spin},
+    }};
     float runInterval = 0.05f;
     float stopInterval = 0.1f;
 

@@ -46,6 +46,18 @@ inline double ShareNear(SDL_Surface& s, SDL_Rect area, Rgb colour) {
     return static_cast<double>(near) / (area.w * area.h);
 }
 
+// The share of a screen rectangle's pixels darker than `level` in every channel.
+inline double ShareDarkerThan(SDL_Surface& s, SDL_Rect area, int level) {
+    int dark = 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const Rgb p = PixelAt(s, x, y);
+            dark += p.r < level && p.g < level && p.b < level;
+        }
+    }
+    return static_cast<double>(dark) / (area.w * area.h);
+}
+
 inline engine::SurfaceHandle LoadPng(const std::filesystem::path& file) {
     engine::SurfaceHandle loaded(IMG_Load(file.string().c_str()));
     EXPECT_NE(loaded, nullptr) << IMG_GetError();
