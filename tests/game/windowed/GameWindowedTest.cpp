@@ -2,9 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiTestDriver.h"
+#include "game/data/GameData.h"
 #include "game/slots/Cell.h"
 #include "game/slots/Reel.h"
 #include "game/slots/SlotsPanel.h"
+#include "game/ui/MainPanel.h"
 #include "game/windowed/Screenshots.h"
 #include "game/windowed/WindowedGame.h"
 
@@ -70,6 +72,32 @@ TEST(GameWindowed, TheLoadingScreenThenTheMainScreenAtRest) {
     // The hint hand is up on Spin.
     EXPECT_GT(ShareNear(*shot, ScreenArea(app, *main.Find("Guides/spinFinger"), 10), kWhite), 0.1)
         << "the hint hand";
+}
+
+// A forced hint: the lotto button revealed under the mask, the hand on it, the rest dimmed.
+TEST(GameWindowed, TheLottoHintPointsAtItsButton) {
+    if (!WindowedRunRequested()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_tests";
+    }
+    testing::WindowedGame game;
+    ASSERT_TRUE(game.RunPastLoading());
+    engine::GameObject& main = *game.world.Find("Game/Canvas/UIManager/BasePanel/MainPanel");
+    GameData::Instance().Ticket.AddValue(2, ShowType::Update);
+    main.GetComponent<MainPanel>()->CheckLottoBtn();
+    ASSERT_TRUE(main.Find("Guides/LottoFinger")->ActiveInHierarchy());
+    game.Frames(30);
+    auto shot = game.Shoot("main-hint.png");
+    ASSERT_NE(shot, nullptr);
+    engine::SdlApp& app = *game.app;
+    EXPECT_GT(ShareNear(*shot, ScreenArea(app, *main.Find("LottoBtn"), 20), kMint), 0.06) << "the lotto ball";
+    EXPECT_GT(ShareNear(*shot, ScreenArea(app, *main.Find("Guides/LottoFinger"), 10), kWhite), 0.1)
+        << "the hand";
+    EXPECT_LT(
+        ShareNear(*shot,
+                  ScreenArea(app, *game.world.Find("Game/Canvas/UIManager/BasePanel/SlotsPanel/Spin"), 20),
+                  {0xff, 0x6f, 0xae}),
+        0.05)
+        << "Spin is dimmed under the mask";
 }
 
 // The settings screen over the main screen.
