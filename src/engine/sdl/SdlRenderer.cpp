@@ -38,7 +38,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::file
       mResources(resources),
       mFontFile(std::move(fontFile)),
       mDisplayFontFile(std::move(displayFontFile)),
-      mShapes(renderer) {
+      mShapes(renderer),
+      mSpriteCopies(renderer) {
     mVertices.reserve(4096);
     mMesh.vertices.reserve(4096);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
@@ -125,7 +126,14 @@ void SdlRenderer::DrawImage(const DrawCommand& command, const CanvasScaling& sca
     options.pixel = 1.0f / pixelsPerUnit;
     SDL_Texture* texture = nullptr;
     if (command.kind == DrawKind::Sprite) {
-        const SpriteEntry& sprite = SpriteFor(image.Sprite());
+        SpriteEntry& sprite = SpriteFor(image.Sprite());
+        if (sprite.surface && mSpriteCopies.Draw(command, scaling, *sprite.surface)) {
+            return;
+        }
+        if (sprite.surface && !sprite.texture) {
+            sprite.texture.reset(SDL_CreateTextureFromSurface(&mRenderer, sprite.surface.get()));
+        }
+        sprite.meshUsed = true;
         if (sprite.texture) {
             texture = sprite.texture.get();
             options.contentAspect = static_cast<float>(sprite.width) / static_cast<float>(sprite.height);
@@ -296,7 +304,7 @@ SdlRenderer::GlyphEntry* SdlRenderer::GlyphFor(const Image& image, int pixelSize
     return &entry;
 }
 
-const SdlRenderer::SpriteEntry& SdlRenderer::SpriteFor(const std::string& path) {
+SdlRenderer::SpriteEntry& SdlRenderer::SpriteFor(const std::string& path) {
     const auto found = mSprites.find(path);
     if (found != mSprites.end()) {
         return found->second;
@@ -306,13 +314,14 @@ const SdlRenderer::SpriteEntry& SdlRenderer::SpriteFor(const std::string& path) 
     if (!file) {
         Log::Warning("sprite \"" + path + "\": no such PNG under the assets folder; drawn as a flat shape");
     } else {
-        entry.texture.reset(IMG_LoadTexture(&mRenderer, file->string().c_str()));
-        if (!entry.texture) {
+        entry.surface.reset(IMG_Load(file->string().c_str()));
+        if (!entry.surface) {
             Log::Warning("sprite \"" + path + "\": cannot read " + file->string() + ": " + IMG_GetError());
         } else {
-            SDL_QueryTexture(entry.texture.get(), nullptr, nullptr, &entry.width, &entry.height);
+            entry.width = entry.surface->w;
+            entry.height = entry.surface->h;
             if (entry.width <= 0 || entry.height <= 0) {
-                entry.texture.reset();
+                entry.surface.reset();
             }
         }
     }
@@ -335,6 +344,15 @@ void SdlRenderer::Sweep() {
         entry.second.used = false;
     }
     mShapes.Sweep();
+    mSpriteCopies.Sweep();
+    // A full-size sprite texture is only for sprites that animate (drawn as meshes); one that
+    // settled into its scaled copy gives it back.
+    for (auto& [path, sprite] : mSprites) {
+        if (!sprite.meshUsed) {
+            sprite.texture.reset();
+        }
+        sprite.meshUsed = false;
+    }
 }
 
 }  // namespace engine

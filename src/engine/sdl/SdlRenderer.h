@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/ShapeTextures.h"
+#include "engine/sdl/SpriteTextures.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ShapeMesh.h"
 #include "engine/ui/Text.h"
@@ -45,6 +46,7 @@ class SdlRenderer {
     // How many run textures have been rendered from text so far (to show what the cache saves).
     std::size_t TextRenders() const { return mTextRenders; }
     std::size_t ShapeBlits() const { return mShapes.Blits(); }
+    std::size_t SpriteBlits() const { return mSpriteCopies.Blits(); }
 
   private:
     struct RunTexture {
@@ -70,9 +72,11 @@ class SdlRenderer {
         bool used = false;
     };
     struct SpriteEntry {
-        TextureHandle texture;  // null when the file is missing or unreadable
+        SurfaceHandle surface;  // null when the file is missing or unreadable
+        TextureHandle texture;  // full size, only while the sprite is drawn as a mesh
         int width = 0;
         int height = 0;
+        bool meshUsed = false;
     };
 
     void DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
@@ -85,7 +89,7 @@ class SdlRenderer {
     RunTexture RenderString(TTF_Font& font, const std::string& text);
     TextEntry& TextFor(const Text& text, int pixelSize, float pixelsPerUnit);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
-    const SpriteEntry& SpriteFor(const std::string& path);
+    SpriteEntry& SpriteFor(const std::string& path);
     void Sweep();
 
     SDL_Renderer& mRenderer;
@@ -98,6 +102,7 @@ class SdlRenderer {
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
     std::unordered_map<std::string, SpriteEntry> mSprites;
     ShapeTextures mShapes;
+    SpriteTextures mSpriteCopies;
     ShapeMesh mMesh;
     std::vector<SDL_Vertex> mVertices;
     bool mClipOn = false;

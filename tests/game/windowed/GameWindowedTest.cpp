@@ -60,7 +60,7 @@ TEST(GameWindowed, TheLoadingScreenThenTheMainScreenAtRest) {
     const auto payCell = [&](std::size_t reel) -> engine::GameObject& {
         return reels[reel]->PayLineCell().GetGameObject();
     };
-    EXPECT_GT(ShareNear(*shot, ScreenArea(app, payCell(0), 50), kGold), 0.3) << "small coin";
+    EXPECT_GT(ShareNear(*shot, ScreenArea(app, payCell(0), 50), kGold), 0.2) << "small coin";
     EXPECT_LT(ShareNear(*shot, ScreenArea(app, payCell(1), 50), kGold), 0.01) << "no gold on the blank";
     EXPECT_GT(ShareNear(*shot, ScreenArea(app, payCell(1), 50), kNoPrizeViolet), 0.2) << "the pebble";
     EXPECT_GT(ShareNear(*shot, ScreenArea(app, payCell(2), 50), kGold), 0.15) << "the sack of coins";

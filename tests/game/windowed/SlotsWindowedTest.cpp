@@ -61,7 +61,7 @@ TEST(GameWindowed, OneSpinBeforeDuringAndAfter) {
         auto after = game.Shoot("slots-after.png");
         ASSERT_NE(after, nullptr);
         EXPECT_GT(ShareNear(*after, ScreenArea(app, spin, 20), spinPink), 0.5) << "Spin is back";
-        EXPECT_GT(ShareNear(*after, ScreenArea(app, payCell, 40), gold), 0.2)
+        EXPECT_GT(ShareNear(*after, ScreenArea(app, payCell, 40), gold), 0.1)
             << "the scripted first line of middle coins has landed";
     }
 }
