@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/ui/UiTestDriver.h"
 #include "game/services/QuorexSession.h"
+#include "game/ui/LoadingPanel.h"
 #include "service/session/Quorex.h"
 #include "support/GameScene.h"
 
@@ -74,6 +77,28 @@ TEST_F(StartUp, TheBarWaitsAtNinetyPercentUntilThePlayerStateIsReady) {
     ASSERT_TRUE(StepUntil([&] { return Loaded(); }, 10));
     EXPECT_TRUE(Visible("BasePanel/MainPanel"));
     EXPECT_EQ(Session.Events, (std::vector<std::string>{"game_start"}));
+}
+
+// The percentage follows the bar, held at 90 % too, and the hints at the bottom take turns.
+TEST_F(StartUp, TheLoadingScreenShowsItsPercentageAndTakesTurnsWithItsTips) {
+    const std::string percent = "FirstLevelPanel/LoadingPanel/Percent";
+    const std::string tip = "FirstLevelPanel/LoadingPanel/Tip";
+    Session.CompleteAtOnce = false;
+    Boot();
+    EXPECT_EQ(TextOf(percent), "0 %");
+    StepSeconds(60);
+    EXPECT_EQ(TextOf(percent), "90 %");
+    const std::string first = TextOf(tip);
+    EXPECT_FALSE(first.empty());
+    StepSeconds(LoadingPanel::kTipSeconds);
+    const std::string second = TextOf(tip);
+    EXPECT_NE(second, first);
+    EXPECT_NE(std::find(LoadingPanel::kTips.begin(), LoadingPanel::kTips.end(), second),
+              LoadingPanel::kTips.end());
+
+    Session.Complete(true);
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }, 10));
+    EXPECT_EQ(TextOf(percent), "100 %");
 }
 
 TEST_F(StartUp, ASessionThatFailsHoldsTheBarAtNinetyPercent) {

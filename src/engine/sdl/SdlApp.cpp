@@ -63,7 +63,8 @@ SdlApp::SdlApp(World& world, const WindowOptions& options)
         throw SdlError("SDL_CreateWindow");
     }
     mRenderer = CreateRenderer(*mWindow, options.software);
-    mDrawer = std::make_unique<SdlRenderer>(*mRenderer, world.Get<Resources>(), options.fontFile);
+    mDrawer = std::make_unique<SdlRenderer>(*mRenderer, world.Get<Resources>(), options.fontFile,
+                                            options.displayFontFile);
     mDrawer->SetBackground(options.background);
     UpdateScaling();
     mCapture.SetBackendAttached(true);

@@ -32,8 +32,14 @@ float PixelsPerUnit(const Affine2D& matrix, const CanvasScaling& scaling) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile)
-    : mRenderer(renderer), mResources(resources), mFontFile(std::move(fontFile)), mShapes(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile,
+                         std::filesystem::path displayFontFile)
+    : mRenderer(renderer),
+      mResources(resources),
+      mFontFile(std::move(fontFile)),
+      mDisplayFontFile(std::move(displayFontFile)),
+      mShapes(renderer),
+      mSpriteCopies(renderer) {
     mVertices.reserve(4096);
     mMesh.vertices.reserve(4096);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
@@ -120,7 +126,14 @@ void SdlRenderer::DrawImage(const DrawCommand& command, const CanvasScaling& sca
     options.pixel = 1.0f / pixelsPerUnit;
     SDL_Texture* texture = nullptr;
     if (command.kind == DrawKind::Sprite) {
-        const SpriteEntry& sprite = SpriteFor(image.Sprite());
+        SpriteEntry& sprite = SpriteFor(image.Sprite());
+        if (sprite.surface && mSpriteCopies.Draw(command, scaling, *sprite.surface)) {
+            return;
+        }
+        if (sprite.surface && !sprite.texture) {
+            sprite.texture.reset(SDL_CreateTextureFromSurface(&mRenderer, sprite.surface.get()));
+        }
+        sprite.meshUsed = true;
         if (sprite.texture) {
             texture = sprite.texture.get();
             options.contentAspect = static_cast<float>(sprite.width) / static_cast<float>(sprite.height);
@@ -202,21 +215,32 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
     }
 }
 
-TTF_Font* SdlRenderer::Font(int pixelSize) {
-    auto found = mFonts.find(pixelSize);
+TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face) {
+    if (face == TextFont::Display && mDisplayFontFile.empty()) {
+        face = TextFont::Body;
+    }
+    auto found = mFonts.find({face, pixelSize});
     if (found != mFonts.end()) {
         return found->second.get();
     }
-    FontHandle font(TTF_OpenFont(mFontFile.string().c_str(), pixelSize));
+    const std::filesystem::path& file = face == TextFont::Display ? mDisplayFontFile : mFontFile;
+    FontHandle font(TTF_OpenFont(file.string().c_str(), pixelSize));
+    if (!font && face == TextFont::Display) {
+        // A missing display face costs only its look: from now on its texts use the body face.
+        Log::Error("cannot open the display font " + file.string() + ": " + TTF_GetError() +
+                   "; display texts use the body font");
+        mDisplayFontFile.clear();
+        return Font(pixelSize, TextFont::Body);
+    }
     if (!font) {
         if (!mFontFailureLogged) {
-            Log::Error("cannot open the UI font " + mFontFile.string() + ": " + TTF_GetError());
+            Log::Error("cannot open the UI font " + file.string() + ": " + TTF_GetError());
             mFontFailureLogged = true;
         }
         return nullptr;
     }
     TTF_Font* raw = font.get();
-    mFonts.emplace(pixelSize, std::move(font));
+    mFonts.emplace(std::make_pair(face, pixelSize), std::move(font));
     return raw;
 }
 
@@ -236,17 +260,18 @@ SdlRenderer::RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::str
 SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, int pixelSize, float pixelsPerUnit) {
     TextEntry& entry = mTexts[&text];
     entry.used = true;
-    if (entry.pixelSize == pixelSize && entry.rich == text.RichText() && entry.text == text.GetText() &&
-        entry.letterSpacing == text.LetterSpacing()) {
+    if (entry.pixelSize == pixelSize && entry.font == text.Font() && entry.rich == text.RichText() &&
+        entry.text == text.GetText() && entry.letterSpacing == text.LetterSpacing()) {
         return entry;
     }
     entry.text = text.GetText();
     entry.rich = text.RichText();
     entry.pixelSize = pixelSize;
+    entry.font = text.Font();
     entry.letterSpacing = text.LetterSpacing();
     entry.runs.clear();
     entry.lineWidths.clear();
-    TTF_Font* font = Font(pixelSize);
+    TTF_Font* font = Font(pixelSize, text.Font());
     if (!font) {
         return entry;
     }
@@ -279,7 +304,7 @@ SdlRenderer::GlyphEntry* SdlRenderer::GlyphFor(const Image& image, int pixelSize
     return &entry;
 }
 
-const SdlRenderer::SpriteEntry& SdlRenderer::SpriteFor(const std::string& path) {
+SdlRenderer::SpriteEntry& SdlRenderer::SpriteFor(const std::string& path) {
     const auto found = mSprites.find(path);
     if (found != mSprites.end()) {
         return found->second;
@@ -289,13 +314,14 @@ const SdlRenderer::SpriteEntry& SdlRenderer::SpriteFor(const std::string& path) 
     if (!file) {
         Log::Warning("sprite \"" + path + "\": no such PNG under the assets folder; drawn as a flat shape");
     } else {
-        entry.texture.reset(IMG_LoadTexture(&mRenderer, file->string().c_str()));
-        if (!entry.texture) {
+        entry.surface.reset(IMG_Load(file->string().c_str()));
+        if (!entry.surface) {
             Log::Warning("sprite \"" + path + "\": cannot read " + file->string() + ": " + IMG_GetError());
         } else {
-            SDL_QueryTexture(entry.texture.get(), nullptr, nullptr, &entry.width, &entry.height);
+            entry.width = entry.surface->w;
+            entry.height = entry.surface->h;
             if (entry.width <= 0 || entry.height <= 0) {
-                entry.texture.reset();
+                entry.surface.reset();
             }
         }
     }
@@ -318,6 +344,15 @@ void SdlRenderer::Sweep() {
         entry.second.used = false;
     }
     mShapes.Sweep();
+    mSpriteCopies.Sweep();
+    // A full-size sprite texture is only for sprites that animate (drawn as meshes); one that
+    // settled into its scaled copy gives it back.
+    for (auto& [path, sprite] : mSprites) {
+        if (!sprite.meshUsed) {
+            sprite.texture.reset();
+        }
+        sprite.meshUsed = false;
+    }
 }
 
 }  // namespace engine

@@ -12,15 +12,16 @@
 #include "engine/core/Math.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/ShapeTextures.h"
+#include "engine/sdl/SpriteTextures.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ShapeMesh.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
 class DrawList;
 class Image;
 class Resources;
-class Text;
 struct DrawCommand;
 
 // Draws a frame's draw list with an SDL renderer: shapes as smoothed triangle meshes, sprites
@@ -31,7 +32,9 @@ struct DrawCommand;
 // are blitted from textures of their own (ShapeTextures) rather than filled triangle by triangle.
 class SdlRenderer {
   public:
-    SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile);
+    // Texts in the display font use `displayFontFile`; with none given they use the body font.
+    SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile,
+                std::filesystem::path displayFontFile = {});
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -43,6 +46,7 @@ class SdlRenderer {
     // How many run textures have been rendered from text so far (to show what the cache saves).
     std::size_t TextRenders() const { return mTextRenders; }
     std::size_t ShapeBlits() const { return mShapes.Blits(); }
+    std::size_t SpriteBlits() const { return mSpriteCopies.Blits(); }
 
   private:
     struct RunTexture {
@@ -54,6 +58,7 @@ class SdlRenderer {
         std::string text;
         bool rich = true;
         int pixelSize = 0;
+        TextFont font = TextFont::Body;
         float letterSpacing = 0;
         int lineSkip = 0;
         std::vector<RunTexture> runs;   // parallel to the text's runs
@@ -67,9 +72,11 @@ class SdlRenderer {
         bool used = false;
     };
     struct SpriteEntry {
-        TextureHandle texture;  // null when the file is missing or unreadable
+        SurfaceHandle surface;  // null when the file is missing or unreadable
+        TextureHandle texture;  // full size, only while the sprite is drawn as a mesh
         int width = 0;
         int height = 0;
+        bool meshUsed = false;
     };
 
     void DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
@@ -78,22 +85,24 @@ class SdlRenderer {
     void SubmitMesh(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture* texture);
     void Quad(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
               SDL_Texture* texture);
-    TTF_Font* Font(int pixelSize);
+    TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
     TextEntry& TextFor(const Text& text, int pixelSize, float pixelsPerUnit);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
-    const SpriteEntry& SpriteFor(const std::string& path);
+    SpriteEntry& SpriteFor(const std::string& path);
     void Sweep();
 
     SDL_Renderer& mRenderer;
     Resources& mResources;
     std::filesystem::path mFontFile;
+    std::filesystem::path mDisplayFontFile;
     Color mBackground{0, 0, 0, 1};
-    std::map<int, FontHandle> mFonts;
+    std::map<std::pair<TextFont, int>, FontHandle> mFonts;
     std::unordered_map<const Text*, TextEntry> mTexts;
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
     std::unordered_map<std::string, SpriteEntry> mSprites;
     ShapeTextures mShapes;
+    SpriteTextures mSpriteCopies;
     ShapeMesh mMesh;
     std::vector<SDL_Vertex> mVertices;
     bool mClipOn = false;

@@ -56,6 +56,7 @@ void AddImage(Digest& digest, const Image& image) {
 void AddText(Digest& digest, const Text& text) {
     digest.String(text.GetText());
     digest.Value(text.FontSize());
+    digest.Value(text.Font());
     digest.Value(text.Alignment());
     digest.Value(text.RichText());
     digest.Value(text.LetterSpacing());

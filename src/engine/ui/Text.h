@@ -21,6 +21,10 @@ enum class TextAnchor {
     LowerRight,
 };
 
+// Which of the renderer's two typefaces a text uses: the body face for running text, the rounded
+// display face for titles and numbers.
+enum class TextFont { Body, Display };
+
 // A label drawn with the UI font: its lines are placed inside the element's rectangle by the
 // alignment. With rich text on, <color> tags colour parts of it (see RichText.h).
 class Text : public Graphic {
@@ -33,6 +37,8 @@ class Text : public Graphic {
     int FontSize() const { return mFontSize; }
     // At least 1: a zero size would draw nothing and a negative one is a mistake in the data.
     void SetFontSize(int size) { mFontSize = size < 1 ? 1 : size; }
+    TextFont Font() const { return mFont; }
+    void SetFont(TextFont font) { mFont = font; }
     TextAnchor Alignment() const { return mAlignment; }
     void SetAlignment(TextAnchor alignment) { mAlignment = alignment; }
     bool RichText() const { return mRichText; }
@@ -50,6 +56,7 @@ class Text : public Graphic {
     std::string mText;
     int mFontSize = 32;
     TextAnchor mAlignment = TextAnchor::MiddleCenter;
+    TextFont mFont = TextFont::Body;
     bool mRichText = true;
     float mLetterSpacing = 0;
     mutable std::vector<TextRun> mRuns;

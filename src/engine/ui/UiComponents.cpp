@@ -94,6 +94,10 @@ constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kAnchors{{
     {"lowerCenter", TextAnchor::LowerCenter},
     {"lowerRight", TextAnchor::LowerRight},
 }};
+constexpr std::array<std::pair<std::string_view, TextFont>, 2> kFonts{{
+    {"body", TextFont::Body},
+    {"display", TextFont::Display},
+}};
 
 int ReadFillOrigin(const json& p, FillMethod method) {
     const auto found = p.find("fillOrigin");
@@ -169,11 +173,12 @@ void AddImage(GameObject& object, const json& p) {
 }
 
 void AddText(GameObject& object, const json& p) {
-    CheckKeys(p, {"color", "alpha", "raycastTarget", "text", "fontSize", "alignment", "richText"});
+    CheckKeys(p, {"color", "alpha", "raycastTarget", "text", "fontSize", "font", "alignment", "richText"});
     Text& text = object.AddComponent<Text>();
     ReadGraphic(text, p);
     text.SetText(Read<std::string>(p, "text", ""));
     text.SetFontSize(Read<int>(p, "fontSize", text.FontSize()));
+    text.SetFont(ReadChoice(p, "font", TextFont::Body, kFonts));
     text.SetAlignment(ReadChoice(p, "alignment", TextAnchor::MiddleCenter, kAnchors));
     text.SetRichText(Read<bool>(p, "richText", true));
 }

@@ -19,6 +19,8 @@ struct WindowOptions {
     bool software = false;  // the software renderer (what the benchmark and the smoke test use)
     bool hidden = false;
     std::filesystem::path fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The rounded face of titles and numbers (texts with "font": "display").
+    std::filesystem::path displayFontFile = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
     Color background{0.07f, 0.06f, 0.16f, 1};
 };
 

@@ -15,7 +15,7 @@ void Cell::Awake() {
 void Cell::SetCode(CellCode value) {
     code = value;
     const auto index = static_cast<std::size_t>(value);
-    // NoReward has no picture of its own; it looks like the small coin.
+    // A code without a picture (data from a newer table) shows the small coin rather than nothing.
     const std::size_t shown = index < mSymbols.size() ? index : 0;
     for (std::size_t i = 0; i < mSymbols.size(); ++i) {
         if (mSymbols[i] != nullptr && mSymbols[i]->ActiveSelf() != (i == shown)) {

@@ -14,8 +14,9 @@ class Cell : public engine::Behaviour {
   public:
     static constexpr std::array<CellCode, 6> allCodes{CellCode::Coin_1, CellCode::Coin_2, CellCode::Coin_3,
                                                       CellCode::Canno,  CellCode::Wheel,  CellCode::Box};
-    static constexpr std::array<const char*, 8> kSymbolChildren{
-        "SmallCoin", "MiddleCoin", "BigCoin", "Ticket", "Canno", "Wheel", "Box", "Spin"};
+    // By code; "None" is the NoReward picture.
+    static constexpr std::array<const char*, 9> kSymbolChildren{
+        "SmallCoin", "MiddleCoin", "BigCoin", "Ticket", "Canno", "Wheel", "Box", "Spin", "None"};
 
     using engine::Behaviour::Behaviour;
 

@@ -66,8 +66,11 @@ void SlotsPanel::InitEventListener() {
                 manager->OnReelStop();
             }
         };
-        if (reel->cells.back() != nullptr) {
-            reel->PayLineCell().SetCode(CellCode::Canno);
+        const auto& resting = kRestingCells[static_cast<std::size_t>(reel->ReelId) % kRestingCells.size()];
+        for (std::size_t i = 0; i < reel->cells.size(); ++i) {
+            if (reel->cells[i] != nullptr) {
+                reel->cells[i]->SetCode(resting[i]);
+            }
         }
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
+#include "game/reward/RewardTypes.h"
 #include "game/ui/UIPanelBase.h"
 
 namespace engine {
@@ -26,6 +28,13 @@ class SlotsPanel : public UIPanelBase {
     // Each reel but the last lands this much sooner than the one after it (on top of the start
     // interval), by a shorter decelerate phase; the last reel keeps the full run.
     static constexpr double kLandingStagger = 0.2;
+    // What the reels show before the first spin, per reel top to bottom (the middle cell is on the
+    // pay line): a mixed line that pays nothing, so the idle machine never looks like a win.
+    static constexpr std::array<std::array<CellCode, 3>, 3> kRestingCells{{
+        {CellCode::Wheel, CellCode::Coin_1, CellCode::Box},
+        {CellCode::Ticket, CellCode::NoReward, CellCode::Coin_2},
+        {CellCode::Canno, CellCode::Coin_3, CellCode::Spin},
+    }};
     float runInterval = 0.05f;
     float stopInterval = 0.1f;
 

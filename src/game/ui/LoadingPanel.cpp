@@ -19,6 +19,12 @@ void LoadingPanel::OnAwake() {
     if (engine::GameObject* bar = Part("Progress/Bar")) {
         LoadingBar = bar->GetComponent<engine::Image>();
     }
+    if (engine::GameObject* percent = Part("Percent")) {
+        PercentText = percent->GetComponent<engine::Text>();
+    }
+    if (engine::GameObject* tip = Part("Tip")) {
+        TipText = tip->GetComponent<engine::Text>();
+    }
     if (engine::GameObject* status = Part("Status")) {
         StatusText = status->GetComponent<engine::Text>();
         status->SetActive(false);
@@ -60,7 +66,25 @@ std::string LoadingPanel::WaitText(const SessionWait& wait) {
 
 void LoadingPanel::OnStart() {
     UIPanelBase::OnStart();
+    ShowPercent();
     StartRoutine(Run());
+    StartRoutine(RotateTips());
+}
+
+void LoadingPanel::ShowPercent() {
+    const int percent = static_cast<int>(100.0f * static_cast<float>(CurrentStep) / TotalStep);
+    if (PercentText == nullptr || percent == mShownPercent) {
+        return;
+    }
+    mShownPercent = percent;
+    PercentText->SetText(std::to_string(percent) + " %");
+}
+
+engine::Routine LoadingPanel::RotateTips() {
+    for (std::size_t next = 0; TipText != nullptr && !mFinished; next = (next + 1) % kTips.size()) {
+        TipText->SetText(kTips[next]);
+        co_await engine::WaitForSeconds{kTipSeconds};
+    }
 }
 
 std::int32_t LoadingPanel::GetLoadingStep() {
@@ -88,6 +112,7 @@ engine::Routine LoadingPanel::Run() {
         if (LoadingBar != nullptr) {
             LoadingBar->SetFillAmount(static_cast<float>(CurrentStep) / TotalStep);
         }
+        ShowPercent();
         co_await engine::WaitForSeconds{0.01};
     }
     co_await engine::WaitForSeconds{1.0};

@@ -31,7 +31,7 @@ TEST_F(UiComponentsFromTemplates, EveryPropertyIsRead) {
         { "name": "Sign", "components": [ { "type": "Image", "shape": "glyph", "glyph": "\u2648", "color": "orange" } ] },
         { "name": "Coin", "components": [ { "type": "Image", "sprite": "sprites/coin", "imageType": "filled",
             "fillMethod": "vertical", "fillOrigin": 1 } ] },
-        { "name": "Label", "components": [ { "type": "Text", "text": "x <color=red>y</color>", "fontSize": 40,
+        { "name": "Label", "components": [ { "type": "Text", "text": "x <color=red>y</color>", "fontSize": 40, "font": "display",
             "alignment": "lowerRight", "color": "#102030", "richText": false } ] },
         { "name": "Go", "components": [ { "type": "Button", "interactable": false } ] },
         { "name": "List", "components": [ { "type": "ScrollRect", "content": "Content", "horizontal": true,
@@ -73,6 +73,7 @@ TEST_F(UiComponentsFromTemplates, EveryPropertyIsRead) {
     const Text& label = *At("Root/Label").GetComponent<Text>();
     EXPECT_EQ(label.FontSize(), 40);
     EXPECT_EQ(label.Alignment(), TextAnchor::LowerRight);
+    EXPECT_EQ(label.Font(), TextFont::Display);
     EXPECT_FALSE(label.RichText());
     EXPECT_FLOAT_EQ(label.GetColor().g, 0x20 / 255.0f);
 
@@ -104,6 +105,7 @@ TEST_F(UiComponentsFromTemplates, BadPropertiesNameThePlaceAndWhatIsWrong) {
         {R"({ "type": "Image", "vertices": [[0, 1, 2]] })", "\"vertices\" must be a list of [x, y]"},
         {R"({ "type": "Text", "fontSize": "big" })", "\"fontSize\" has the wrong type"},
         {R"({ "type": "Text", "alignment": "centre" })", "\"centre\" is not one of"},
+        {R"({ "type": "Text", "font": "Comfortaa" })", "\"Comfortaa\" is not one of"},
         {R"({ "type": "Button", "onClick": "Spin" })", "unknown property \"onClick\""},
         {R"({ "type": "RectMask", "soft": true })", "unknown property \"soft\""},
     };

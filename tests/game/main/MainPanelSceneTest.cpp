@@ -9,7 +9,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTestDriver.h"
+#include "game/main/GuidePulse.h"
 #include "game/main/SpreadCoin.h"
 #include "game/support/GameScene.h"
 #include "game/ui/MainPanel.h"
@@ -77,6 +79,37 @@ TEST_F(MainScreen, TheLottoButtonComesWithTheSecondTicketAndItsHintHoldsOffOther
     EXPECT_TRUE(Visible("BasePanel/MainPanel/Guides/LevelFinger"));
     EXPECT_TRUE(UIManager::Instance()->IsForceLevel);
     EXPECT_EQ(Store.GetInt("levelBtn"), 1);
+}
+
+// Each hint hand's finger tip (its pivot) is on its button, and the hand taps there: it grows to
+// its deepest half-way through a pulse and is back at rest after a whole one, the tip staying put.
+TEST_F(MainScreen, EachHintHandTapsWithItsTipOnItsButton) {
+    Play();
+    const std::pair<const char*, const char*> hints[] = {{"spinFinger", "SlotsPanel/Spin"},
+                                                         {"LevelFinger", "MainPanel/LevelBtn"},
+                                                         {"LottoFinger", "MainPanel/LottoBtn"}};
+    for (const auto& [finger, button] : hints) {
+        SCOPED_TRACE(finger);
+        engine::GameObject& hand = *Find(std::string("BasePanel/MainPanel/Guides/") + finger);
+        hand.SetActive(true);
+        const auto tip = [&] {
+            const engine::Rect bounds = engine::CanvasBounds(hand.GetTransform());
+            const engine::Vec2 pivot = hand.GetTransform().pivot;
+            return engine::Vec2{bounds.x + pivot.x * bounds.width, bounds.y + pivot.y * bounds.height};
+        };
+        StepFrame();
+        const engine::Vec2 atRest = tip();
+        EXPECT_TRUE(
+            engine::ContainsCanvasPoint(Find(std::string("BasePanel/") + button)->GetTransform(), atRest));
+        StepSeconds(GuidePulse::kPeriodSeconds / 2);
+        EXPECT_NEAR(hand.GetTransform().localScale.x, 1 + GuidePulse::kDepth, 0.02f);
+        EXPECT_NEAR(tip().x, atRest.x, 0.01f);
+        EXPECT_NEAR(tip().y, atRest.y, 0.01f);
+        StepSeconds(GuidePulse::kPeriodSeconds / 2);
+        EXPECT_NEAR(hand.GetTransform().localScale.x, 1, 0.02f);
+        hand.SetActive(false);
+        EXPECT_EQ(hand.GetTransform().localScale.x, 1) << "hidden, it is back at rest";
+    }
 }
 
 TEST_F(MainScreen, AForcedHintLeavesOnlyItsButtonClickableAndAClickOnItEndsTheHint) {

@@ -62,6 +62,8 @@ class SlotsScene : public testing::GameScene {
                 return "Box";
             case CellCode::Spin:
                 return "Spin";
+            case CellCode::NoReward:
+                return "None";
             default:
                 return "SmallCoin";
         }
@@ -96,7 +98,9 @@ class SlotsScene : public testing::GameScene {
 TEST_F(SlotsScene, AFullSpinFromTheButtonToThePayout) {
     Play();
     GameData& data = GameData::Instance();
-    EXPECT_EQ(PayLine(), Line(CellCode::Canno)) << "the machine waits on cannons";
+    // At rest the machine shows a mixed line with the "no prize" picture in the middle: nothing on
+    // it reads as a win or as a bonus about to open.
+    EXPECT_EQ(PayLine(), (std::vector<std::string>{"SmallCoin", "None", "BigCoin"}));
     EXPECT_TRUE(Visible("BasePanel/MainPanel/Guides/spinFinger"));
 
     ASSERT_TRUE(engine::Click(*World, kSpin));
@@ -255,7 +259,7 @@ TEST_F(SlotsScene, OutOfSpinsOpensNoReelsAndLeavesTheMainButtonsWorking) {
     EXPECT_FALSE(SlotsManager::IsRunning);
     StepSeconds(0.5);
     EXPECT_TRUE(AllReelsAtRest());
-    EXPECT_EQ(PayLine(), Line(CellCode::Canno));
+    EXPECT_EQ(PayLine(), (std::vector<std::string>{"SmallCoin", "None", "BigCoin"})) << "still at rest";
     EXPECT_EQ(data.SpinUseTimes.Value, 0);
     ASSERT_TRUE(engine::Click(*World, "Game/Canvas/UIManager/BasePanel/MainPanel/SettingBtn"));
     EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel"));

@@ -33,6 +33,18 @@ inline Rgb PixelAt(SDL_Surface& s, int x, int y) {
     return {r, g, b};
 }
 
+// The mean of a screen rectangle's channels, 0 to 255: how bright it looks as a whole.
+inline double MeanBrightness(SDL_Surface& s, SDL_Rect area) {
+    double sum = 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const Rgb p = PixelAt(s, x, y);
+            sum += (p.r + p.g + p.b) / 3.0;
+        }
+    }
+    return sum / (area.w * area.h);
+}
+
 // The share of a screen rectangle's pixels that are close to `colour`.
 inline double ShareNear(SDL_Surface& s, SDL_Rect area, Rgb colour) {
     int near = 0;
@@ -44,6 +56,18 @@ inline double ShareNear(SDL_Surface& s, SDL_Rect area, Rgb colour) {
         }
     }
     return static_cast<double>(near) / (area.w * area.h);
+}
+
+// The share of a screen rectangle's pixels darker than `level` in every channel.
+inline double ShareDarkerThan(SDL_Surface& s, SDL_Rect area, int level) {
+    int dark = 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const Rgb p = PixelAt(s, x, y);
+            dark += p.r < level && p.g < level && p.b < level;
+        }
+    }
+    return static_cast<double>(dark) / (area.w * area.h);
 }
 
 inline engine::SurfaceHandle LoadPng(const std::filesystem::path& file) {

@@ -12,14 +12,10 @@
 namespace lumbra {
 namespace {
 
+using testing::MeanBrightness;
 using testing::Rgb;
 using testing::ScreenArea;
 using testing::ShareNear;
-
-Rgb Bytes(engine::Color c) {
-    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
-            static_cast<int>(c.b * 255 + 0.5f)};
-}
 
 // A win and an empty spin stock as the player sees them: the banner over the reels with its
 // amount and the lit pay line, then the dimmed Spin with its countdown.
@@ -43,6 +39,12 @@ TEST(GameWindowed, TheWinBannerAndTheDimmedSpinAtNoSpins) {
     auto& manager = *panel.GetComponent<SlotsManager>();
     engine::SdlApp& app = *game.app;
 
+    double playableSpin = 0;
+    {
+        auto ready = game.Shoot("slots-playable.png");
+        ASSERT_NE(ready, nullptr);
+        playableSpin = MeanBrightness(*ready, ScreenArea(app, spin, 20));
+    }
     ASSERT_TRUE(engine::ClickAt(game.world, spin));
     for (int i = 0; i < 600 && manager.reelStopCount < 3; ++i) {
         game.Frames(1);
@@ -71,7 +73,8 @@ TEST(GameWindowed, TheWinBannerAndTheDimmedSpinAtNoSpins) {
         ASSERT_TRUE(nextSpin.ActiveInHierarchy());
         const SDL_Rect button = ScreenArea(app, spin, 20);
         EXPECT_LT(ShareNear(*empty, button, spinPink), 0.02) << "Spin no longer looks playable";
-        EXPECT_GT(ShareNear(*empty, button, Bytes(SlotsFeel::kSpinDimmed)), 0.6) << "Spin is dimmed";
+        // The button's picture is tinted down, so it is judged against itself while playable.
+        EXPECT_LT(MeanBrightness(*empty, button), 0.6 * playableSpin) << "Spin is dimmed";
         EXPECT_GT(ShareNear(*empty, ScreenArea(app, nextSpin, 4), nextSpinText), 0.015)
             << "the countdown is written under it";
         EXPECT_FALSE(banner.ActiveInHierarchy());

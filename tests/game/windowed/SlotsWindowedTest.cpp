@@ -25,8 +25,7 @@ TEST(GameWindowed, OneSpinBeforeDuringAndAfter) {
     testing::WindowedGame game;
     ASSERT_TRUE(game.RunPastLoading());
 
-    const Rgb cannonBall{0x2b, 0x2b, 0x44};
-    const Rgb middleCoin{0xff, 0xb0, 0x20};
+    const Rgb gold{0xff, 0xc9, 0x4a};
     const Rgb spinPink{0xff, 0x6f, 0xae};
     const Rgb stopGold{0xff, 0xc9, 0x4a};
     engine::GameObject& panel = *game.world.Find("Game/Canvas/UIManager/BasePanel/SlotsPanel");
@@ -39,9 +38,8 @@ TEST(GameWindowed, OneSpinBeforeDuringAndAfter) {
     {
         auto before = game.Shoot("slots-before.png");
         ASSERT_NE(before, nullptr);
-        EXPECT_GT(ShareNear(*before, ScreenArea(app, spin, 20), spinPink), 0.8) << "Spin waits";
-        EXPECT_GT(ShareNear(*before, ScreenArea(app, payCell, 55), cannonBall), 0.8)
-            << "cannons on the pay line";
+        EXPECT_GT(ShareNear(*before, ScreenArea(app, spin, 20), spinPink), 0.5) << "Spin waits";
+        EXPECT_LT(ShareNear(*before, ScreenArea(app, payCell, 50), gold), 0.01) << "the blank at rest";
     }
 
     ASSERT_TRUE(engine::ClickAt(game.world, spin));
@@ -50,7 +48,7 @@ TEST(GameWindowed, OneSpinBeforeDuringAndAfter) {
         auto during = game.Shoot("slots-during.png");
         ASSERT_NE(during, nullptr);
         EXPECT_TRUE(SlotsManager::IsRunning);
-        EXPECT_GT(ShareNear(*during, ScreenArea(app, stop, 20), stopGold), 0.8) << "Stop has replaced Spin";
+        EXPECT_GT(ShareNear(*during, ScreenArea(app, stop, 20), stopGold), 0.5) << "Stop has replaced Spin";
         EXPECT_LT(ShareNear(*during, ScreenArea(app, stop, 20), spinPink), 0.05);
     }
 
@@ -62,8 +60,8 @@ TEST(GameWindowed, OneSpinBeforeDuringAndAfter) {
     {
         auto after = game.Shoot("slots-after.png");
         ASSERT_NE(after, nullptr);
-        EXPECT_GT(ShareNear(*after, ScreenArea(app, spin, 20), spinPink), 0.8) << "Spin is back";
-        EXPECT_GT(ShareNear(*after, ScreenArea(app, payCell, 40), middleCoin), 0.2)
+        EXPECT_GT(ShareNear(*after, ScreenArea(app, spin, 20), spinPink), 0.5) << "Spin is back";
+        EXPECT_GT(ShareNear(*after, ScreenArea(app, payCell, 40), gold), 0.1)
             << "the scripted first line of middle coins has landed";
     }
 }

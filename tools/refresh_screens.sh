@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Refreshes the screenshots in docs/screens/: runs the windowed game tests (a real window on a
+# virtual display, software renderer, 450 x 800) and copies the pictures they took and checked.
+# Usage: tools/refresh_screens.sh [BUILD_DIR]   (default: build; configured by ./scripts/build)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+cmake --build "$build" --target game_windowed_tests
+rm -rf "$build/screenshots"
+LUMBRA_WINDOWED=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+  "$build/tests/game/windowed/game_windowed_tests"
+
+mkdir -p "$root/docs/screens"
+for shot in game-main game-loading slots-during slots-after main-hint settings; do
+  cp "$build/screenshots/$shot.png" "$root/docs/screens/$shot.png"
+  echo "docs/screens/$shot.png"
+done
