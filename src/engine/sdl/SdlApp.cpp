@@ -11,6 +11,7 @@
 #include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/FrameCapture.h"
 #include "engine/ui/PointerInput.h"
+#include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowFit.h"
 
 namespace engine {
@@ -241,6 +242,7 @@ int SdlApp::Run(const WindowRunOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 started = last;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    ReadyNotice ready(options.readyFd);
     while (!mWorld.QuitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double seconds = static_cast<double>(now - last) / frequency;
@@ -258,7 +260,9 @@ int SdlApp::Run(const WindowRunOptions& options) {
                 return SaveScreenshot(*options.screenshot) ? 0 : 1;
             }
         }
-        PresentIfChanged();
+        if (PresentIfChanged()) {
+            ready.FrameShown();
+        }
         if (options.quitAfter >= 0 &&
             static_cast<double>(SDL_GetPerformanceCounter() - started) / frequency >= options.quitAfter) {
             break;

@@ -12,6 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
+#include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowBackend.h"
 #include "framework/core/module/LumbraApp.h"
 #include "game/GameBoot.h"
@@ -42,8 +43,10 @@ int RunHeadless(engine::World& world, const GameCommandLine& line,
     constexpr double kFrame = engine::World::kDefaultFrameSeconds;
     const double quitAfter = line.window.run.quitAfter;
     auto next = std::chrono::steady_clock::now();
+    engine::ReadyNotice ready(line.window.run.readyFd);
     while (!world.QuitRequested()) {
         world.RunFrame(kFrame);
+        ready.FrameShown();
         if (onFrame) {
             onFrame(world);
         }
