@@ -287,6 +287,10 @@ int SdlApp::Run(const WindowRunOptions& options) {
         const double seconds = static_cast<double>(now - last) / frequency;
         last = now;
         PumpEvents();
+        // A quit (the window closed, a signal) has told the behaviours already: no frame after it.
+        if (mWorld.QuitRequested()) {
+            break;
+        }
         mWorld.RunFrame(mFrames == 0 ? kTargetFrameSeconds : seconds);
         ++mFrames;
         ServeCaptures();
@@ -306,7 +310,11 @@ int SdlApp::Run(const WindowRunOptions& options) {
             static_cast<double>(SDL_GetPerformanceCounter() - started) / frequency >= options.quitAfter) {
             break;
         }
-        // Without vsync the loop would spin; keep to about 60 frames a second.
+        // Without vsync the loop would spin; keep to about 60 frames a second, but do not wait
+        // a frame's time to end a run that has just quit.
+        if (mWorld.QuitRequested()) {
+            break;
+        }
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < kTargetFrameSeconds) {
             SDL_Delay(static_cast<Uint32>((kTargetFrameSeconds - spent) * 1000.0));

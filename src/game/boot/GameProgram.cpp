@@ -53,7 +53,7 @@ int RunHeadless(engine::World& world, const GameCommandLine& line,
         if (QuitFlag().load() || (quitAfter >= 0 && world.GetClock().Time() >= quitAfter)) {
             world.Quit();
         }
-        if (line.realtime) {
+        if (line.realtime && !world.QuitRequested()) {
             next += std::chrono::microseconds(static_cast<long long>(kFrame * 1e6));
             std::this_thread::sleep_until(next);
         }
