@@ -45,6 +45,9 @@ TEST(Program, FlagsAreCheckedBeforeAnythingRuns) {
         {{"--realtime"}, "--realtime only applies with --headless"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
         {{"--quit-after", "soon"}, "--quit-after"},
+        {{"--ready-fd", "x"}, "--ready-fd: not a file descriptor: \"x\""},
+        {{"--ready-fd", "-1"}, "--ready-fd: not a file descriptor"},
+        {{"--ready-fd", "999999"}, "--ready-fd: descriptor 999999 is not open"},
     };
     for (const Case& c : bad) {
         const GameCommandLine line = ParseGameCommandLine(c.args);

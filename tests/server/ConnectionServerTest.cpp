@@ -2,6 +2,7 @@
 #include "server/RawConnection.h"
 #include "server/ServiceFixture.h"
 
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -113,6 +114,32 @@ TEST_F(ConnectionServerTest, KeptAliveAndPipelinedRequestsAreAllAnswered) {
         ++count;
     }
     EXPECT_EQ(count, 3u) << replies;
+}
+
+// The game quits with its connection to the embedded service still kept alive: stopping the
+// service cuts that connection (and one half-way through its headers) instead of waiting out
+// their time-outs, which are set here far beyond the test's patience.
+TEST_F(ConnectionServerTest, StoppingCutsIdleAndHalfSentConnectionsAtOnce) {
+    ServiceSettings settings = lastSettings;
+    settings.idleTimeoutMs = 600'000;
+    settings.headerTimeoutMs = 600'000;
+    StartService(settings);
+    httplib::Client client("127.0.0.1", service->Port());
+    client.set_keep_alive(true);
+    const auto reply =
+        client.send(SignedRequest(Input("GET", "/application/config?appId=" + std::string(kAppId))));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    RawConnection idle(service->Port());
+    RawConnection halfSent(service->Port(), "127.0.0.2");
+    halfSent.Send("GET /application/config HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    EXPECT_FALSE(idle.ClosedByService(100ms));
+
+    auto stopped = std::async(std::launch::async, [this] { service->Stop(); });
+    ASSERT_EQ(stopped.wait_for(30s), std::future_status::ready) << "Stop waited for a connection";
+    EXPECT_FALSE(service->Running());
+    EXPECT_TRUE(idle.ClosedByService(5s));
+    EXPECT_TRUE(halfSent.ClosedByService(5s));
 }
 
 }  // namespace

@@ -1,19 +1,30 @@
 #include "engine/audio/AudioClip.h"
 
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 #include "engine/audio/AudioClipError.h"
 
 namespace engine {
 
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path& path, std::string name) {
+    std::error_code error;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream too, and its "size" is no file's.
+    if (!in || !std::filesystem::is_regular_file(path, error)) {
         throw AudioClipError(path.string() + ": cannot open the sound file");
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    // In one read: the game loads some 2 MB of clips before its first frame, and a byte-wise
+    // stream iterator took milliseconds of it.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in) {
+        throw AudioClipError(path.string() + ": reading the sound file failed");
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (in.gcount() != size || in.bad()) {
         throw AudioClipError(path.string() + ": reading the sound file failed");
     }
     return Parse(name.empty() ? path.stem().string() : std::move(name), std::move(bytes), path.string(),

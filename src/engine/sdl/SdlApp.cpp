@@ -2,15 +2,19 @@
 
 #include <SDL_image.h>
 
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdl/RendererChoice.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/FrameCapture.h"
 #include "engine/ui/PointerInput.h"
+#include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowFit.h"
 
 namespace engine {
@@ -18,19 +22,60 @@ namespace {
 
 constexpr double kTargetFrameSeconds = 1.0 / 60.0;
 
-RendererHandle CreateRenderer(SDL_Window& window, bool software) {
-    if (!software) {
-        if (SDL_Renderer* accelerated =
-                SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
-            return RendererHandle(accelerated);
-        }
-        Log::Info(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+// The GL_RENDERER string of an OpenGL renderer that is current, or empty for any other renderer.
+std::string GlRendererName(SDL_Renderer& renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(&renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl")) {
+        return {};
     }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+RendererHandle CreateSoftwareRenderer(SDL_Window& window) {
+    // Straight to the window's pixels; otherwise SDL would bring up an OpenGL context (and a whole
+    // GL driver) only to copy the frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     RendererHandle renderer(SDL_CreateRenderer(&window, -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
         throw SdlError("SDL_CreateRenderer");
     }
     return renderer;
+}
+
+// The accelerated renderer only where a graphics device draws; on a machine without one, OpenGL
+// would run on Mesa's CPU rasteriser: slower than SDL's software renderer, about 90 MB larger,
+// and some 150 ms longer to start. A renderer the user named (SDL_RENDER_DRIVER) is left alone.
+RendererHandle CreateRenderer(SDL_Window& window, bool software) {
+    if (software) {
+        Log::Info("renderer: software (asked for)");
+        return CreateSoftwareRenderer(window);
+    }
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool userChoice = named != nullptr && *named != '\0';
+    if (!userChoice && !HasGraphicsDevice()) {
+        Log::Info("renderer: software (no graphics device)");
+        return CreateSoftwareRenderer(window);
+    }
+    RendererHandle accelerated(
+        SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!accelerated) {
+        Log::Info(std::string("renderer: software (no accelerated renderer: ") + SDL_GetError() + ")");
+        return CreateSoftwareRenderer(window);
+    }
+    const std::string gl = GlRendererName(*accelerated);
+    if (!userChoice && IsCpuRasteriser(gl)) {
+        accelerated.reset();
+        Log::Info("renderer: software (OpenGL draws on the processor here: " + gl + ")");
+        return CreateSoftwareRenderer(window);
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(accelerated.get(), &info);
+    Log::Info(std::string("renderer: ") + info.name + (gl.empty() ? "" : " on " + gl));
+    return accelerated;
 }
 
 WindowSize ChosenSize(const WindowOptions& options) {
@@ -49,11 +94,6 @@ WindowSize ChosenSize(const WindowOptions& options) {
 SdlApp::SdlApp(World& world, const WindowOptions& options)
     : mWorld(world), mScaler(world.Get<CanvasScaler>()), mCapture(world.Get<FrameCapture>()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (options.software) {
-        // Software drawing goes straight to the window's pixels; otherwise SDL would bring up an
-        // OpenGL context (and a whole GL driver) only to copy the frame.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.hidden ? static_cast<Uint32>(SDL_WINDOW_HIDDEN) : 0u);
     const WindowSize size = ChosenSize(options);
@@ -242,11 +282,16 @@ int SdlApp::Run(const WindowRunOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 started = last;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    ReadyNotice ready(options.readyFd);
     while (!mWorld.QuitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double seconds = static_cast<double>(now - last) / frequency;
         last = now;
         PumpEvents();
+        // A quit (the window closed, a signal) has told the behaviours already: no frame after it.
+        if (mWorld.QuitRequested()) {
+            break;
+        }
         mWorld.RunFrame(mFrames == 0 ? kTargetFrameSeconds : seconds);
         ++mFrames;
         ServeCaptures();
@@ -259,12 +304,18 @@ int SdlApp::Run(const WindowRunOptions& options) {
                 return SaveScreenshot(*options.screenshot) ? 0 : 1;
             }
         }
-        PresentIfChanged();
+        if (PresentIfChanged()) {
+            ready.FrameShown();
+        }
         if (options.quitAfter >= 0 &&
             static_cast<double>(SDL_GetPerformanceCounter() - started) / frequency >= options.quitAfter) {
             break;
         }
-        // Without vsync the loop would spin; keep to about 60 frames a second.
+        // Without vsync the loop would spin; keep to about 60 frames a second, but do not wait
+        // a frame's time to end a run that has just quit.
+        if (mWorld.QuitRequested()) {
+            break;
+        }
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < kTargetFrameSeconds) {
             SDL_Delay(static_cast<Uint32>((kTargetFrameSeconds - spent) * 1000.0));

@@ -45,35 +45,31 @@ SdlAudioDevice::SdlAudioDevice(int effectChannels) {
 }
 
 bool SdlAudioDevice::OpenMixer() {
-    const auto open = [] {
-        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-               Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) == 0;
-    };
     if (const auto drivers = AudioDriversToTry(std::getenv("SDL_AUDIODRIVER"), AlsaHasPlaybackDevice(),
                                                SdlAudioDriverList())) {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers->c_str());
     }
-    if (open()) {
-        mOpen = true;
-        mDummy = OnDummyDriver();
-        if (mDummy) {
-            Log::Warning("audio: no sound card and no sound server; playing through the dummy driver");
-        }
-        return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning("audio: no sound device (" + std::string(SDL_GetError()) + "); the game plays silently");
+        return false;
     }
-    const std::string reason = SDL_GetError();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (open()) {
-        mOpen = true;
-        mDummy = true;
-        Log::Warning("audio: no sound device (" + reason + "); playing through the dummy driver");
-        return true;
+    // SDL's dummy driver plays nothing either, on a mixing thread that costs about two buffers'
+    // time (some 50 ms) to stop when the game quits: without a device the game stays silent
+    // without it.
+    if (OnDummyDriver()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Log::Warning("audio: no sound card and no sound server; the game plays silently");
+        return false;
     }
-    Log::Error("audio: neither a sound device nor the dummy driver opened: " + std::string(SDL_GetError()));
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
+        const std::string reason = Mix_GetError();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Log::Warning("audio: the sound device did not open (" + reason + "); the game plays silently");
+        return false;
+    }
+    mOpen = true;
+    return true;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
@@ -90,7 +86,7 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 const char* SdlAudioDevice::DriverName() const {
     const char* name = mOpen ? SDL_GetCurrentAudioDriver() : nullptr;
-    return name ? name : "none";
+    return name ? name : "silent";
 }
 
 SdlAudioDevice::Decoded* SdlAudioDevice::Decode(const std::shared_ptr<const AudioClip>& clip, AudioBus bus) {

@@ -12,9 +12,10 @@ namespace engine {
 class AudioClip;
 
 // Sound through SDL_mixer: one music stream and `effectChannels` mixing channels for effects.
-// With no usable sound card it opens SDL's dummy driver instead (and says so once in the log),
-// so the game runs the same with or without speakers. A voice that cannot be played (a clip the
-// mixer cannot read, every channel busy) stays silent and is logged once.
+// With no sound card and no sound server, or a device that does not open, it opens nothing and
+// plays silently (saying so once in the log); the audio system still keeps every voice's play
+// state, so the game runs the same with or without speakers. A voice that cannot be played (a
+// clip the mixer cannot read, every channel busy) stays silent and is logged once.
 //
 // The mixer cannot change a playing channel's looping, so SetLoop applies from the next Play.
 class SdlAudioDevice : public AudioDevice {
@@ -24,9 +25,9 @@ class SdlAudioDevice : public AudioDevice {
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-    // The driver in use ("pulseaudio", "alsa", "dummy", ...).
+    // The driver in use ("pulseaudio", "alsa", ...), or "silent" when no device is open.
     const char* DriverName() const;
-    bool UsingDummyDriver() const { return mDummy; }
+    bool Silent() const { return !mOpen; }
 
     void Play(const VoiceStart& start) override;
     void Pause(VoiceId voice) override;
@@ -54,7 +55,6 @@ class SdlAudioDevice : public AudioDevice {
     void Halt(VoiceId voice);
 
     bool mOpen = false;
-    bool mDummy = false;
     bool mBusyLogged = false;
     std::map<const AudioClip*, Decoded> mDecoded;
     std::map<VoiceId, Playing> mVoices;

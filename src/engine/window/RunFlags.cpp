@@ -1,6 +1,9 @@
 #include "engine/window/RunFlags.h"
 
+#include <fcntl.h>
+
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -27,7 +30,9 @@ const char* RunFlagsUsage() {
            "  --quit-after SEC         close after this many seconds\n"
            "  --size WxH               window size in pixels (default 450x800, or less\n"
            "                           to fit the screen)\n"
-           "  --software               draw with the software renderer\n";
+           "  --software               draw with the software renderer\n"
+           "  --ready-fd FD            write \"ready\" to this open descriptor once the\n"
+           "                           first frame is shown (for launch timing)\n";
 }
 
 RunFlags ParseRunFlags(const std::vector<std::string>& args) {
@@ -35,7 +40,8 @@ RunFlags ParseRunFlags(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size() && flags.error.empty(); ++i) {
         const std::string& flag = args[i];
         const bool takesValue = flag == "--screenshot" || flag == "--screenshot-delay" ||
-                                flag == "--screenshot-frame" || flag == "--quit-after" || flag == "--size";
+                                flag == "--screenshot-frame" || flag == "--quit-after" || flag == "--size" ||
+                                flag == "--ready-fd";
         if (takesValue && i + 1 >= args.size()) {
             flags.error = flag + " needs a value";
             break;
@@ -74,6 +80,13 @@ RunFlags ParseRunFlags(const std::vector<std::string>& args) {
             }
             flags.app.width = static_cast<int>(width);
             flags.app.height = static_cast<int>(height);
+        } else if (flag == "--ready-fd") {
+            if (!ParseInteger(value, integer) || integer < 0 || integer > INT_MAX) {
+                flags.error = "--ready-fd: not a file descriptor: \"" + value + "\"";
+            } else if (::fcntl(static_cast<int>(integer), F_GETFD) < 0) {
+                flags.error = "--ready-fd: descriptor " + value + " is not open";
+            }
+            flags.run.readyFd = static_cast<int>(integer);
         } else if (flag == "--software") {
             flags.app.software = true;
         } else {

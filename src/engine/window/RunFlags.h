@@ -14,6 +14,7 @@ namespace engine {
 //   --quit-after SEC         close after this many seconds
 //   --size WxH               window size in pixels (default 450x800, fitted to the display)
 //   --software               draw with SDL's software renderer
+//   --ready-fd FD            write "ready" to descriptor FD once the first frame is shown
 // Flags it does not know are left in `rest` for the program.
 struct RunFlags {
     WindowOptions app;

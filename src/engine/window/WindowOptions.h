@@ -30,6 +30,7 @@ struct WindowRunOptions {
     double screenshotDelay = 1.0;    // seconds of game time before the screenshot
     long long screenshotFrame = -1;  // or a frame number (wins over the delay)
     double quitAfter = -1;           // seconds of real time; < 0: until the window closes
+    int readyFd = -1;                // where to say "ready" once the first frame is shown (ReadyNotice)
 };
 
 }  // namespace engine

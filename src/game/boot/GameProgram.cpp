@@ -12,6 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
+#include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowBackend.h"
 #include "framework/core/module/LumbraApp.h"
 #include "game/GameBoot.h"
@@ -43,15 +44,17 @@ int RunHeadless(engine::World& world, const GameCommandLine& line,
     constexpr double kFrame = engine::World::kDefaultFrameSeconds;
     const double quitAfter = line.window.run.quitAfter;
     auto next = std::chrono::steady_clock::now();
+    engine::ReadyNotice ready(line.window.run.readyFd);
     while (!world.QuitRequested()) {
         world.RunFrame(kFrame);
+        ready.FrameShown();
         if (onFrame) {
             onFrame(world);
         }
         if (QuitFlag().load() || (quitAfter >= 0 && world.GetClock().Time() >= quitAfter)) {
             world.Quit();
         }
-        if (line.realtime) {
+        if (line.realtime && !world.QuitRequested()) {
             next += std::chrono::microseconds(static_cast<long long>(kFrame * 1e6));
             std::this_thread::sleep_until(next);
         }

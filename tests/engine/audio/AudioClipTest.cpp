@@ -91,6 +91,15 @@ TEST(AudioClip, LoadsFromAFileAndNamesAMissingOne) {
     } catch (const AudioClipError& e) {
         EXPECT_NE(std::string(e.what()).find("missing.wav"), std::string::npos) << e.what();
     }
+    // A folder where a clip should be is refused, not read as a file of whatever size it reports.
+    std::filesystem::create_directories(folder / "folder.wav");
+    try {
+        AudioClip::LoadWav(folder / "folder.wav");
+        ADD_FAILURE() << "a folder loaded";
+    } catch (const AudioClipError& e) {
+        EXPECT_NE(std::string(e.what()).find("folder.wav: cannot open the sound file"), std::string::npos)
+            << e.what();
+    }
     std::filesystem::remove_all(folder);
 }
 

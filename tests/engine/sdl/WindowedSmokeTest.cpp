@@ -104,7 +104,9 @@ TEST(WindowedSmoke, TheSampleSceneDrawsAndItsButtonMovesThePanel) {
     options.height = 800;
     SdlApp app(world, options);
     auto device = std::make_unique<SdlAudioDevice>();
-    EXPECT_STRNE(device->DriverName(), "none");
+    // Never SDL's dummy driver: it plays nothing, and its mixing thread takes ~50 ms to stop.
+    EXPECT_EQ(device->Silent(), std::string(device->DriverName()) == "silent") << device->DriverName();
+    EXPECT_STRNE(device->DriverName(), "dummy");
     world.Get<AudioSystem>().SetDevice(std::move(device));
     LoadSampleScene(world);
     EXPECT_FLOAT_EQ(app.Scaling().scale, 450.0f / 720.0f);
