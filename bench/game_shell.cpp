@@ -42,8 +42,8 @@ struct Game {
         if (windowed) {
             engine::WindowOptions options;
             options.software = true;
-            options.width = 450;  // a fixed size, whatever the display
-            options.height = 800;
+            options.width = 720;  // the canvas's own size, whatever the display
+            options.height = 1280;
             options.hidden = true;
             options.background = {0x1b / 255.0f, 0x16 / 255.0f, 0x40 / 255.0f, 1};
             app = std::make_unique<engine::SdlApp>(*world, options);
@@ -95,8 +95,9 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One frame of the main screen at rest, drawing included. Target: at most 0.5 ms. The counter is
-// the resident memory of the process once the main screen shows (target at most 60 MB).
+// One frame of the main screen at rest, drawing included: nothing changed, so nothing is drawn.
+// Target: at most 20 us. The counter is the resident memory of the process once the main screen
+// shows (target at most 60 MB).
 void BM_MainScreenFrameDrawn(benchmark::State& state) {
     Game game(true);
     game.RunToMainScreen();
@@ -107,7 +108,7 @@ void BM_MainScreenFrameDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_MainScreenFrameDrawn)->Unit(benchmark::kMicrosecond);
 
-// The same screen redrawn every frame, as while anything on it moves.
+// The same screen redrawn in full every frame. Target: at most 0.5 ms.
 void BM_MainScreenFrameRedrawn(benchmark::State& state) {
     Game game(true);
     game.RunToMainScreen();
