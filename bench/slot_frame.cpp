@@ -127,17 +127,24 @@ struct SpinningGame {
 
 void BM_ReelFrameHeadless(benchmark::State& state) {
     SpinningGame game(false);
+    for (int i = 0; i < 120; ++i) {
+        game.Frame();
+    }
+    engine::testing::AllocationScope scope;
     for (auto _ : state) {
         game.Frame();
     }
+    state.counters["allocs/frame"] =
+        static_cast<double>(scope.Count()) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_ReelFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
     HookSdlAllocations();
     SpinningGame game(true);
-    for (int i = 0; i < 120; ++i) {
-        game.Frame();  // every symbol seen once, its texture made
+    for (int i = 0; i < 1200; ++i) {
+        game.Frame();  // twenty seconds of spins: every symbol of every cell seen, its texture made
     }
     std::size_t allocations = 0;
     {

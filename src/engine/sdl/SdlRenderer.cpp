@@ -147,14 +147,49 @@ void SdlRenderer::DrawImage(const DrawCommand& command, const CanvasScaling& sca
                                std::fabs(b.y - a.y)};
         const SDL_Color color = ToSdl(command.color, 1);
         SDL_SetRenderDrawColor(&mRenderer, color.r, color.g, color.b, color.a);
+        // An opaque fill replaces what is under it: blending it would only cost time.
+        SDL_SetRenderDrawBlendMode(&mRenderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderFillRectF(&mRenderer, &screen);
+        SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
         return;
     }
     if (command.kind == DrawKind::Shape && !texture && mShapes.Draw(command, scaling, pixelsPerUnit)) {
         return;
     }
+    if (texture && CopyUpright(command, scaling, *texture, options.contentAspect)) {
+        return;
+    }
+    if (texture) {
+        // The mesh carries the tint in its vertices; a copy's tint left on the texture must not add to it.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
     BuildImageMesh(image, command.rect, options, mMesh);
     SubmitMesh(command, scaling, texture);
+}
+
+bool SdlRenderer::CopyUpright(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture& texture,
+                              float contentAspect) {
+    const Image& image = *command.image;
+    const Affine2D& m = command.matrix;
+    // A plain copy is the software renderer's fast path; rotated, mirrored or partly filled
+    // pictures keep the mesh.
+    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0 || image.IsPartiallyFilled()) {
+        return false;
+    }
+    const bool fitted = image.PreserveAspect() || image.Shape().kind == ShapeKind::Glyph;
+    const Rect r = fitted ? FittedRect(command.rect, contentAspect) : command.rect;
+    const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({r.x, r.y + r.height}));
+    const Vec2 bottomRight = scaling.CanvasToScreen(m.Apply({r.x + r.width, r.y}));
+    const SDL_FRect target{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    if (target.w <= 0 || target.h <= 0) {
+        return true;  // nothing to show
+    }
+    const SDL_Color tint = ToSdl(command.color, 1);
+    SDL_SetTextureColorMod(&texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(&texture, tint.a);
+    SDL_RenderCopyF(&mRenderer, &texture, nullptr, &target);
+    return true;
 }
 
 void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {

@@ -74,6 +74,9 @@ class SdlRenderer {
 
     void DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     void DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
+    // Draws an upright sprite or glyph as one copy of its texture; false when it needs the mesh.
+    bool CopyUpright(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture& texture,
+                     float contentAspect);
     void SetClip(const DrawCommand& command, const CanvasScaling& scaling);
     void SubmitMesh(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture* texture);
     void Quad(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,

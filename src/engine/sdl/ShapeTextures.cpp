@@ -11,6 +11,9 @@ namespace {
 // Spare pixels around a shape's mesh, so no covered pixel is cut off by rounding.
 constexpr int kMargin = 2;
 constexpr int kLargestSide = 4096;
+// Frames a texture outlives its shape's last drawing (ten seconds of a reel's cells swapping
+// which symbol they show).
+constexpr int kGraceSweeps = 600;
 
 Uint8 ToByte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
@@ -31,16 +34,16 @@ ShapeTextures::ShapeTextures(SDL_Renderer& renderer) : mRenderer(renderer) {
 }
 
 bool ShapeTextures::Matches(const Key& key, const Image& image, const DrawCommand& command, float scaleX,
-                            float scaleY, Vec2 offset) {
+                            float scaleY) {
     return SameShape(key.shape, image.Shape()) && key.type == image.Type() &&
            key.method == image.GetFillMethod() && key.origin == image.FillOrigin() &&
            key.clockwise == image.FillClockwise() && key.amount == image.FillAmount() &&
            key.width == command.rect.width && key.height == command.rect.height && key.scaleX == scaleX &&
-           key.scaleY == scaleY && key.offset.x == offset.x && key.offset.y == offset.y;
+           key.scaleY == scaleY;
 }
 
 void ShapeTextures::Store(Key& key, const Image& image, const DrawCommand& command, float scaleX,
-                          float scaleY, Vec2 offset) {
+                          float scaleY) {
     key.shape = image.Shape();
     key.type = image.Type();
     key.method = image.GetFillMethod();
@@ -51,7 +54,6 @@ void ShapeTextures::Store(Key& key, const Image& image, const DrawCommand& comma
     key.height = command.rect.height;
     key.scaleX = scaleX;
     key.scaleY = scaleY;
-    key.offset = offset;
 }
 
 bool ShapeTextures::Draw(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {
@@ -66,36 +68,71 @@ bool ShapeTextures::Draw(const DrawCommand& command, const CanvasScaling& scalin
     const Rect& r = command.rect;
     const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({r.x, r.y + r.height}));
     const Vec2 corner{std::floor(topLeft.x), std::floor(topLeft.y)};
-    const Vec2 offset{topLeft.x - corner.x, topLeft.y - corner.y};
+    const Color& c = command.color;
+    const Look now{{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)},
+                   {topLeft.x - corner.x, topLeft.y - corner.y}};
     Entry& entry = mEntries[&image];
-    entry.used = true;
-    if (!Matches(entry.key, image, command, scaleX, scaleY, offset)) {
-        Store(entry.key, image, command, scaleX, scaleY, offset);
-        entry.texture.reset();
-        entry.steadyFrames = 0;
+    entry.idleSweeps = 0;
+    const bool sameShape = Matches(entry.key, image, command, scaleX, scaleY);
+    if (!sameShape) {
+        Store(entry.key, image, command, scaleX, scaleY);
+    }
+    const SDL_Color& last = entry.look.color;
+    const bool sameColour =
+        last.r == now.color.r && last.g == now.color.g && last.b == now.color.b && last.a == now.color.a;
+    entry.shapeSteadyFrames = sameShape && sameColour ? entry.shapeSteadyFrames + 1 : 0;
+    entry.steadyFrames = sameShape && entry.look == now ? entry.steadyFrames + 1 : 0;
+    entry.look = now;
+    bool fits = entry.texture && Matches(entry.textureKey, image, command, scaleX, scaleY);
+    // A shape is rasterised once it keeps its look for a second frame, wherever it goes, and again
+    // where it comes to rest.
+    // A moving shape is rasterised on whole pixels, so that it needs no second rasterising if it
+    // comes to rest on whole pixels too.
+    if (!fits && entry.shapeSteadyFrames >= 1) {
+        fits = Rasterise(entry, image, command, pixelsPerUnit, entry.steadyFrames >= 1 ? now.offset : Vec2{});
+    } else if (fits && !(entry.textureLook == now) && entry.steadyFrames >= 1) {
+        fits = Rasterise(entry, image, command, pixelsPerUnit, now.offset);
+    }
+    const SDL_Color& baked = entry.textureLook.color;
+    // Another colour can only come from the baked one by fading it: other changes are drawn as
+    // meshes until they hold still.
+    const bool bakedColour = baked.r == now.color.r && baked.g == now.color.g && baked.b == now.color.b;
+    if (!fits || !bakedColour || now.color.a > baked.a || baked.a == 0) {
+        entry.settled = false;
         return false;
     }
-    if (!entry.texture) {
-        if (++entry.steadyFrames < 2 || !Rasterise(entry, image, command, pixelsPerUnit)) {
-            return false;
-        }
-    }
-    const SDL_Rect target{static_cast<int>(corner.x) + entry.originX,
-                          static_cast<int>(corner.y) + entry.originY, entry.width, entry.height};
-    const Color& c = command.color;
-    SDL_SetTextureColorMod(entry.texture.get(), ToByte(c.r), ToByte(c.g), ToByte(c.b));
-    SDL_SetTextureAlphaMod(entry.texture.get(), ToByte(c.a));
+    // A moving shape lands on the whole pixel nearest to where its texture's shape would be.
+    const float x = std::round(corner.x + now.offset.x - entry.textureLook.offset.x);
+    const float y = std::round(corner.y + now.offset.y - entry.textureLook.offset.y);
+    const SDL_Rect target{static_cast<int>(x) + entry.originX, static_cast<int>(y) + entry.originY,
+                          entry.width, entry.height};
+    const Uint8 fade =
+        now.color.a == baked.a ? 255 : static_cast<Uint8>(std::lround(255.0 * now.color.a / baked.a));
+    SDL_SetTextureAlphaMod(entry.texture.get(), fade);
     SDL_RenderCopy(&mRenderer, entry.texture.get(), nullptr, &target);
+    entry.settled = entry.textureLook == now;
     ++mBlits;
     return true;
 }
 
+bool ShapeTextures::Settled(const Image& image) const {
+    const auto found = mEntries.find(&image);
+    return found != mEntries.end() && found->second.settled;
+}
+
+void ShapeTextures::Keep(const Image& image) {
+    const auto found = mEntries.find(&image);
+    if (found != mEntries.end()) {
+        found->second.idleSweeps = 0;
+    }
+}
+
 bool ShapeTextures::Rasterise(Entry& entry, const Image& image, const DrawCommand& command,
-                              float pixelsPerUnit) {
+                              float pixelsPerUnit, Vec2 offset) {
     const Rect& r = command.rect;
     const float scaleX = entry.key.scaleX;
     const float scaleY = entry.key.scaleY;
-    const Vec2 offset = entry.key.offset;
+    const SDL_Color colour = entry.look.color;
     MeshOptions options;
     options.pixel = 1.0f / pixelsPerUnit;
     BuildImageMesh(image, r, options, mMesh);
@@ -114,7 +151,10 @@ bool ShapeTextures::Rasterise(Entry& entry, const Image& image, const DrawComman
         minY = mVertices.empty() ? at.y : std::min(minY, at.y);
         maxX = mVertices.empty() ? at.x : std::max(maxX, at.x);
         maxY = mVertices.empty() ? at.y : std::max(maxY, at.y);
-        mVertices.push_back({at, {255, 255, 255, ToByte(v.coverage)}, {0, 0}});
+        mVertices.push_back(
+            {at,
+             {colour.r, colour.g, colour.b, ToByte(v.coverage * static_cast<float>(colour.a) / 255.0f)},
+             {0, 0}});
     }
     const int originX = static_cast<int>(std::floor(minX)) - kMargin;
     const int originY = static_cast<int>(std::floor(minY)) - kMargin;
@@ -135,15 +175,27 @@ bool ShapeTextures::Rasterise(Entry& entry, const Image& image, const DrawComman
     SDL_Texture* previous = SDL_GetRenderTarget(&mRenderer);
     Uint8 red, green, blue, alpha;
     SDL_GetRenderDrawColor(&mRenderer, &red, &green, &blue, &alpha);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(&mRenderer, &mode);
+    // The render target's clip is its own; the screen's clip comes back with the screen.
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(&mRenderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE;
     SDL_SetRenderTarget(&mRenderer, texture.get());
-    // White with no alpha, so blending the mesh in builds up coverage and leaves the colour white.
-    SDL_SetRenderDrawColor(&mRenderer, 255, 255, 255, 0);
+    // The shape's own colour with no alpha, so blending the mesh in builds up coverage and leaves
+    // the colour as it is: the texture is copied untinted.
+    SDL_SetRenderDrawColor(&mRenderer, colour.r, colour.g, colour.b, 0);
     SDL_RenderClear(&mRenderer);
+    SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(&mRenderer, nullptr, mVertices.data(), static_cast<int>(mVertices.size()), nullptr, 0);
     SDL_SetRenderTarget(&mRenderer, previous);
+    SDL_RenderSetClipRect(&mRenderer, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawBlendMode(&mRenderer, mode);
     SDL_SetRenderDrawColor(&mRenderer, red, green, blue, alpha);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     entry.texture = std::move(texture);
+    entry.textureKey = entry.key;
+    entry.textureLook = {colour, offset};
     entry.originX = originX;
     entry.originY = originY;
     entry.width = width;
@@ -153,10 +205,7 @@ bool ShapeTextures::Rasterise(Entry& entry, const Image& image, const DrawComman
 
 void ShapeTextures::Sweep() {
     for (auto it = mEntries.begin(); it != mEntries.end();) {
-        it = it->second.used ? std::next(it) : mEntries.erase(it);
-    }
-    for (auto& entry : mEntries) {
-        entry.second.used = false;
+        it = ++it->second.idleSweeps > kGraceSweeps ? mEntries.erase(it) : std::next(it);
     }
 }
 
