@@ -119,8 +119,7 @@ struct SpinningGame {
         }
         world->RunFrame(1.0 / 60);
         if (app) {
-            app->Render();
-            app->Present();
+            app->PresentIfChanged();  // as the program draws: only what changed
         }
     }
 };

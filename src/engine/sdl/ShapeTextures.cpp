@@ -59,10 +59,13 @@ void ShapeTextures::Store(Key& key, const Image& image, const DrawCommand& comma
 bool ShapeTextures::Draw(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {
     const Affine2D& m = command.matrix;
     // Only upright, unmirrored shapes: anything rotated or flipped keeps the mesh path.
+    const Image& image = *command.image;
     if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) {
+        if (const auto found = mEntries.find(&image); found != mEntries.end()) {
+            found->second.settled = true;  // its mesh is drawn the same way every time
+        }
         return false;
     }
-    const Image& image = *command.image;
     const float scaleX = m.a * scaling.scale;
     const float scaleY = m.d * scaling.scale;
     const Rect& r = command.rect;
@@ -117,7 +120,7 @@ bool ShapeTextures::Draw(const DrawCommand& command, const CanvasScaling& scalin
 
 bool ShapeTextures::Settled(const Image& image) const {
     const auto found = mEntries.find(&image);
-    return found != mEntries.end() && found->second.settled;
+    return found == mEntries.end() || found->second.settled;
 }
 
 void ShapeTextures::Keep(const Image& image) {

@@ -32,8 +32,8 @@ class ShapeTextures {
 
     // Draws the command's shape from its texture; false when the caller has to draw the mesh.
     bool Draw(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
-    // True when the image's last drawing was exactly what its mesh would have drawn at that place
-    // and colour; otherwise a later frame will draw it differently even if nothing changes.
+    // False when a later frame will draw the image differently though nothing about it changes:
+    // its last drawing was a mesh awaiting its texture, or a copy moved to a whole pixel.
     bool Settled(const Image& image) const;
     // Keeps the image's texture through this sweep though it was not drawn.
     void Keep(const Image& image);
