@@ -146,16 +146,29 @@ void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
         game.Frame();  // twenty seconds of spins: every symbol of every cell seen, its texture made
     }
     std::size_t allocations = 0;
+    long long allocatingFrames = 0;
     {
         engine::testing::AllocationScope scope;
         SdlCount().count = 0;
         SdlCount().counting = true;
         for (auto _ : state) {
             game.Frame();
+            const std::size_t now = scope.Count() + static_cast<std::size_t>(SdlCount().count.load());
+            allocatingFrames += now != allocations ? 1 : 0;
+            allocations = now;
         }
         SdlCount().counting = false;
-        allocations = scope.Count() + static_cast<std::size_t>(SdlCount().count.load());
     }
+    // Frames that allocated at all: a shape seen for the first time, or again after its texture
+    // was let go, is rasterised once.
+    state.counters["allocating_frames_%"] =
+        100.0 * static_cast<double>(allocatingFrames) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    // Frames that allocated at all: a shape seen for the first time, or again after its texture
+    // was let go, is rasterised once.
+    state.counters["allocating_frames_%"] =
+        100.0 * static_cast<double>(allocatingFrames) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["allocs/frame"] =
         static_cast<double>(allocations) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/ui/DrawList.h"
 
@@ -17,6 +18,10 @@ constexpr int kGraceSweeps = 600;
 
 Uint8 ToByte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+}
+
+bool SameColour(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 bool SameShape(const ShapeDescription& a, const ShapeDescription& b) {
@@ -80,23 +85,28 @@ bool ShapeTextures::Draw(const DrawCommand& command, const CanvasScaling& scalin
     if (!sameShape) {
         Store(entry.key, image, command, scaleX, scaleY);
     }
-    const SDL_Color& last = entry.look.color;
-    const bool sameColour =
-        last.r == now.color.r && last.g == now.color.g && last.b == now.color.b && last.a == now.color.a;
-    entry.shapeSteadyFrames = sameShape && sameColour ? entry.shapeSteadyFrames + 1 : 0;
+    entry.shapeSteadyFrames =
+        sameShape && SameColour(entry.look.color, now.color) ? entry.shapeSteadyFrames + 1 : 0;
     entry.steadyFrames = sameShape && entry.look == now ? entry.steadyFrames + 1 : 0;
     entry.look = now;
-    bool fits = entry.texture && Matches(entry.textureKey, image, command, scaleX, scaleY);
-    // A shape is rasterised once it keeps its look for a second frame, wherever it goes, and again
-    // where it comes to rest.
-    // A moving shape is rasterised on whole pixels, so that it needs no second rasterising if it
-    // comes to rest on whole pixels too.
+    bool fits = entry.baked.texture && Matches(entry.baked.key, image, command, scaleX, scaleY);
+    // A shape that goes back and forth between two looks (a button's enabled and disabled
+    // colours) finds the other in its spare texture.
+    if (!(fits && SameColour(entry.baked.look.color, now.color)) && entry.spare.texture &&
+        Matches(entry.spare.key, image, command, scaleX, scaleY) &&
+        SameColour(entry.spare.look.color, now.color)) {
+        std::swap(entry.spare, entry.baked);
+        fits = true;
+    }
+    // A shape is rasterised once it keeps its look for a second frame, wherever it goes, and
+    // again where it comes to rest. A moving shape is rasterised on whole pixels, so that it needs
+    // no second rasterising if it comes to rest on whole pixels too.
     if (!fits && entry.shapeSteadyFrames >= 1) {
         fits = Rasterise(entry, image, command, pixelsPerUnit, entry.steadyFrames >= 1 ? now.offset : Vec2{});
-    } else if (fits && !(entry.textureLook == now) && entry.steadyFrames >= 1) {
+    } else if (fits && !(entry.baked.look == now) && entry.steadyFrames >= 1) {
         fits = Rasterise(entry, image, command, pixelsPerUnit, now.offset);
     }
-    const SDL_Color& baked = entry.textureLook.color;
+    const SDL_Color& baked = entry.baked.look.color;
     // Another colour can only come from the baked one by fading it: other changes are drawn as
     // meshes until they hold still.
     const bool bakedColour = baked.r == now.color.r && baked.g == now.color.g && baked.b == now.color.b;
@@ -105,15 +115,15 @@ bool ShapeTextures::Draw(const DrawCommand& command, const CanvasScaling& scalin
         return false;
     }
     // A moving shape lands on the whole pixel nearest to where its texture's shape would be.
-    const float x = std::round(corner.x + now.offset.x - entry.textureLook.offset.x);
-    const float y = std::round(corner.y + now.offset.y - entry.textureLook.offset.y);
-    const SDL_Rect target{static_cast<int>(x) + entry.originX, static_cast<int>(y) + entry.originY,
-                          entry.width, entry.height};
+    const float x = std::round(corner.x + now.offset.x - entry.baked.look.offset.x);
+    const float y = std::round(corner.y + now.offset.y - entry.baked.look.offset.y);
+    const SDL_Rect target{static_cast<int>(x) + entry.baked.originX,
+                          static_cast<int>(y) + entry.baked.originY, entry.baked.width, entry.baked.height};
     const Uint8 fade =
         now.color.a == baked.a ? 255 : static_cast<Uint8>(std::lround(255.0 * now.color.a / baked.a));
-    SDL_SetTextureAlphaMod(entry.texture.get(), fade);
-    SDL_RenderCopy(&mRenderer, entry.texture.get(), nullptr, &target);
-    entry.settled = entry.textureLook == now;
+    SDL_SetTextureAlphaMod(entry.baked.texture.get(), fade);
+    SDL_RenderCopy(&mRenderer, entry.baked.texture.get(), nullptr, &target);
+    entry.settled = entry.baked.look == now;
     ++mBlits;
     return true;
 }
@@ -136,6 +146,12 @@ bool ShapeTextures::Rasterise(Entry& entry, const Image& image, const DrawComman
     const float scaleX = entry.key.scaleX;
     const float scaleY = entry.key.scaleY;
     const SDL_Color colour = entry.look.color;
+    const Look wanted{colour, offset};
+    if (entry.spare.texture && Matches(entry.spare.key, image, command, scaleX, scaleY) &&
+        entry.spare.look == wanted) {
+        std::swap(entry.spare, entry.baked);
+        return true;
+    }
     MeshOptions options;
     options.pixel = 1.0f / pixelsPerUnit;
     BuildImageMesh(image, r, options, mMesh);
@@ -196,13 +212,14 @@ bool ShapeTextures::Rasterise(Entry& entry, const Image& image, const DrawComman
     SDL_SetRenderDrawBlendMode(&mRenderer, mode);
     SDL_SetRenderDrawColor(&mRenderer, red, green, blue, alpha);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    entry.texture = std::move(texture);
-    entry.textureKey = entry.key;
-    entry.textureLook = {colour, offset};
-    entry.originX = originX;
-    entry.originY = originY;
-    entry.width = width;
-    entry.height = height;
+    std::swap(entry.spare, entry.baked);
+    entry.baked.texture = std::move(texture);
+    entry.baked.key = entry.key;
+    entry.baked.look = {colour, offset};
+    entry.baked.originX = originX;
+    entry.baked.originY = originY;
+    entry.baked.width = width;
+    entry.baked.height = height;
     return true;
 }
 

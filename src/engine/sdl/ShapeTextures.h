@@ -63,18 +63,22 @@ class ShapeTextures {
                    color.a == o.color.a && offset.x == o.offset.x && offset.y == o.offset.y;
         }
     };
+    struct Baked {
+        TextureHandle texture;
+        Key key;  // what the texture holds
+        Look look;
+        int originX = 0;  // the texture's corner relative to the pixel of the rectangle's corner
+        int originY = 0;
+        int width = 0;
+        int height = 0;
+    };
     struct Entry {
         Key key;                    // the shape last drawn
         Look look;                  // where and in what colour it was last drawn
         int steadyFrames = 0;       // frames in a row with the same shape and look
         int shapeSteadyFrames = 0;  // frames in a row with the same shape and colour, wherever drawn
-        TextureHandle texture;
-        Key textureKey;  // what the texture holds
-        Look textureLook;
-        int originX = 0;  // the texture's corner relative to the pixel of the rectangle's corner
-        int originY = 0;
-        int width = 0;
-        int height = 0;
+        Baked baked;                // the texture drawn
+        Baked spare;                // the one before it
         bool settled = false;
         int idleSweeps = 0;  // sweeps since it was last drawn
     };
