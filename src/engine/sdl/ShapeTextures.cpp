@@ -15,6 +15,8 @@ constexpr int kLargestSide = 4096;
 // Frames a texture outlives its shape's last drawing (ten seconds of a reel's cells swapping
 // which symbol they show).
 constexpr int kGraceSweeps = 600;
+// Opaque middles smaller than this are not worth five copies instead of one.
+constexpr int kSmallestCore = 24;
 
 Uint8 ToByte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
@@ -29,6 +31,80 @@ bool SameShape(const ShapeDescription& a, const ShapeDescription& b) {
            a.innerRatio == b.innerRatio && a.vertices.size() == b.vertices.size() &&
            std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(),
                       [](const Vec2& p, const Vec2& q) { return p.x == q.x && p.y == q.y; });
+}
+
+// The largest rectangle around the middle whose pixels are all opaque, found by shrinking the
+// middle row's and column's opaque runs until its edges are opaque; empty when it is too small
+// to be worth copying apart (or the middle is not opaque: rings).
+SDL_Rect OpaqueCore(const std::vector<Uint32>& pixels, int width, int height) {
+    const auto opaque = [&](int x, int y) {
+        return (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] >>
+                24) == 255;
+    };
+    const int cx = width / 2;
+    const int cy = height / 2;
+    if (width < kSmallestCore || height < kSmallestCore || !opaque(cx, cy)) {
+        return {};
+    }
+    int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+    while (x0 > 0 && opaque(x0 - 1, cy)) {
+        --x0;
+    }
+    while (x1 < width && opaque(x1, cy)) {
+        ++x1;
+    }
+    while (y0 > 0 && opaque(cx, y0 - 1)) {
+        --y0;
+    }
+    while (y1 < height && opaque(cx, y1)) {
+        ++y1;
+    }
+    const auto rowOpaque = [&](int y) {
+        for (int x = x0; x < x1; ++x) {
+            if (!opaque(x, y)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto columnOpaque = [&](int x) {
+        for (int y = y0; y < y1; ++y) {
+            if (!opaque(x, y)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (bool shrunk = true; shrunk && x0 < x1 && y0 < y1;) {
+        shrunk = false;
+        if (!rowOpaque(y0)) {
+            ++y0;
+            shrunk = true;
+        }
+        if (y0 < y1 && !rowOpaque(y1 - 1)) {
+            --y1;
+            shrunk = true;
+        }
+        if (y0 < y1 && !columnOpaque(x0)) {
+            ++x0;
+            shrunk = true;
+        }
+        if (y0 < y1 && x0 < x1 && !columnOpaque(x1 - 1)) {
+            --x1;
+            shrunk = true;
+        }
+    }
+    if (x1 - x0 < kSmallestCore || y1 - y0 < kSmallestCore) {
+        return {};
+    }
+    // Opaque edges do not make the inside opaque (a notch in a polygon): every row is checked.
+    for (int y = y0; y < y1; ++y) {
+        if (!rowOpaque(y)) {
+            return {};
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
@@ -122,10 +198,34 @@ bool ShapeTextures::Draw(const DrawCommand& command, const CanvasScaling& scalin
     const Uint8 fade =
         now.color.a == baked.a ? 255 : static_cast<Uint8>(std::lround(255.0 * now.color.a / baked.a));
     SDL_SetTextureAlphaMod(entry.baked.texture.get(), fade);
-    SDL_RenderCopy(&mRenderer, entry.baked.texture.get(), nullptr, &target);
+    Copy(entry.baked, target, fade == 255);
     entry.settled = entry.baked.look == now;
     ++mBlits;
     return true;
+}
+
+void ShapeTextures::Copy(const Baked& baked, const SDL_Rect& target, bool opaque) {
+    SDL_Texture* texture = baked.texture.get();
+    const SDL_Rect& c = baked.core;
+    if (!opaque || !baked.coreTexture) {
+        SDL_RenderCopy(&mRenderer, texture, nullptr, &target);
+        return;
+    }
+    // The opaque middle is copied without blending, the edges around it blended.
+    const int w = baked.width;
+    const int h = baked.height;
+    const SDL_Rect edges[4] = {{0, 0, w, c.y},
+                               {0, c.y + c.h, w, h - c.y - c.h},
+                               {0, c.y, c.x, c.h},
+                               {c.x + c.w, c.y, w - c.x - c.w, c.h}};
+    const SDL_Rect middle{target.x + c.x, target.y + c.y, c.w, c.h};
+    SDL_RenderCopy(&mRenderer, baked.coreTexture.get(), nullptr, &middle);
+    for (const SDL_Rect& edge : edges) {
+        if (edge.w > 0 && edge.h > 0) {
+            const SDL_Rect to{target.x + edge.x, target.y + edge.y, edge.w, edge.h};
+            SDL_RenderCopy(&mRenderer, texture, &edge, &to);
+        }
+    }
 }
 
 bool ShapeTextures::Settled(const Image& image) const {
@@ -207,6 +307,29 @@ bool ShapeTextures::Rasterise(Entry& entry, const Image& image, const DrawComman
     SDL_RenderClear(&mRenderer);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(&mRenderer, nullptr, mVertices.data(), static_cast<int>(mVertices.size()), nullptr, 0);
+    SDL_Rect core{};
+    TextureHandle coreTexture;
+    mPixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const int pitch = width * static_cast<int>(sizeof(Uint32));
+    if (colour.a == 255 &&
+        SDL_RenderReadPixels(&mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, mPixels.data(), pitch) == 0) {
+        core = OpaqueCore(mPixels, width, height);
+    }
+    if (core.w > 0) {
+        // A texture of its own, never blended: switching one texture's blend mode back and forth
+        // would make SDL rebuild its copy routine each time.
+        coreTexture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                            core.w, core.h));
+        const Uint32* first = mPixels.data() +
+                              static_cast<std::size_t>(core.y) * static_cast<std::size_t>(width) +
+                              static_cast<std::size_t>(core.x);
+        if (!coreTexture || SDL_UpdateTexture(coreTexture.get(), nullptr, first, pitch) != 0) {
+            coreTexture.reset();
+            core = {};
+        } else {
+            SDL_SetTextureBlendMode(coreTexture.get(), SDL_BLENDMODE_NONE);
+        }
+    }
     SDL_SetRenderTarget(&mRenderer, previous);
     SDL_RenderSetClipRect(&mRenderer, clipped ? &clip : nullptr);
     SDL_SetRenderDrawBlendMode(&mRenderer, mode);
@@ -220,6 +343,8 @@ bool ShapeTextures::Rasterise(Entry& entry, const Image& image, const DrawComman
     entry.baked.originY = originY;
     entry.baked.width = width;
     entry.baked.height = height;
+    entry.baked.core = core;
+    entry.baked.coreTexture = std::move(coreTexture);
     return true;
 }
 

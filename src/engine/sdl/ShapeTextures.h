@@ -71,6 +71,8 @@ class ShapeTextures {
         int originY = 0;
         int width = 0;
         int height = 0;
+        SDL_Rect core{};            // an opaque middle, where the texture needs no blending
+        TextureHandle coreTexture;  // that middle alone, copied without blending; null when none
     };
     struct Entry {
         Key key;                    // the shape last drawn
@@ -90,10 +92,13 @@ class ShapeTextures {
     bool Rasterise(Entry& entry, const Image& image, const DrawCommand& command, float pixelsPerUnit,
                    Vec2 offset);
 
+    void Copy(const Baked& baked, const SDL_Rect& target, bool opaque);
+
     SDL_Renderer& mRenderer;
     std::unordered_map<const Image*, Entry> mEntries;
     ShapeMesh mMesh;
     std::vector<SDL_Vertex> mVertices;
+    std::vector<Uint32> mPixels;  // a texture read back to find its opaque middle
     std::size_t mBlits = 0;
 };
 
