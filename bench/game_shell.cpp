@@ -56,11 +56,9 @@ struct Game {
         GameData::ResetInstance();
     }
     // A frame as the program runs it: drawn and shown only when it would look different.
-    void Frame() {
+    bool Frame() {
         world->RunFrame(1.0 / 60);
-        if (app) {
-            app->PresentIfChanged();
-        }
+        return app && app->PresentIfChanged();
     }
     // A frame drawn whatever happened: the cost of every frame while something moves.
     void ForcedFrame() {
@@ -101,10 +99,13 @@ BENCHMARK(BM_StartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_MainScreenFrameDrawn(benchmark::State& state) {
     Game game(true);
     game.RunToMainScreen();
+    long long drawn = 0;
     for (auto _ : state) {
-        game.Frame();
+        drawn += game.Frame() ? 1 : 0;
     }
     state.counters["resident_MB"] = ResidentMegabytes();
+    // Frames that drew anything at all: none, on a screen at rest.
+    state.counters["drawn_frames"] = static_cast<double>(drawn);
 }
 BENCHMARK(BM_MainScreenFrameDrawn)->Unit(benchmark::kMicrosecond);
 
