@@ -42,8 +42,8 @@ struct Game {
         if (windowed) {
             engine::WindowOptions options;
             options.software = true;
-            options.width = 450;  // a fixed size, whatever the display
-            options.height = 800;
+            options.width = 720;  // the canvas's own size, whatever the display
+            options.height = 1280;
             options.hidden = true;
             options.background = {0x1b / 255.0f, 0x16 / 255.0f, 0x40 / 255.0f, 1};
             app = std::make_unique<engine::SdlApp>(*world, options);
@@ -56,11 +56,9 @@ struct Game {
         GameData::ResetInstance();
     }
     // A frame as the program runs it: drawn and shown only when it would look different.
-    void Frame() {
+    bool Frame() {
         world->RunFrame(1.0 / 60);
-        if (app) {
-            app->PresentIfChanged();
-        }
+        return app && app->PresentIfChanged();
     }
     // A frame drawn whatever happened: the cost of every frame while something moves.
     void ForcedFrame() {
@@ -95,19 +93,23 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One frame of the main screen at rest, drawing included. Target: at most 0.5 ms. The counter is
-// the resident memory of the process once the main screen shows (target at most 60 MB).
+// One frame of the main screen at rest, drawing included: nothing changed, so nothing is drawn.
+// Target: at most 20 us. The counter is the resident memory of the process once the main screen
+// shows (target at most 60 MB).
 void BM_MainScreenFrameDrawn(benchmark::State& state) {
     Game game(true);
     game.RunToMainScreen();
+    long long drawn = 0;
     for (auto _ : state) {
-        game.Frame();
+        drawn += game.Frame() ? 1 : 0;
     }
     state.counters["resident_MB"] = ResidentMegabytes();
+    // Frames that drew anything at all: none, on a screen at rest.
+    state.counters["drawn_frames"] = static_cast<double>(drawn);
 }
 BENCHMARK(BM_MainScreenFrameDrawn)->Unit(benchmark::kMicrosecond);
 
-// The same screen redrawn every frame, as while anything on it moves.
+// The same screen redrawn in full every frame. Target: at most 0.5 ms.
 void BM_MainScreenFrameRedrawn(benchmark::State& state) {
     Game game(true);
     game.RunToMainScreen();

@@ -1,12 +1,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
 #include "engine/core/World.h"
 #include "engine/sdl/SdlApp.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/support/AllocationCounter.h"
 #include "game/GameBoot.h"
 #include "game/data/GameData.h"
 #include "game/reward/GameRewardManager.h"
@@ -15,12 +17,59 @@
 #include "game/ui/LoadingPanel.h"
 
 // Frames of the main screen while the reels run: the game's own work alone, and with the software
-// renderer drawing (the slower of SDL's renderers, so an upper bound). Without a display SDL's
-// offscreen driver gives the renderer a surface. Target: at most 1 ms a frame, drawing included.
+// renderer drawing at the canvas's own size (the slower of SDL's renderers, so an upper bound).
+// Without a display SDL's offscreen driver gives the renderer a surface. Targets: at most 0.5 ms a
+// frame, drawing included, and no allocation per frame, SDL's own included ("allocs/frame" counts
+// operator new and SDL_malloc/calloc/realloc over the timed frames).
 
 namespace {
 
 using namespace lumbra;
+
+// SDL allocates through its own memory functions, which operator new does not see: these wrap
+// SDL's and count while a frame is timed.
+struct SdlAllocationCount {
+    SDL_malloc_func malloc = nullptr;
+    SDL_calloc_func calloc = nullptr;
+    SDL_realloc_func realloc = nullptr;
+    SDL_free_func free = nullptr;
+    std::atomic<bool> counting{false};
+    std::atomic<long long> count{0};
+};
+
+SdlAllocationCount& SdlCount() {
+    // The hooks are plain function pointers that SDL calls, so they can only reach this one way.
+    static SdlAllocationCount counter;
+    return counter;
+}
+
+void CountSdl() {
+    if (SdlCount().counting.load(std::memory_order_relaxed)) {
+        SdlCount().count.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void HookSdlAllocations() {
+    SdlAllocationCount& c = SdlCount();
+    if (c.malloc) {
+        return;
+    }
+    SDL_GetMemoryFunctions(&c.malloc, &c.calloc, &c.realloc, &c.free);
+    SDL_SetMemoryFunctions(
+        [](std::size_t size) {
+            CountSdl();
+            return SdlCount().malloc(size);
+        },
+        [](std::size_t count, std::size_t size) {
+            CountSdl();
+            return SdlCount().calloc(count, size);
+        },
+        [](void* memory, std::size_t size) {
+            CountSdl();
+            return SdlCount().realloc(memory, size);
+        },
+        [](void* memory) { SdlCount().free(memory); });
+}
 
 struct SpinningGame {
     engine::KeyValueStore store = engine::KeyValueStore::InMemory();
@@ -38,8 +87,8 @@ struct SpinningGame {
             }
             engine::WindowOptions options;
             options.software = true;
-            options.width = 450;  // a fixed size, whatever the display
-            options.height = 800;
+            options.width = 720;  // the canvas's own size, whatever the display
+            options.height = 1280;
             options.hidden = true;
             options.background = {0x1b / 255.0f, 0x16 / 255.0f, 0x40 / 255.0f, 1};
             app = std::make_unique<engine::SdlApp>(*world, options);
@@ -70,25 +119,59 @@ struct SpinningGame {
         }
         world->RunFrame(1.0 / 60);
         if (app) {
-            app->Render();
-            app->Present();
+            app->PresentIfChanged();  // as the program draws: only what changed
         }
     }
 };
 
 void BM_ReelFrameHeadless(benchmark::State& state) {
     SpinningGame game(false);
+    for (int i = 0; i < 120; ++i) {
+        game.Frame();
+    }
+    engine::testing::AllocationScope scope;
     for (auto _ : state) {
         game.Frame();
     }
+    state.counters["allocs/frame"] =
+        static_cast<double>(scope.Count()) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_ReelFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
+    HookSdlAllocations();
     SpinningGame game(true);
-    for (auto _ : state) {
-        game.Frame();
+    for (int i = 0; i < 1200; ++i) {
+        game.Frame();  // twenty seconds of spins: every symbol of every cell seen, its texture made
     }
+    std::size_t allocations = 0;
+    long long allocatingFrames = 0;
+    {
+        engine::testing::AllocationScope scope;
+        SdlCount().count = 0;
+        SdlCount().counting = true;
+        for (auto _ : state) {
+            game.Frame();
+            const std::size_t now = scope.Count() + static_cast<std::size_t>(SdlCount().count.load());
+            allocatingFrames += now != allocations ? 1 : 0;
+            allocations = now;
+        }
+        SdlCount().counting = false;
+    }
+    // Frames that allocated at all: a shape seen for the first time, or again after its texture
+    // was let go, is rasterised once.
+    state.counters["allocating_frames_%"] =
+        100.0 * static_cast<double>(allocatingFrames) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    // Frames that allocated at all: a shape seen for the first time, or again after its texture
+    // was let go, is rasterised once.
+    state.counters["allocating_frames_%"] =
+        100.0 * static_cast<double>(allocatingFrames) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_ReelFrameSoftwareDrawn)->Unit(benchmark::kMicrosecond);
 

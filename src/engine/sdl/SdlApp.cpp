@@ -223,10 +223,15 @@ void SdlApp::Present() {
 bool SdlApp::PresentIfChanged() {
     mDrawList.Build(mWorld);
     const std::uint64_t fingerprint = DrawFingerprint(mDrawList);
-    if (fingerprint == mShownFingerprint && mScaler.Scaling() == mShownScaling && !mWindowDirty) {
+    if (fingerprint == mShownFingerprint && mScaler.Scaling() == mShownScaling && !mWindowDirty &&
+        !mDrawer->Settling()) {
         return false;
     }
-    mDrawer->Draw(mDrawList, mScaler.Scaling());
+    if (mWindowDirty) {
+        mDrawer->Draw(mDrawList, mScaler.Scaling());
+    } else {
+        mDrawer->DrawChanges(mDrawList, mScaler.Scaling());
+    }
     Present();
     mShownFingerprint = fingerprint;
     mShownScaling = mScaler.Scaling();

@@ -34,7 +34,8 @@ class SdlApp {
     void Present();
     // Draws and shows the frame unless it would look exactly like the one already on screen
     // and the window has not been exposed or resized since: an idle screen costs no drawing.
-    // True when it drew.
+    // Over a frame it drew itself only the rectangles that changed are redrawn (and shapes still
+    // settling into their textures). True when it drew.
     bool PresentIfChanged();
     // Writes what Render last drew as a PNG; false (logged) when it cannot.
     bool SaveScreenshot(const std::filesystem::path& file);

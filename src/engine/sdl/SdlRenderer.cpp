@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,11 @@ Uint8 ToByte(float unit) {
 
 SDL_Color ToSdl(const Color& c, float coverage) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * coverage)};
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
 }
 
 // Screen pixels per local unit of an element: the canvas scale times the element's own scale.
@@ -42,53 +48,234 @@ SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::file
       mSpriteCopies(renderer) {
     mVertices.reserve(4096);
     mMesh.vertices.reserve(4096);
+    mShown.reserve(512);
+    mNext.reserve(512);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
+    // The software renderer draws into the window's own surface, which keeps its pixels after a
+    // present; other renderers' back buffers hold nothing reliable then.
+    SDL_RendererInfo info{};
+    mKeepsFrame = SDL_GetRendererInfo(&mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Draw(const DrawList& list, const CanvasScaling& scaling) {
-    SDL_RenderSetClipRect(&mRenderer, nullptr);
-    mClipOn = false;
-    const SDL_Color clear = ToSdl(mBackground, 1);
-    SDL_SetRenderDrawColor(&mRenderer, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(&mRenderer);
-    for (const DrawCommand& command : list.Commands()) {
-        const float pixelsPerUnit = PixelsPerUnit(command.matrix, scaling);
-        if (pixelsPerUnit <= 1e-6f) {
-            continue;  // scaled to nothing
-        }
-        SetClip(command, scaling);
-        if (command.kind == DrawKind::Text) {
-            DrawText(command, scaling, pixelsPerUnit);
-        } else {
-            DrawImage(command, scaling, pixelsPerUnit);
-        }
-    }
-    SDL_RenderSetClipRect(&mRenderer, nullptr);
-    mClipOn = false;
-    Sweep();
+    Record(list, scaling);
+    DrawAll(list, scaling);
+    Finish(list, scaling);
 }
 
-void SdlRenderer::SetClip(const DrawCommand& command, const CanvasScaling& scaling) {
+void SdlRenderer::DrawChanges(const DrawList& list, const CanvasScaling& scaling) {
+    if (!mKeepsFrame || !mHaveShown || !(scaling == mShownScaling) || !(mBackground == mShownBackground)) {
+        Draw(list, scaling);
+        return;
+    }
+    Record(list, scaling);
+    FindChanges();
+    // Past half the screen, clipping and clearing piecemeal costs more than it saves.
+    if (mDirty.Area() * 2 > static_cast<long long>(scaling.screen.x * scaling.screen.y)) {
+        DrawAll(list, scaling);
+    } else {
+        mRedrawnPixels = mDirty.Area();
+        for (const SDL_Rect& region : mDirty.Rects()) {
+            DrawRegion(list, scaling, region);
+        }
+    }
+    Finish(list, scaling);
+}
+
+void SdlRenderer::Record(const DrawList& list, const CanvasScaling& scaling) {
+    mNext.clear();
+    for (const DrawCommand& command : list.Commands()) {
+        Shown shown;
+        shown.graphic = command.text ? static_cast<const void*>(command.text) : command.image;
+        shown.fingerprint = CommandFingerprint(command);
+        shown.copied = command.kind == DrawKind::Sprite ||
+                       (command.kind == DrawKind::Shape && command.image->Shape().kind == ShapeKind::Glyph);
+        if (PixelsPerUnit(command.matrix, scaling) > 1e-6f) {
+            shown.bounds = ScreenBounds(command, scaling);
+        }
+        mNext.push_back(shown);
+    }
+}
+
+void SdlRenderer::FindChanges() {
+    const SDL_Rect screen{0, 0, static_cast<int>(std::ceil(mShownScaling.screen.x)),
+                          static_cast<int>(std::ceil(mShownScaling.screen.y))};
+    mDirty.Clear();
+    // Commands are paired in order, each graphic with itself: a pair that differs, or is still
+    // settling, is redrawn where it was and where it is; a command without a partner where it is
+    // or was. Commands left unpaired keep every pair's order, so what is not redrawn was drawn
+    // last frame in the same order, over the same pixels.
+    constexpr std::size_t kLookAhead = 8;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < mShown.size() || j < mNext.size()) {
+        if (i < mShown.size() && j < mNext.size() && mShown[i].graphic == mNext[j].graphic) {
+            const Shown& was = mShown[i++];
+            const Shown& is = mNext[j++];
+            if (was.fingerprint != is.fingerprint || !was.settled ||
+                !SDL_RectEquals(&was.bounds, &is.bounds)) {
+                mDirty.Add(was.bounds, screen);
+                mDirty.Add(is.bounds, screen);
+            }
+            continue;
+        }
+        std::size_t gone = 0;  // old commands before the new one's partner
+        std::size_t come = 0;  // new commands before the old one's partner
+        for (std::size_t k = 1; j < mNext.size() && k <= kLookAhead && i + k < mShown.size(); ++k) {
+            if (mShown[i + k].graphic == mNext[j].graphic) {
+                gone = k;
+                break;
+            }
+        }
+        for (std::size_t k = 1; gone == 0 && i < mShown.size() && k <= kLookAhead && j + k < mNext.size();
+             ++k) {
+            if (mNext[j + k].graphic == mShown[i].graphic) {
+                come = k;
+                break;
+            }
+        }
+        if (gone == 0 && come == 0) {
+            gone = i < mShown.size() ? 1 : 0;
+            come = j < mNext.size() ? 1 : 0;
+        }
+        for (; gone > 0; --gone) {
+            mDirty.Add(mShown[i++].bounds, screen);
+        }
+        for (; come > 0; --come) {
+            mDirty.Add(mNext[j++].bounds, screen);
+        }
+    }
+    // A scaled copy samples its texture from where its visible part starts, so a picture redrawn
+    // in part could differ by a shade from the rest of it: one that a region reaches is redrawn
+    // whole, which may reach further pictures.
+    for (int round = 0; round < 4; ++round) {
+        bool grew = false;
+        for (const Shown& shown : mNext) {
+            SDL_Rect whole{};
+            if (!shown.copied || !SDL_IntersectRect(&shown.bounds, &screen, &whole)) {
+                continue;
+            }
+            for (const SDL_Rect& region : mDirty.Rects()) {
+                if (SDL_HasIntersection(&whole, &region) && !Contains(region, whole)) {
+                    mDirty.Add(whole, screen);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+        if (!grew) {
+            return;
+        }
+    }
+    mDirty.Add(screen, screen);
+}
+
+void SdlRenderer::FillBackground(const SDL_Rect* area) {
+    const SDL_Color clear = ToSdl(mBackground, 1);
+    SDL_SetRenderDrawColor(&mRenderer, clear.r, clear.g, clear.b, 255);
+    if (!area) {
+        SDL_RenderClear(&mRenderer);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(&mRenderer, area);
+    SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::DrawAll(const DrawList& list, const CanvasScaling& scaling) {
+    mRegionOn = false;
+    SDL_RenderSetClipRect(&mRenderer, nullptr);
+    mClipOn = false;
+    FillBackground(nullptr);
+    for (const DrawCommand& command : list.Commands()) {
+        DrawCommandAt(command, scaling);
+    }
+    mRedrawnPixels = static_cast<long long>(scaling.screen.x * scaling.screen.y);
+}
+
+void SdlRenderer::DrawRegion(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region) {
+    mRegionOn = true;
+    mRegion = region;
+    SDL_RenderSetClipRect(&mRenderer, &region);
+    mClip = region;
+    mClipOn = true;
+    FillBackground(&region);
+    const std::vector<DrawCommand>& commands = list.Commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (SDL_HasIntersection(&mNext[i].bounds, &region)) {
+            DrawCommandAt(commands[i], scaling);
+        }
+    }
+    mRegionOn = false;
+}
+
+void SdlRenderer::DrawCommandAt(const DrawCommand& command, const CanvasScaling& scaling) {
+    const float pixelsPerUnit = PixelsPerUnit(command.matrix, scaling);
+    if (pixelsPerUnit <= 1e-6f) {
+        return;  // scaled to nothing
+    }
+    if (!SetClip(command, scaling)) {
+        return;
+    }
+    if (command.kind == DrawKind::Text) {
+        DrawText(command, scaling, pixelsPerUnit);
+    } else {
+        DrawImage(command, scaling, pixelsPerUnit);
+    }
+}
+
+void SdlRenderer::Finish(const DrawList& list, const CanvasScaling& scaling) {
+    SDL_RenderSetClipRect(&mRenderer, nullptr);
+    mClipOn = false;
+    const std::vector<DrawCommand>& commands = list.Commands();
+    mSettling = false;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].kind == DrawKind::Shape) {
+            mNext[i].settled = mShapes.Settled(*commands[i].image);
+        } else if (commands[i].kind == DrawKind::Sprite) {
+            mNext[i].settled = mSpriteCopies.Settled(*commands[i].image);
+        }
+        mSettling = mSettling || !mNext[i].settled;
+    }
+    mShown.swap(mNext);
+    mHaveShown = true;
+    mShownScaling = scaling;
+    mShownBackground = mBackground;
+    Sweep(list);
+}
+
+bool SdlRenderer::SetClip(const DrawCommand& command, const CanvasScaling& scaling) {
     if (!command.clipped) {
-        if (mClipOn) {
+        if (mRegionOn) {
+            if (!mClipOn || !SDL_RectEquals(&mRegion, &mClip)) {
+                SDL_RenderSetClipRect(&mRenderer, &mRegion);
+                mClip = mRegion;
+                mClipOn = true;
+            }
+        } else if (mClipOn) {
             SDL_RenderSetClipRect(&mRenderer, nullptr);
             mClipOn = false;
         }
-        return;
+        return true;
     }
     const Vec2 topLeft = scaling.CanvasToScreen({command.clip.x, command.clip.y + command.clip.height});
     const Vec2 bottomRight = scaling.CanvasToScreen({command.clip.x + command.clip.width, command.clip.y});
     const int x0 = static_cast<int>(std::floor(topLeft.x));
     const int y0 = static_cast<int>(std::floor(topLeft.y));
-    const SDL_Rect clip{x0, y0, std::max(1, static_cast<int>(std::ceil(bottomRight.x)) - x0),
-                        std::max(1, static_cast<int>(std::ceil(bottomRight.y)) - y0)};
+    SDL_Rect clip{x0, y0, std::max(1, static_cast<int>(std::ceil(bottomRight.x)) - x0),
+                  std::max(1, static_cast<int>(std::ceil(bottomRight.y)) - y0)};
+    // An empty clip rectangle would turn clipping off, so a mask outside the region draws nothing.
+    if (mRegionOn && !SDL_IntersectRect(&clip, &mRegion, &clip)) {
+        return false;
+    }
     if (!mClipOn || !SDL_RectEquals(&clip, &mClip)) {
         SDL_RenderSetClipRect(&mRenderer, &clip);
         mClip = clip;
         mClipOn = true;
     }
+    return true;
 }
 
 void SdlRenderer::SubmitMesh(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture* texture) {
@@ -160,14 +347,49 @@ void SdlRenderer::DrawImage(const DrawCommand& command, const CanvasScaling& sca
                                std::fabs(b.y - a.y)};
         const SDL_Color color = ToSdl(command.color, 1);
         SDL_SetRenderDrawColor(&mRenderer, color.r, color.g, color.b, color.a);
+        // An opaque fill replaces what is under it: blending it would only cost time.
+        SDL_SetRenderDrawBlendMode(&mRenderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderFillRectF(&mRenderer, &screen);
+        SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
         return;
     }
     if (command.kind == DrawKind::Shape && !texture && mShapes.Draw(command, scaling, pixelsPerUnit)) {
         return;
     }
+    if (texture && CopyUpright(command, scaling, *texture, options.contentAspect)) {
+        return;
+    }
+    if (texture) {
+        // The mesh carries the tint in its vertices; a copy's tint left on the texture must not add to it.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
     BuildImageMesh(image, command.rect, options, mMesh);
     SubmitMesh(command, scaling, texture);
+}
+
+bool SdlRenderer::CopyUpright(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture& texture,
+                              float contentAspect) {
+    const Image& image = *command.image;
+    const Affine2D& m = command.matrix;
+    // A plain copy is the software renderer's fast path; rotated, mirrored or partly filled
+    // pictures keep the mesh.
+    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0 || image.IsPartiallyFilled()) {
+        return false;
+    }
+    const bool fitted = image.PreserveAspect() || image.Shape().kind == ShapeKind::Glyph;
+    const Rect r = fitted ? FittedRect(command.rect, contentAspect) : command.rect;
+    const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({r.x, r.y + r.height}));
+    const Vec2 bottomRight = scaling.CanvasToScreen(m.Apply({r.x + r.width, r.y}));
+    const SDL_FRect target{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    if (target.w <= 0 || target.h <= 0) {
+        return true;  // nothing to show
+    }
+    const SDL_Color tint = ToSdl(command.color, 1);
+    SDL_SetTextureColorMod(&texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(&texture, tint.a);
+    SDL_RenderCopyF(&mRenderer, &texture, nullptr, &target);
+    return true;
 }
 
 void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {
@@ -328,9 +550,22 @@ SdlRenderer::SpriteEntry& SdlRenderer::SpriteFor(const std::string& path) {
     return mSprites.emplace(path, std::move(entry)).first->second;
 }
 
-void SdlRenderer::Sweep() {
-    // Anything not drawn this frame is gone or hidden; its texture is released. Erasing by
-    // iterator allocates nothing, and a steady frame erases nothing.
+void SdlRenderer::Sweep(const DrawList& list) {
+    // Anything not in this frame's list is gone or hidden; its texture is released. What is in
+    // the list but was not redrawn keeps its own. Erasing by iterator allocates nothing, and a
+    // steady frame erases nothing.
+    for (const DrawCommand& command : list.Commands()) {
+        if (command.text) {
+            if (const auto found = mTexts.find(command.text); found != mTexts.end()) {
+                found->second.used = true;
+            }
+        } else if (command.kind == DrawKind::Shape) {
+            if (const auto found = mGlyphs.find(command.image); found != mGlyphs.end()) {
+                found->second.used = true;
+            }
+            mShapes.Keep(*command.image);
+        }
+    }
     for (auto it = mTexts.begin(); it != mTexts.end();) {
         it = it->second.used ? std::next(it) : mTexts.erase(it);
     }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/sdl/DirtyRegion.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/ShapeTextures.h"
 #include "engine/sdl/SpriteTextures.h"
@@ -42,11 +44,23 @@ class SdlRenderer {
     void SetBackground(Color color) { mBackground = color; }
     // Clears the target and draws the list; presenting is the caller's.
     void Draw(const DrawList& list, const CanvasScaling& scaling);
+    // Draws the list over the frame this renderer drew last, redrawing only the rectangles where
+    // the two differ: what moved, changed, appeared or went, where it was and where it is. Draws
+    // in full when the target does not keep its pixels (only the software renderer's does), when
+    // nothing was drawn before, when the scaling or background changed, or when most of the
+    // screen changed anyway.
+    void DrawChanges(const DrawList& list, const CanvasScaling& scaling);
+
+    // True when the last frame drawn would be drawn differently again though nothing changed:
+    // shapes that were drawn as meshes or moved copies have their exact textures still to come.
+    bool Settling() const { return mSettling; }
 
     // How many run textures have been rendered from text so far (to show what the cache saves).
     std::size_t TextRenders() const { return mTextRenders; }
     std::size_t ShapeBlits() const { return mShapes.Blits(); }
     std::size_t SpriteBlits() const { return mSpriteCopies.Blits(); }
+    // Pixels cleared and redrawn by the last Draw or DrawChanges (benchmarks show what a frame cost).
+    long long RedrawnPixels() const { return mRedrawnPixels; }
 
   private:
     struct RunTexture {
@@ -79,9 +93,29 @@ class SdlRenderer {
         bool meshUsed = false;
     };
 
+    // What a drawn command was, to tell next frame what changed.
+    struct Shown {
+        const void* graphic = nullptr;
+        std::uint64_t fingerprint = 0;
+        SDL_Rect bounds{};
+        bool settled = true;  // it would be drawn the same again
+        bool copied = false;  // a picture copied from its texture, perhaps scaled
+    };
+
+    void Record(const DrawList& list, const CanvasScaling& scaling);
+    void FindChanges();
+    void DrawAll(const DrawList& list, const CanvasScaling& scaling);
+    void DrawRegion(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
+    void DrawCommandAt(const DrawCommand& command, const CanvasScaling& scaling);
+    void Finish(const DrawList& list, const CanvasScaling& scaling);
+    void FillBackground(const SDL_Rect* area);
     void DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     void DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
-    void SetClip(const DrawCommand& command, const CanvasScaling& scaling);
+    // Draws an upright sprite or glyph as one copy of its texture; false when it needs the mesh.
+    bool CopyUpright(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture& texture,
+                     float contentAspect);
+    // Clips to the command's mask and the region being redrawn; false when nothing of it shows.
+    bool SetClip(const DrawCommand& command, const CanvasScaling& scaling);
     void SubmitMesh(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture* texture);
     void Quad(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
               SDL_Texture* texture);
@@ -90,7 +124,7 @@ class SdlRenderer {
     TextEntry& TextFor(const Text& text, int pixelSize, float pixelsPerUnit);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
     SpriteEntry& SpriteFor(const std::string& path);
-    void Sweep();
+    void Sweep(const DrawList& list);
 
     SDL_Renderer& mRenderer;
     Resources& mResources;
@@ -107,6 +141,17 @@ class SdlRenderer {
     std::vector<SDL_Vertex> mVertices;
     bool mClipOn = false;
     SDL_Rect mClip{};
+    bool mKeepsFrame = false;   // the target still holds the last frame when the next one starts
+    std::vector<Shown> mShown;  // the last frame drawn, command by command
+    std::vector<Shown> mNext;
+    bool mHaveShown = false;
+    bool mSettling = false;
+    CanvasScaling mShownScaling;
+    Color mShownBackground{};
+    DirtyRegion mDirty;
+    bool mRegionOn = false;
+    SDL_Rect mRegion{};
+    long long mRedrawnPixels = 0;
     std::size_t mTextRenders = 0;
     bool mFontFailureLogged = false;
 };

@@ -18,6 +18,11 @@ Uint8 ToByte(float unit) {
 
 }  // namespace
 
+bool SpriteTextures::Settled(const Image& image) const {
+    const auto found = mEntries.find(&image);
+    return found == mEntries.end() || found->second.texture != nullptr;
+}
+
 bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source) {
     const Affine2D& m = command.matrix;
     const Image& image = *command.image;

@@ -27,6 +27,9 @@ class SpriteTextures {
     // Draws the command's sprite (`source`, its full-size picture) from its scaled copy; false
     // when the caller has to draw it as a textured mesh.
     bool Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source);
+    // False while the sprite waits to be drawn from its scaled copy: it is still drawn as a mesh
+    // and will look a shade different once it settles, so what is on screen must be redrawn then.
+    bool Settled(const Image& image) const;
     // Drops the copies of sprites not drawn since the last sweep.
     void Sweep();
     // Sprites drawn from a scaled copy so far (tests and benchmarks read it).

@@ -63,28 +63,38 @@ void AddText(Digest& digest, const Text& text) {
     digest.Value(text.Tint());
 }
 
+void AddCommand(Digest& digest, const DrawCommand& command) {
+    digest.Value(command.kind);
+    digest.Value(command.object);
+    digest.Value(command.matrix);
+    digest.Value(command.rect);
+    digest.Value(command.color);
+    digest.Value(command.clipped);
+    if (command.clipped) {
+        digest.Value(command.clip);
+    }
+    if (command.image) {
+        AddImage(digest, *command.image);
+    }
+    if (command.text) {
+        AddText(digest, *command.text);
+    }
+}
+
 }  // namespace
 
 std::uint64_t DrawFingerprint(const DrawList& list) {
     Digest digest;
     digest.Value(list.Commands().size());
     for (const DrawCommand& command : list.Commands()) {
-        digest.Value(command.kind);
-        digest.Value(command.object);
-        digest.Value(command.matrix);
-        digest.Value(command.rect);
-        digest.Value(command.color);
-        digest.Value(command.clipped);
-        if (command.clipped) {
-            digest.Value(command.clip);
-        }
-        if (command.image) {
-            AddImage(digest, *command.image);
-        }
-        if (command.text) {
-            AddText(digest, *command.text);
-        }
+        AddCommand(digest, command);
     }
+    return digest.Result();
+}
+
+std::uint64_t CommandFingerprint(const DrawCommand& command) {
+    Digest digest;
+    AddCommand(digest, command);
     return digest.Result();
 }
 

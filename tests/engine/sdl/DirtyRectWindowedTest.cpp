@@ -1,0 +1,173 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
+#include "engine/sdl/SdlApp.h"
+#include "engine/sdl/SdlHandles.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+
+namespace engine {
+namespace {
+
+bool WindowedRun() {
+    const char* flag = std::getenv("LUMBRA_WINDOWED");
+    return flag && std::string(flag) == "1";
+}
+
+// Overlapping shapes, a sprite, a label and a masked strip, as a screen has them.
+constexpr const char* kScene = R"({
+  "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+  "children": [
+    { "name": "Panel", "transform": { "position": [0, 200], "size": [600, 500] },
+      "components": [ { "type": "Image", "color": "#2a2250" } ] },
+    { "name": "Card", "transform": { "position": [-150, 300], "size": [260, 160] },
+      "components": [ { "type": "Image", "shape": "roundedRect", "radius": 30, "color": "#ff6b6b" } ] },
+    { "name": "Disc", "transform": { "position": [-40, 260], "size": [180, 180] },
+      "components": [ { "type": "Image", "shape": "circle", "color": "#3ee0b0" } ] },
+    { "name": "Star", "transform": { "position": [150, 100], "size": [220, 220] },
+      "components": [ { "type": "Image", "shape": "star", "points": 5, "color": "#ffc94a" } ] },
+    { "name": "Glow", "transform": { "position": [100, -150], "size": [200, 200] },
+      "components": [ { "type": "Image", "sprite": "sprites/glow", "color": "#ffffff" } ] },
+    { "name": "Label", "transform": { "position": [0, -300], "size": [400, 80] },
+      "components": [ { "type": "Text", "text": "Coins 120", "fontSize": 40, "color": "#f4f1ff" } ] },
+    { "name": "Window", "transform": { "position": [-150, -150], "size": [200, 200] },
+      "components": [ { "type": "Image", "color": "#101018" }, { "type": "RectMask" } ],
+      "children": [
+        { "name": "Strip", "transform": { "position": [0, 0], "size": [120, 120] },
+          "components": [ { "type": "Image", "shape": "ring", "thickness": 20, "color": "#8a5cff" } ] }
+      ] }
+  ]
+})";
+
+std::vector<Uint32> ReadTarget(SDL_Renderer& renderer, SDL_Texture* target, int width, int height) {
+    SDL_SetRenderTarget(&renderer, target);
+    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    EXPECT_EQ(SDL_RenderReadPixels(&renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4), 0)
+        << SDL_GetError();
+    SDL_SetRenderTarget(&renderer, nullptr);
+    return pixels;
+}
+
+// The window's frame, drawn by changed rectangles over many presents, must match a fresh full
+// drawing of the same list pixel for pixel after every change: moves by fractions of a pixel,
+// hiding and re-showing, colour and alpha changes, a shape covering another, new text, a strip
+// moving out of its mask, and frames where shapes settle with nothing changed.
+TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    World world;
+    world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
+    RegisterUiComponents(world.Components());
+    WindowOptions options;
+    options.software = true;
+    options.hidden = true;
+    options.width = 450;  // 0.625 pixels a unit: shapes fall between pixels
+    options.height = 800;
+    SdlApp app(world, options);
+    world.Instantiate(Template::Parse(kScene, "scene.json"));
+
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(&app.Renderer(), &width, &height);
+    SdlRenderer full(app.Renderer(), world.Get<Resources>(), options.fontFile);
+    full.SetBackground(options.background);
+    TextureHandle fullTarget(SDL_CreateTexture(&app.Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_TARGET, width, height));
+    ASSERT_NE(fullTarget, nullptr) << SDL_GetError();
+
+    const auto find = [&](const char* path) -> GameObject& {
+        return *world.Find(std::string("Canvas/") + path);
+    };
+    const auto image = [&](const char* path) -> Image& { return *find(path).GetComponent<Image>(); };
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [] {},
+        [&] { find("Card").GetTransform().localPosition.x += 7.3f; },
+        [&] { find("Card").GetTransform().localPosition.x += 7.3f; },
+        [] {},
+        [] {},
+        [&] { find("Disc").SetActive(false); },
+        [&] {
+            image("Star").SetColor({0.2f, 0.6f, 1, 1});
+        },
+        [] {},
+        [&] { find("Disc").SetActive(true); },
+        [&] {
+            find("Disc").GetTransform().localPosition = {-150.4f, 300.2f, 0};
+        },                                         // over the card
+        [&] { find("Card").SetSiblingIndex(3); },  // now over the disc
+        [&] { find("Label").GetComponent<Text>()->SetText("Coins 1,000,000 and more"); },
+        [&] { find("Window/Strip").GetTransform().localPosition.y += 63.7f; },
+        [&] { find("Window/Strip").GetTransform().localPosition.y += 63.7f; },
+        [&] { image("Glow").SetAlpha(0.5f); },
+        [&] { find("Glow").GetTransform().localPosition.x -= 31.1f; },
+        [&] { image("Star").SetAlpha(0.4f); },
+        [&] { image("Disc").Shape().kind = ShapeKind::Rectangle; },
+        [] {},
+        [] {},
+        [&] {
+            find("Star").GetTransform().localScale = {1.2f, 1.2f, 1};
+        },
+        [] {},
+        [] {},
+    };
+    DrawList list;
+    bool partial = false;
+    for (std::size_t step = 0; step < changes.size(); ++step) {
+        changes[step]();
+        world.RunFrame(1.0 / 60);
+        app.PresentIfChanged();
+        partial = partial || app.Drawer().RedrawnPixels() < static_cast<long long>(width) * height;
+        const std::optional<PixelImage> shown = app.ReadFrame();
+        ASSERT_TRUE(shown.has_value());
+
+        list.Build(world);
+        SDL_SetRenderTarget(&app.Renderer(), fullTarget.get());
+        full.Draw(list, app.Scaling());
+        const std::vector<Uint32> expected = ReadTarget(app.Renderer(), fullTarget.get(), width, height);
+
+        int differing = 0;
+        int largest = 0;
+        int firstX = -1;
+        int firstY = -1;
+        for (int i = 0; i < width * height; ++i) {
+            const std::size_t at = static_cast<std::size_t>(i) * PixelImage::kBytesPerPixel;
+            const Uint32 e = expected[static_cast<std::size_t>(i)];
+            // A still sprite is drawn as a mesh until its scaled copy is made, a frame or two later,
+            // and the two round a channel a level or two apart; the window, which redraws only what
+            // changed, may be a frame behind the full drawing there. Stale, missing or misplaced
+            // drawing differs by far more.
+            constexpr int kRounding = 2;
+            bool same = true;
+            for (int c = 0; c < 3; ++c) {
+                const int difference = std::abs(static_cast<int>(shown->pixels[at + c]) -
+                                                static_cast<int>((e >> (8 * c)) & 0xff));
+                largest = std::max(largest, difference);
+                same = same && difference <= kRounding;
+            }
+            if (!same && differing++ == 0) {
+                firstX = i % width;
+                firstY = i / width;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "after change " << step << ", largest " << largest << ", first at "
+                                << firstX << "," << firstY;
+    }
+    EXPECT_TRUE(partial) << "every frame was drawn in full: the changed rectangles were never used";
+}
+
+}  // namespace
+}  // namespace engine
