@@ -95,6 +95,11 @@ constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kAnchors{{
     {"lowerRight", TextAnchor::LowerRight},
 }};
 
+constexpr std::array<std::pair<std::string_view, TextOverflow>, 2> kOverflows{{
+    {"overflow", TextOverflow::Overflow},
+    {"ellipsis", TextOverflow::Ellipsis},
+}};
+
 int ReadFillOrigin(const json& p, FillMethod method) {
     const auto found = p.find("fillOrigin");
     if (found == p.end()) {
@@ -169,13 +174,28 @@ void AddImage(GameObject& object, const json& p) {
 }
 
 void AddText(GameObject& object, const json& p) {
-    CheckKeys(p, {"color", "alpha", "raycastTarget", "text", "fontSize", "alignment", "richText"});
+    CheckKeys(p,
+              {"color", "alpha", "raycastTarget", "text", "fontSize", "alignment", "richText", "wrap",
+               "overflow", "tabularDigits", "outlineColor", "outlineWidth", "shadowColor", "shadowOffset"});
     Text& text = object.AddComponent<Text>();
     ReadGraphic(text, p);
     text.SetText(Read<std::string>(p, "text", ""));
     text.SetFontSize(Read<int>(p, "fontSize", text.FontSize()));
     text.SetAlignment(ReadChoice(p, "alignment", TextAnchor::MiddleCenter, kAnchors));
     text.SetRichText(Read<bool>(p, "richText", true));
+    text.SetWordWrap(Read<bool>(p, "wrap", false));
+    text.SetOverflow(ReadChoice(p, "overflow", TextOverflow::Overflow, kOverflows));
+    text.SetTabularDigits(Read<bool>(p, "tabularDigits", false));
+    // A colour alone turns the effect on at a usual size; a size alone draws it in black.
+    text.SetOutlineColor(ReadColor(p, "outlineColor", text.OutlineColor()));
+    const float outline = Read<float>(p, "outlineWidth", p.contains("outlineColor") ? 2.0f : 0.0f);
+    if (outline < 0) {
+        throw std::invalid_argument("property \"outlineWidth\" must not be negative");
+    }
+    text.SetOutlineWidth(outline);
+    text.SetShadowColor(
+        ReadColor(p, "shadowColor", p.contains("shadowOffset") ? Color{0, 0, 0, 0.6f} : text.ShadowColor()));
+    text.SetShadowOffset(property::ReadVec2(p, "shadowOffset", text.ShadowOffset()));
 }
 
 void AddButton(GameObject& object, const json& p) {
