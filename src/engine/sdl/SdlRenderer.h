@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -14,6 +15,7 @@
 #include "engine/sdl/ShapeTextures.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ShapeMesh.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 
@@ -25,8 +27,11 @@ struct DrawCommand;
 
 // Draws a frame's draw list with an SDL renderer: shapes as smoothed triangle meshes, sprites
 // (PNG files found through the resources) and glyphs as textured quads, text as one texture per
-// coloured run. Rendered text and glyphs are kept until their string or pixel size changes (a
-// colour change only re-tints them) and dropped once they go a frame without being drawn.
+// laid-out piece (TextLayout, measured by the font), with its outline and shadow. Rendered text
+// and glyphs are kept until something that changes their layout or pixels changes (a colour or
+// alignment change only re-tints or moves them) and dropped once they go a frame without being
+// drawn; a changed text reuses the textures of pieces it still has, so a rolling number renders
+// only the digits it has not shown yet.
 // Textures are white and tinted per vertex, so fades cost nothing. Upright shapes that hold still
 // are blitted from textures of their own (ShapeTextures) rather than filled triangle by triangle.
 class SdlRenderer {
@@ -50,14 +55,24 @@ class SdlRenderer {
         int width = 0;
         int height = 0;
     };
-    struct TextEntry {
+    // Everything about a text that changes its layout or its pixels.
+    struct TextKey {
         std::string text;
         bool rich = true;
         int pixelSize = 0;
         float letterSpacing = 0;
-        int lineSkip = 0;
-        std::vector<RunTexture> runs;   // parallel to the text's runs
-        std::vector<float> lineWidths;  // pixels, letter spacing included
+        bool wrap = false;
+        TextOverflow overflow = TextOverflow::Overflow;
+        bool tabularDigits = false;
+        float width = 0;  // pixels; 0 when neither wrapping nor an ellipsis depends on it
+        int outlinePixels = 0;
+    };
+    struct TextEntry {
+        TextKey key;
+        bool fontMissing = true;
+        TextLayout layout;               // pixels
+        std::vector<RunTexture> pieces;  // parallel to the layout's pieces
+        std::vector<RunTexture> outlines;
         bool used = false;
     };
     struct GlyphEntry {
@@ -74,13 +89,18 @@ class SdlRenderer {
 
     void DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     void DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
+    void DrawTextPass(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit,
+                      const TextEntry& entry, const std::vector<RunTexture>& textures, const Color* flat,
+                      Vec2 offset);
     void SetClip(const DrawCommand& command, const CanvasScaling& scaling);
     void SubmitMesh(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture* texture);
     void Quad(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
               SDL_Texture* texture);
-    TTF_Font* Font(int pixelSize);
+    TTF_Font* Font(int pixelSize, int outlinePixels = 0);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
-    TextEntry& TextFor(const Text& text, int pixelSize, float pixelsPerUnit);
+    TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit);
+    void RenderPieces(TTF_Font& font, const TextLayout& previous, const TextLayout& layout,
+                      std::vector<RunTexture>& textures);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
     const SpriteEntry& SpriteFor(const std::string& path);
     void Sweep();
@@ -89,7 +109,7 @@ class SdlRenderer {
     Resources& mResources;
     std::filesystem::path mFontFile;
     Color mBackground{0, 0, 0, 1};
-    std::map<int, FontHandle> mFonts;
+    std::map<std::pair<int, int>, FontHandle> mFonts;  // by pixel size and outline
     std::unordered_map<const Text*, TextEntry> mTexts;
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
     std::unordered_map<std::string, SpriteEntry> mSprites;
