@@ -90,6 +90,64 @@ void BM_TextFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TextFrame)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
+// The same 200 unchanged labels, each wrapped at its width with an outline and a drop shadow:
+// three textured quads per piece, and still nothing rendered again.
+void BM_TextFrameWithEffects(benchmark::State& state) {
+    engine::World world;
+    auto app = OpenWindow(world);
+    engine::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.GetTransform().anchorMin = {0, 0};
+    canvas.GetTransform().anchorMax = {1, 1};
+    for (int i = 0; i < 200; ++i) {
+        engine::GameObject& label = world.CreateObject("Label", &canvas);
+        label.GetTransform().sizeDelta = {170, 30};
+        label.GetTransform().localPosition = {-270.0f + 180.0f * static_cast<float>(i % 4),
+                                              600.0f - 24.0f * static_cast<float>(i / 4), 0};
+        engine::Text& text = label.AddComponent<engine::Text>();
+        text.SetFontSize(20);
+        text.SetWordWrap(true);
+        text.SetOutlineWidth(2);
+        text.SetShadowColor({0, 0, 0, 0.6f});
+        text.SetText("Label " + std::to_string(i) + " <color=#ffc94a>+100</color>");
+    }
+    app->Render();
+    const std::size_t rendersBefore = app->Drawer().TextRenders();
+    for (auto _ : state) {
+        app->Render();
+    }
+    state.counters["textures/frame"] = static_cast<double>(app->Drawer().TextRenders() - rendersBefore) /
+                                       static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TextFrameWithEffects)->Unit(benchmark::kMillisecond);
+
+// A coin counter rolling by 7 every frame with tabular digits: only the digits that changed are
+// rendered again, not the label.
+void BM_RollingCounter(benchmark::State& state) {
+    engine::World world;
+    auto app = OpenWindow(world);
+    engine::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.GetTransform().anchorMin = {0, 0};
+    canvas.GetTransform().anchorMax = {1, 1};
+    engine::GameObject& label = world.CreateObject("Counter", &canvas);
+    label.GetTransform().sizeDelta = {400, 60};
+    engine::Text& counter = label.AddComponent<engine::Text>();
+    counter.SetFontSize(40);
+    counter.SetTabularDigits(true);
+    long long coins = 100000;
+    char buffer[64];
+    app->Render();
+    const std::size_t rendersBefore = app->Drawer().TextRenders();
+    for (auto _ : state) {
+        coins += 7;
+        std::snprintf(buffer, sizeof buffer, "Coins %lld", coins);
+        counter.SetText(buffer);
+        app->Render();
+    }
+    state.counters["textures/frame"] = static_cast<double>(app->Drawer().TextRenders() - rendersBefore) /
+                                       static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RollingCounter)->Unit(benchmark::kMicrosecond);
+
 // The backend-neutral part alone: walking the sample scene into draw commands.
 void BM_SampleDrawListBuild(benchmark::State& state) {
     engine::World world;
