@@ -106,9 +106,10 @@ std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
     std::string command;
     for (const std::string& name : names) {
         const auto dir = folder / name;
-        command += "(" + std::string(LUMBRA_BINARY_DIR) + "/src/app/lumbra --headless --verbose --autoplay --seed " +
-                   std::to_string(seed) + " --quit-after " + std::to_string(quitAfter) + " --data-dir " +
-                   dir.string() + " --assets " + LUMBRA_SOURCE_DIR + "/assets >" + (folder / name).string() +
+        command += "(" + std::string(LUMBRA_BINARY_DIR) +
+                   "/src/app/lumbra --headless --verbose --autoplay --seed " + std::to_string(seed) +
+                   " --quit-after " + std::to_string(quitAfter) + " --data-dir " + dir.string() +
+                   " --assets " + LUMBRA_SOURCE_DIR + "/assets >" + (folder / name).string() +
                    ".log 2>&1; echo $? >" + (folder / name).string() + ".status) & ";
     }
     command += "wait";
