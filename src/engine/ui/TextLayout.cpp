@@ -77,19 +77,48 @@ class Layouter {
         return mCharacters[index].length == 1 && IsSpace(First(index));
     }
 
+    // Characters as a reader sees them: a UTF-8 sequence never splits, and accents, variation
+    // selectors, skin tones and joined emoji stay with the character they belong to.
     void SplitCharacters() {
         for (std::size_t r = 0; r < mRuns.size(); ++r) {
             const std::string& text = mRuns[r].text;
             std::size_t start = 0;
+            bool joinNext = false;
             while (start < text.size()) {
                 std::size_t end = start + 1;
                 while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
                     ++end;  // continuation bytes stay with the character before them
                 }
-                mCharacters.push_back({r, start, end - start});
+                const char32_t code = Decode(std::string_view(text).substr(start, end - start));
+                const bool startsRun = mCharacters.empty() || mCharacters.back().run != r;
+                if (!startsRun && (joinNext || Extends(code))) {
+                    mCharacters.back().length = end - mCharacters.back().begin;
+                } else {
+                    mCharacters.push_back({r, start, end - start});
+                }
+                joinNext = code == 0x200D;  // zero-width joiner
                 start = end;
             }
         }
+    }
+
+    static char32_t Decode(std::string_view bytes) {
+        const auto lead = static_cast<unsigned char>(bytes[0]);
+        if (lead < 0x80 || bytes.size() == 1) {
+            return lead;
+        }
+        char32_t code = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
+        for (std::size_t i = 1; i < bytes.size(); ++i) {
+            code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+        }
+        return code;
+    }
+
+    static bool Extends(char32_t code) {
+        return (code >= 0x0300 && code <= 0x036F) || (code >= 0x1AB0 && code <= 0x1AFF) ||
+               (code >= 0x1DC0 && code <= 0x1DFF) || (code >= 0x20D0 && code <= 0x20FF) ||
+               (code >= 0xFE00 && code <= 0xFE0F) || (code >= 0xFE20 && code <= 0xFE2F) || code == 0x200D ||
+               (code >= 0x1F3FB && code <= 0x1F3FF);
     }
 
     float Measure(std::size_t begin, std::size_t end, bool ellipsis) {

@@ -117,6 +117,14 @@ TEST(TextLayout, WrapsAtSpacesBreaksLongWordsAndKeepsColoursAndCharactersWhole) 
          kOver, "\xC3\xA9\xC3\xA9\xC3\xA9|\xC3\xA9\xC3\xA9|\xC3\xBC"},
         {"four-byte characters are never split", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 20, true,
          kOver, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80|\xF0\x9F\x98\x80"},
+        {"an accent stays with its letter", "e\u0301e\u0301e\u0301", 12, true, kOver,
+         "e\u0301|e\u0301|e\u0301"},
+        {"joined emoji stay one", "\U0001F469\u200D\U0001F680a", 15, true, kOver,
+         "\U0001F469\u200D\U0001F680|a"},
+        {"broken UTF-8 still lays out byte by byte",
+         "\x80\xC3"
+         "ab",
+         20, true, kOver, "\x80\xC3|ab"},
         {"without wrap a line runs past the width", "the quick brown fox", 100, false, kOver,
          "the quick brown fox"},
         {"a width of 0 never wraps", "the quick brown fox", 0, true, kOver, "the quick brown fox"},
@@ -132,7 +140,11 @@ TEST(TextLayout, WrapsAtSpacesBreaksLongWordsAndKeepsColoursAndCharactersWhole) 
         {"ellipsis never cuts inside a character", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 30, false, kCut,
          "\xC3\xA9\xC3\xA9\xE2\x80\xA6"},
     };
-    const FixedMetrics metrics;
+    // Marks and joined emoji drawn apart, as by a font without the combined glyphs: only a layout
+    // that keeps them together puts them on one line.
+    FixedMetrics metrics;
+    metrics.advances["\u0301"] = 5;
+    metrics.advances["\u200D"] = 0;
     for (const Case& c : cases) {
         TextLayoutOptions options;
         options.width = c.width;
@@ -142,8 +154,9 @@ TEST(TextLayout, WrapsAtSpacesBreaksLongWordsAndKeepsColoursAndCharactersWhole) 
         EXPECT_EQ(Describe(layout, metrics), c.lines) << c.name;
         for (std::size_t i = 0; i < layout.lineWidths.size(); ++i) {
             if (c.width > 0 && (c.wrap || c.overflow == kCut) && layout.lineWidths[i] > c.width) {
-                // Only a line of one character (or a lone ellipsis) may stay wider than the box.
-                EXPECT_LE(layout.lineWidths[i], 10.0f) << c.name << ": line " << i;
+                // Only a line of one character (the widest here is the 20-unit emoji) or a lone
+                // ellipsis may stay wider than the box.
+                EXPECT_LE(layout.lineWidths[i], 20.0f) << c.name << ": line " << i;
             }
         }
     }
