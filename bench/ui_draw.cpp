@@ -37,6 +37,13 @@ std::unique_ptr<engine::SdlApp> OpenWindow(engine::World& world) {
 // Assets come from the nearest "assets" folder above the program (the source tree when run from
 // the build folder).
 
+// SDL queues draw calls until the frame is presented; a benchmark that only queued them would
+// time the queueing and leave the drawing (of every frame at once) to the renderer's teardown.
+void DrawFrame(engine::SdlApp& app) {
+    app.Render();
+    SDL_RenderFlush(&app.Renderer());
+}
+
 // One frame of the sample scene: the world's frame, the draw list and the software drawing.
 void BM_SampleSceneFrame(benchmark::State& state) {
     engine::World world;
@@ -75,7 +82,7 @@ void BM_TextFrame(benchmark::State& state) {
     const auto changing = static_cast<int>(state.range(0));
     long long frame = 0;
     char buffer[64];
-    app->Render();
+    DrawFrame(*app);
     const std::size_t rendersBefore = app->Drawer().TextRenders();
     for (auto _ : state) {
         ++frame;
@@ -83,7 +90,7 @@ void BM_TextFrame(benchmark::State& state) {
             std::snprintf(buffer, sizeof buffer, "Changing %lld", frame + i);
             labels[static_cast<std::size_t>(i * 40)]->SetText(buffer);
         }
-        app->Render();
+        DrawFrame(*app);
     }
     state.counters["textures/frame"] = static_cast<double>(app->Drawer().TextRenders() - rendersBefore) /
                                        static_cast<double>(state.iterations());
@@ -110,10 +117,10 @@ void BM_TextFrameWithEffects(benchmark::State& state) {
         text.SetShadowColor({0, 0, 0, 0.6f});
         text.SetText("Label " + std::to_string(i) + " <color=#ffc94a>+100</color>");
     }
-    app->Render();
+    DrawFrame(*app);
     const std::size_t rendersBefore = app->Drawer().TextRenders();
     for (auto _ : state) {
-        app->Render();
+        DrawFrame(*app);
     }
     state.counters["textures/frame"] = static_cast<double>(app->Drawer().TextRenders() - rendersBefore) /
                                        static_cast<double>(state.iterations());
@@ -135,13 +142,13 @@ void BM_RollingCounter(benchmark::State& state) {
     counter.SetTabularDigits(true);
     long long coins = 100000;
     char buffer[64];
-    app->Render();
+    DrawFrame(*app);
     const std::size_t rendersBefore = app->Drawer().TextRenders();
     for (auto _ : state) {
         coins += 7;
         std::snprintf(buffer, sizeof buffer, "Coins %lld", coins);
         counter.SetText(buffer);
-        app->Render();
+        DrawFrame(*app);
     }
     state.counters["textures/frame"] = static_cast<double>(app->Drawer().TextRenders() - rendersBefore) /
                                        static_cast<double>(state.iterations());
