@@ -37,6 +37,13 @@ std::unique_ptr<engine::SdlApp> OpenWindow(engine::World& world) {
 // Assets come from the nearest "assets" folder above the program (the source tree when run from
 // the build folder).
 
+// SDL queues draw calls until the frame is presented; a benchmark that only queued them would
+// time the queueing and leave the drawing (of every frame at once) to the renderer's teardown.
+void DrawFrame(engine::SdlApp& app) {
+    app.Render();
+    SDL_RenderFlush(&app.Renderer());
+}
+
 // One frame of the sample scene: the world's frame, the draw list and the software drawing.
 void BM_SampleSceneFrame(benchmark::State& state) {
     engine::World world;
@@ -75,7 +82,7 @@ void BM_TextFrame(benchmark::State& state) {
     const auto changing = static_cast<int>(state.range(0));
     long long frame = 0;
     char buffer[64];
-    app->Render();
+    DrawFrame(*app);
     const std::size_t rendersBefore = app->Drawer().TextRenders();
     for (auto _ : state) {
         ++frame;
@@ -83,12 +90,70 @@ void BM_TextFrame(benchmark::State& state) {
             std::snprintf(buffer, sizeof buffer, "Changing %lld", frame + i);
             labels[static_cast<std::size_t>(i * 40)]->SetText(buffer);
         }
-        app->Render();
+        DrawFrame(*app);
     }
     state.counters["textures/frame"] = static_cast<double>(app->Drawer().TextRenders() - rendersBefore) /
                                        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TextFrame)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The same 200 unchanged labels, each wrapped at its width with an outline and a drop shadow:
+// three textured quads per piece, and still nothing rendered again.
+void BM_TextFrameWithEffects(benchmark::State& state) {
+    engine::World world;
+    auto app = OpenWindow(world);
+    engine::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.GetTransform().anchorMin = {0, 0};
+    canvas.GetTransform().anchorMax = {1, 1};
+    for (int i = 0; i < 200; ++i) {
+        engine::GameObject& label = world.CreateObject("Label", &canvas);
+        label.GetTransform().sizeDelta = {170, 30};
+        label.GetTransform().localPosition = {-270.0f + 180.0f * static_cast<float>(i % 4),
+                                              600.0f - 24.0f * static_cast<float>(i / 4), 0};
+        engine::Text& text = label.AddComponent<engine::Text>();
+        text.SetFontSize(20);
+        text.SetWordWrap(true);
+        text.SetOutlineWidth(2);
+        text.SetShadowColor({0, 0, 0, 0.6f});
+        text.SetText("Label " + std::to_string(i) + " <color=#ffc94a>+100</color>");
+    }
+    DrawFrame(*app);
+    const std::size_t rendersBefore = app->Drawer().TextRenders();
+    for (auto _ : state) {
+        DrawFrame(*app);
+    }
+    state.counters["textures/frame"] = static_cast<double>(app->Drawer().TextRenders() - rendersBefore) /
+                                       static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TextFrameWithEffects)->Unit(benchmark::kMillisecond);
+
+// A coin counter rolling by 7 every frame with tabular digits: only the digits that changed are
+// rendered again, not the label.
+void BM_RollingCounter(benchmark::State& state) {
+    engine::World world;
+    auto app = OpenWindow(world);
+    engine::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.GetTransform().anchorMin = {0, 0};
+    canvas.GetTransform().anchorMax = {1, 1};
+    engine::GameObject& label = world.CreateObject("Counter", &canvas);
+    label.GetTransform().sizeDelta = {400, 60};
+    engine::Text& counter = label.AddComponent<engine::Text>();
+    counter.SetFontSize(40);
+    counter.SetTabularDigits(true);
+    long long coins = 100000;
+    char buffer[64];
+    DrawFrame(*app);
+    const std::size_t rendersBefore = app->Drawer().TextRenders();
+    for (auto _ : state) {
+        coins += 7;
+        std::snprintf(buffer, sizeof buffer, "Coins %lld", coins);
+        counter.SetText(buffer);
+        DrawFrame(*app);
+    }
+    state.counters["textures/frame"] = static_cast<double>(app->Drawer().TextRenders() - rendersBefore) /
+                                       static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RollingCounter)->Unit(benchmark::kMicrosecond);
 
 // The backend-neutral part alone: walking the sample scene into draw commands.
 void BM_SampleDrawListBuild(benchmark::State& state) {

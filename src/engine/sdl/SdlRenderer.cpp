@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdl/TtfMetrics.h"
 #include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Image.h"
@@ -394,54 +395,85 @@ bool SdlRenderer::CopyUpright(const DrawCommand& command, const CanvasScaling& s
 
 void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {
     const Text& text = *command.text;
-    const int pixelSize =
+    TextKey wanted;  // the key's string stays empty: the text's own is compared in place
+    wanted.rich = text.RichText();
+    wanted.font = text.Font();
+    wanted.pixelSize =
         std::clamp(static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * pixelsPerUnit)),
                    kSmallestFont, kLargestFont);
-    TextEntry& entry = TextFor(text, pixelSize, pixelsPerUnit);
-    const std::vector<TextRun>& runs = text.Runs();
-    if (entry.runs.size() != runs.size() || entry.lineWidths.empty()) {
-        return;  // the font could not be opened
+    wanted.letterSpacing = text.LetterSpacing();
+    wanted.wrap = text.WordWrap();
+    wanted.overflow = text.Overflow();
+    wanted.tabularDigits = text.TabularDigits();
+    if (text.WordWrap() || text.Overflow() == TextOverflow::Ellipsis) {
+        wanted.width = command.rect.width * pixelsPerUnit;
     }
+    if (text.HasOutline()) {
+        wanted.outlinePixels =
+            std::max(1, static_cast<int>(std::lround(text.OutlineWidth() * pixelsPerUnit)));
+    }
+    const TextEntry& entry = TextFor(text, wanted, pixelsPerUnit);
+    if (entry.fontMissing) {
+        return;
+    }
+    const bool outlined = wanted.outlinePixels > 0 && entry.outlines.size() == entry.layout.pieces.size();
+    if (text.HasShadow()) {
+        // The shadow is the outlined silhouette when there is one, so it lies under the outline too.
+        Color shadow = text.ShadowColor();
+        shadow.a *= command.color.a;
+        DrawTextPass(command, scaling, pixelsPerUnit, entry, outlined ? entry.outlines : entry.pieces,
+                     &shadow, text.ShadowOffset());
+    }
+    if (outlined) {
+        Color outline = text.OutlineColor();
+        outline.a *= command.color.a;
+        DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.outlines, &outline, {0, 0});
+    }
+    DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.pieces, nullptr, {0, 0});
+}
+
+void SdlRenderer::DrawTextPass(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit,
+                               const TextEntry& entry, const std::vector<RunTexture>& textures,
+                               const Color* flat, Vec2 offset) {
+    const Text& text = *command.text;
+    const TextLayout& layout = entry.layout;
     const float unit = 1.0f / pixelsPerUnit;
-    const float lineHeight = static_cast<float>(entry.lineSkip) * unit;
-    const float blockHeight = lineHeight * static_cast<float>(entry.lineWidths.size());
     const Rect& r = command.rect;
-    const int anchor = static_cast<int>(text.Alignment());
-    const int column = anchor % 3;  // left, centre, right
-    const int row = anchor / 3;     // upper, middle, lower
-    const float top = row == 0   ? r.y + r.height
-                      : row == 1 ? r.y + r.height / 2 + blockHeight / 2
-                                 : r.y + blockHeight;
+    // An outlined glyph's texture grows by the outline on every side.
+    const float inset = &textures == &entry.outlines ? static_cast<float>(entry.key.outlinePixels) : 0.0f;
     int currentLine = -1;
-    float x = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const TextRun& run = runs[i];
-        if (run.line != currentLine) {
-            currentLine = run.line;
-            const float width = entry.lineWidths[static_cast<std::size_t>(run.line)] * unit;
-            x = column == 0 ? r.x : column == 1 ? r.x + r.width / 2 - width / 2 : r.x + r.width - width;
+    Vec2 origin;
+    for (std::size_t i = 0; i < textures.size() && i < layout.pieces.size(); ++i) {
+        const TextPiece& piece = layout.pieces[i];
+        const RunTexture& texture = textures[i];
+        if (!texture.texture) {
+            continue;
         }
-        const RunTexture& texture = entry.runs[i];
+        if (piece.line != currentLine) {
+            currentLine = piece.line;
+            origin = AlignLine(layout, piece.line, text.Alignment(), r.width * pixelsPerUnit,
+                               r.height * pixelsPerUnit);
+        }
         const float width = static_cast<float>(texture.width) * unit;
         const float height = static_cast<float>(texture.height) * unit;
-        const float lineTop = top - static_cast<float>(run.line) * lineHeight;
-        if (texture.texture) {
-            Color color = command.color;
-            if (run.tagged) {
-                color = {run.color.r * text.Tint().r, run.color.g * text.Tint().g,
-                         run.color.b * text.Tint().b, run.color.a * command.color.a};
-            }
-            Quad(command, scaling, {x, lineTop - height, width, height}, color, texture.texture.get());
+        const float left = r.x + offset.x + (origin.x + piece.x - inset) * unit;
+        const float top = r.y + r.height + offset.y - (origin.y - inset) * unit;
+        Color color = command.color;
+        if (flat) {
+            color = *flat;
+        } else if (piece.tagged) {
+            color = {piece.color.r * text.Tint().r, piece.color.g * text.Tint().g,
+                     piece.color.b * text.Tint().b, piece.color.a * command.color.a};
         }
-        x += width + text.LetterSpacing();
+        Quad(command, scaling, {left, top - height, width, height}, color, texture.texture.get());
     }
 }
 
-TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face) {
+TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face, int outlinePixels) {
     if (face == TextFont::Display && mDisplayFontFile.empty()) {
         face = TextFont::Body;
     }
-    auto found = mFonts.find({face, pixelSize});
+    auto found = mFonts.find({face, pixelSize, outlinePixels});
     if (found != mFonts.end()) {
         return found->second.get();
     }
@@ -452,7 +484,7 @@ TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face) {
         Log::Error("cannot open the display font " + file.string() + ": " + TTF_GetError() +
                    "; display texts use the body font");
         mDisplayFontFile.clear();
-        return Font(pixelSize, TextFont::Body);
+        return Font(pixelSize, TextFont::Body, outlinePixels);
     }
     if (!font) {
         if (!mFontFailureLogged) {
@@ -461,8 +493,11 @@ TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face) {
         }
         return nullptr;
     }
+    if (outlinePixels > 0) {
+        TTF_SetFontOutline(font.get(), outlinePixels);
+    }
     TTF_Font* raw = font.get();
-    mFonts.emplace(std::make_pair(face, pixelSize), std::move(font));
+    mFonts.emplace(std::make_tuple(face, pixelSize, outlinePixels), std::move(font));
     return raw;
 }
 
@@ -479,38 +514,71 @@ SdlRenderer::RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::str
     return result;
 }
 
-SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, int pixelSize, float pixelsPerUnit) {
+SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit) {
     TextEntry& entry = mTexts[&text];
     entry.used = true;
-    if (entry.pixelSize == pixelSize && entry.font == text.Font() && entry.rich == text.RichText() &&
-        entry.text == text.GetText() && entry.letterSpacing == text.LetterSpacing()) {
+    const TextKey& key = entry.key;
+    if (key.pixelSize == wanted.pixelSize && key.font == wanted.font && key.rich == wanted.rich &&
+        key.letterSpacing == wanted.letterSpacing && key.wrap == wanted.wrap &&
+        key.overflow == wanted.overflow && key.tabularDigits == wanted.tabularDigits &&
+        key.width == wanted.width && key.outlinePixels == wanted.outlinePixels &&
+        key.text == text.GetText()) {
         return entry;
     }
-    entry.text = text.GetText();
-    entry.rich = text.RichText();
-    entry.pixelSize = pixelSize;
-    entry.font = text.Font();
-    entry.letterSpacing = text.LetterSpacing();
-    entry.runs.clear();
-    entry.lineWidths.clear();
-    TTF_Font* font = Font(pixelSize, text.Font());
+    // Textures rendered at another size or outline are no use to the new layout.
+    if (key.pixelSize != wanted.pixelSize || key.font != wanted.font) {
+        entry.pieces.clear();
+    }
+    if (key.pixelSize != wanted.pixelSize || key.font != wanted.font ||
+        key.outlinePixels != wanted.outlinePixels) {
+        entry.outlines.clear();
+    }
+    entry.key = wanted;
+    entry.key.text = text.GetText();
+    TTF_Font* font = Font(wanted.pixelSize, wanted.font);
+    TTF_Font* outlineFont =
+        wanted.outlinePixels > 0 ? Font(wanted.pixelSize, wanted.font, wanted.outlinePixels) : nullptr;
+    entry.fontMissing = font == nullptr;
+    const TextLayout previous = std::move(entry.layout);
+    entry.layout = TextLayout{};
     if (!font) {
+        entry.pieces.clear();
+        entry.outlines.clear();
         return entry;
     }
-    entry.lineSkip = TTF_FontLineSkip(font);
-    entry.lineWidths.assign(static_cast<std::size_t>(std::max(text.LineCount(), 1)), 0);
-    const float spacingPixels = text.LetterSpacing() * pixelsPerUnit;
-    const std::vector<TextRun>& runs = text.Runs();
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        entry.runs.push_back(RenderString(*font, runs[i].text));
-        const auto line = static_cast<std::size_t>(runs[i].line);
-        if (line < entry.lineWidths.size()) {
-            const bool lastOfLine = i + 1 == runs.size() || runs[i + 1].line != runs[i].line;
-            entry.lineWidths[line] +=
-                static_cast<float>(entry.runs.back().width) + (lastOfLine ? 0 : spacingPixels);
-        }
+    text.LayOut(TtfMetrics(*font), wanted.width, pixelsPerUnit, entry.layout);
+    RenderPieces(*font, previous, entry.layout, entry.pieces);
+    if (outlineFont) {
+        RenderPieces(*outlineFont, previous, entry.layout, entry.outlines);
+    } else {
+        entry.outlines.clear();
     }
     return entry;
+}
+
+void SdlRenderer::RenderPieces(TTF_Font& font, const TextLayout& previous, const TextLayout& layout,
+                               std::vector<RunTexture>& textures) {
+    struct Spare {
+        std::string_view text;
+        RunTexture texture;
+        bool taken = false;
+    };
+    std::vector<Spare> spares;
+    for (std::size_t i = 0; i < textures.size() && i < previous.pieces.size(); ++i) {
+        spares.push_back({previous.pieces[i].text, std::move(textures[i])});
+    }
+    textures.clear();
+    for (const TextPiece& piece : layout.pieces) {
+        const auto spare = std::find_if(spares.begin(), spares.end(), [&](const Spare& candidate) {
+            return !candidate.taken && candidate.text == piece.text;
+        });
+        if (spare != spares.end()) {
+            spare->taken = true;
+            textures.push_back(std::move(spare->texture));
+        } else {
+            textures.push_back(RenderString(font, piece.text));
+        }
+    }
 }
 
 SdlRenderer::GlyphEntry* SdlRenderer::GlyphFor(const Image& image, int pixelSize) {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ShapeMesh.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 
@@ -28,8 +31,11 @@ struct DrawCommand;
 
 // Draws a frame's draw list with an SDL renderer: shapes as smoothed triangle meshes, sprites
 // (PNG files found through the resources) and glyphs as textured quads, text as one texture per
-// coloured run. Rendered text and glyphs are kept until their string or pixel size changes (a
-// colour change only re-tints them) and dropped once they go a frame without being drawn.
+// laid-out piece (TextLayout, measured by the font), with its outline and shadow. Rendered text
+// and glyphs are kept until something that changes their layout or pixels changes (a colour or
+// alignment change only re-tints or moves them) and dropped once they go a frame without being
+// drawn; a changed text reuses the textures of pieces it still has, so a rolling number renders
+// only the digits it has not shown yet.
 // Textures are white and tinted per vertex, so fades cost nothing. Upright shapes that hold still
 // are blitted from textures of their own (ShapeTextures) rather than filled triangle by triangle.
 class SdlRenderer {
@@ -68,15 +74,25 @@ class SdlRenderer {
         int width = 0;
         int height = 0;
     };
-    struct TextEntry {
+    // Everything about a text that changes its layout or its pixels.
+    struct TextKey {
         std::string text;
         bool rich = true;
         int pixelSize = 0;
         TextFont font = TextFont::Body;
         float letterSpacing = 0;
-        int lineSkip = 0;
-        std::vector<RunTexture> runs;   // parallel to the text's runs
-        std::vector<float> lineWidths;  // pixels, letter spacing included
+        bool wrap = false;
+        TextOverflow overflow = TextOverflow::Overflow;
+        bool tabularDigits = false;
+        float width = 0;  // pixels; 0 when neither wrapping nor an ellipsis depends on it
+        int outlinePixels = 0;
+    };
+    struct TextEntry {
+        TextKey key;
+        bool fontMissing = true;
+        TextLayout layout;               // pixels
+        std::vector<RunTexture> pieces;  // parallel to the layout's pieces
+        std::vector<RunTexture> outlines;
         bool used = false;
     };
     struct GlyphEntry {
@@ -119,9 +135,14 @@ class SdlRenderer {
     void SubmitMesh(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture* texture);
     void Quad(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
               SDL_Texture* texture);
-    TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body);
+    void DrawTextPass(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit,
+                      const TextEntry& entry, const std::vector<RunTexture>& textures, const Color* flat,
+                      Vec2 offset);
+    TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body, int outlinePixels = 0);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
-    TextEntry& TextFor(const Text& text, int pixelSize, float pixelsPerUnit);
+    TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit);
+    void RenderPieces(TTF_Font& font, const TextLayout& previous, const TextLayout& layout,
+                      std::vector<RunTexture>& textures);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
     SpriteEntry& SpriteFor(const std::string& path);
     void Sweep(const DrawList& list);
@@ -131,7 +152,7 @@ class SdlRenderer {
     std::filesystem::path mFontFile;
     std::filesystem::path mDisplayFontFile;
     Color mBackground{0, 0, 0, 1};
-    std::map<std::pair<TextFont, int>, FontHandle> mFonts;
+    std::map<std::tuple<TextFont, int, int>, FontHandle> mFonts;  // by face, pixel size and outline
     std::unordered_map<const Text*, TextEntry> mTexts;
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
     std::unordered_map<std::string, SpriteEntry> mSprites;

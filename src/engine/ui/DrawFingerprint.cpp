@@ -60,6 +60,13 @@ void AddText(Digest& digest, const Text& text) {
     digest.Value(text.Alignment());
     digest.Value(text.RichText());
     digest.Value(text.LetterSpacing());
+    digest.Value(text.WordWrap());
+    digest.Value(text.Overflow());
+    digest.Value(text.TabularDigits());
+    digest.Value(text.OutlineWidth());
+    digest.Value(text.OutlineColor());
+    digest.Value(text.ShadowOffset());
+    digest.Value(text.ShadowColor());
     digest.Value(text.Tint());
 }
 

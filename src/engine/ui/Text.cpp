@@ -74,6 +74,16 @@ const std::vector<TextRun>& Text::Runs() const {
     return mRuns;
 }
 
+void Text::LayOut(const GlyphMetrics& metrics, float width, float pixelsPerUnit, TextLayout& layout) const {
+    TextLayoutOptions options;
+    options.width = width;
+    options.wrap = mWordWrap;
+    options.overflow = mOverflow;
+    options.tabularDigits = mTabularDigits;
+    options.letterSpacing = mLetterSpacing * pixelsPerUnit;
+    LayOutText(Runs(), LineCount(), options, metrics, layout);
+}
+
 int Text::LineCount() const {
     if (mText.empty()) {
         return 0;

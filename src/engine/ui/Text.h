@@ -6,27 +6,18 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 
 // Which of the renderer's two typefaces a text uses: the body face for running text, the rounded
 // display face for titles and numbers.
 enum class TextFont { Body, Display };
 
 // A label drawn with the UI font: its lines are placed inside the element's rectangle by the
-// alignment. With rich text on, <color> tags colour parts of it (see RichText.h).
+// alignment, wrapped at its width when asked. With rich text on, <color> tags colour parts of it
+// (see RichText.h), also across a wrap. An outline and a drop shadow keep it readable on busy
+// backgrounds; both are off until given a width or offset and a visible colour.
 class Text : public Graphic {
   public:
     using Graphic::Graphic;
@@ -48,9 +39,32 @@ class Text : public Graphic {
     float LetterSpacing() const { return mLetterSpacing; }
     void SetLetterSpacing(float spacing);
 
+    bool WordWrap() const { return mWordWrap; }
+    void SetWordWrap(bool wrap) { mWordWrap = wrap; }
+    TextOverflow Overflow() const { return mOverflow; }
+    void SetOverflow(TextOverflow overflow) { mOverflow = overflow; }
+    bool TabularDigits() const { return mTabularDigits; }
+    void SetTabularDigits(bool tabular) { mTabularDigits = tabular; }
+
+    // Canvas units around every glyph; 0 draws none. Negative widths are mistakes and count as 0.
+    float OutlineWidth() const { return mOutlineWidth; }
+    void SetOutlineWidth(float width) { mOutlineWidth = width < 0 ? 0 : width; }
+    const Color& OutlineColor() const { return mOutlineColor; }
+    void SetOutlineColor(Color color) { mOutlineColor = color; }
+    bool HasOutline() const { return mOutlineWidth > 0 && mOutlineColor.a > 0; }
+    // The shadow is the text again in its colour, moved by the offset (canvas units, y up).
+    Vec2 ShadowOffset() const { return mShadowOffset; }
+    void SetShadowOffset(Vec2 offset) { mShadowOffset = offset; }
+    const Color& ShadowColor() const { return mShadowColor; }
+    void SetShadowColor(Color color) { mShadowColor = color; }
+    bool HasShadow() const { return mShadowColor.a > 0 && (mShadowOffset.x != 0 || mShadowOffset.y != 0); }
+
     // The text cut into coloured runs, one line or less each; parsed again only after a change.
     const std::vector<TextRun>& Runs() const;
     int LineCount() const;
+    // How the text lies in a rectangle `width` wide, both measured by `metrics` (whose unit is
+    // `pixelsPerUnit` times a canvas unit, the letter spacing's).
+    void LayOut(const GlyphMetrics& metrics, float width, float pixelsPerUnit, TextLayout& layout) const;
 
   private:
     std::string mText;
@@ -59,6 +73,13 @@ class Text : public Graphic {
     TextFont mFont = TextFont::Body;
     bool mRichText = true;
     float mLetterSpacing = 0;
+    bool mWordWrap = false;
+    TextOverflow mOverflow = TextOverflow::Overflow;
+    bool mTabularDigits = false;
+    float mOutlineWidth = 0;
+    Color mOutlineColor{0, 0, 0, 1};
+    Vec2 mShadowOffset{2, -2};
+    Color mShadowColor{0, 0, 0, 0};
     mutable std::vector<TextRun> mRuns;
     mutable bool mRunsStale = true;
 };

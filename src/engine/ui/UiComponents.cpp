@@ -99,6 +99,11 @@ constexpr std::array<std::pair<std::string_view, TextFont>, 2> kFonts{{
     {"display", TextFont::Display},
 }};
 
+constexpr std::array<std::pair<std::string_view, TextOverflow>, 2> kOverflows{{
+    {"overflow", TextOverflow::Overflow},
+    {"ellipsis", TextOverflow::Ellipsis},
+}};
+
 int ReadFillOrigin(const json& p, FillMethod method) {
     const auto found = p.find("fillOrigin");
     if (found == p.end()) {
@@ -173,7 +178,9 @@ void AddImage(GameObject& object, const json& p) {
 }
 
 void AddText(GameObject& object, const json& p) {
-    CheckKeys(p, {"color", "alpha", "raycastTarget", "text", "fontSize", "font", "alignment", "richText"});
+    CheckKeys(p,
+              {"color", "alpha", "raycastTarget", "text", "fontSize", "font", "alignment", "richText", "wrap",
+               "overflow", "tabularDigits", "outlineColor", "outlineWidth", "shadowColor", "shadowOffset"});
     Text& text = object.AddComponent<Text>();
     ReadGraphic(text, p);
     text.SetText(Read<std::string>(p, "text", ""));
@@ -181,6 +188,19 @@ void AddText(GameObject& object, const json& p) {
     text.SetFont(ReadChoice(p, "font", TextFont::Body, kFonts));
     text.SetAlignment(ReadChoice(p, "alignment", TextAnchor::MiddleCenter, kAnchors));
     text.SetRichText(Read<bool>(p, "richText", true));
+    text.SetWordWrap(Read<bool>(p, "wrap", false));
+    text.SetOverflow(ReadChoice(p, "overflow", TextOverflow::Overflow, kOverflows));
+    text.SetTabularDigits(Read<bool>(p, "tabularDigits", false));
+    // A colour alone turns the effect on at a usual size; a size alone draws it in black.
+    text.SetOutlineColor(ReadColor(p, "outlineColor", text.OutlineColor()));
+    const float outline = Read<float>(p, "outlineWidth", p.contains("outlineColor") ? 2.0f : 0.0f);
+    if (outline < 0) {
+        throw std::invalid_argument("property \"outlineWidth\" must not be negative");
+    }
+    text.SetOutlineWidth(outline);
+    text.SetShadowColor(
+        ReadColor(p, "shadowColor", p.contains("shadowOffset") ? Color{0, 0, 0, 0.6f} : text.ShadowColor()));
+    text.SetShadowOffset(property::ReadVec2(p, "shadowOffset", text.ShadowOffset()));
 }
 
 void AddButton(GameObject& object, const json& p) {

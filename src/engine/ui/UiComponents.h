@@ -13,7 +13,9 @@ class ComponentRegistry;
 //     "radial360", "fillOrigin": 0..3 | "bottom" | "right" | "top" | "left", "fillClockwise": true,
 //     "fillAmount": 0.75, "preserveAspect": true }
 //   { "type": "Text", "text": "Hi <color=red>there</color>", "fontSize": 36, "color": ...,
-//     "alignment": "upperLeft" ... "lowerRight", "richText": true, "raycastTarget": false }
+//     "alignment": "upperLeft" ... "lowerRight", "richText": true, "raycastTarget": false, "wrap": false,
+//     "overflow": "overflow" | "ellipsis", "tabularDigits": false, "outlineColor": "#000000",
+//     "outlineWidth": 2, "shadowColor": "#00000099", "shadowOffset": [2, -2] }
 //   { "type": "Button", "interactable": true }
 //   { "type": "CanvasGroup", "alpha": 1, "interactable": true, "blocksRaycasts": true, "ignoreParentGroups":
 //   false } { "type": "ScrollRect", "content": "Viewport/Content", "viewport": "Viewport", "horizontal":

@@ -138,6 +138,24 @@ TEST_F(DrawListBuild, TheFingerprintChangesWithAnythingVisibleAndOnlyThen) {
         {"text", [&] { At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetText("ho"); }},
         {"letter spacing", [&] { At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetLetterSpacing(3); }},
         {"font size", [&] { At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetFontSize(50); }},
+        {"wrap", [&] { At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetWordWrap(true); }},
+        {"ellipsis",
+         [&] { At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetOverflow(TextOverflow::Ellipsis); }},
+        {"tabular digits",
+         [&] { At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetTabularDigits(true); }},
+        {"outline", [&] { At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetOutlineWidth(2); }},
+        {"outline colour",
+         [&] {
+             At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetOutlineColor({1, 0, 0, 1});
+         }},
+        {"shadow",
+         [&] {
+             At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetShadowColor({0, 0, 0, 1});
+         }},
+        {"shadow offset",
+         [&] {
+             At("Canvas/Strip/Inner/Seen").GetComponent<Text>()->SetShadowOffset({4, -4});
+         }},
         {"colour",
          [&] {
              At("Canvas/Panel").GetComponent<Image>()->SetColor({0, 0, 1, 1});

@@ -33,6 +33,10 @@ TEST_F(UiComponentsFromTemplates, EveryPropertyIsRead) {
             "fillMethod": "vertical", "fillOrigin": 1 } ] },
         { "name": "Label", "components": [ { "type": "Text", "text": "x <color=red>y</color>", "fontSize": 40, "font": "display",
             "alignment": "lowerRight", "color": "#102030", "richText": false } ] },
+        { "name": "Counter", "components": [ { "type": "Text", "text": "12", "wrap": true, "overflow": "ellipsis",
+            "tabularDigits": true, "outlineColor": "#ff0000", "shadowOffset": [3, -4] } ] },
+        { "name": "Plain", "components": [ { "type": "Text", "text": "12", "outlineWidth": 1.5,
+            "shadowColor": "#00000080" } ] },
         { "name": "Go", "components": [ { "type": "Button", "interactable": false } ] },
         { "name": "List", "components": [ { "type": "ScrollRect", "content": "Content", "horizontal": true,
             "vertical": false, "inertia": false, "decelerationRate": 0.5 }, { "type": "RectMask" } ],
@@ -76,6 +80,26 @@ TEST_F(UiComponentsFromTemplates, EveryPropertyIsRead) {
     EXPECT_EQ(label.Font(), TextFont::Display);
     EXPECT_FALSE(label.RichText());
     EXPECT_FLOAT_EQ(label.GetColor().g, 0x20 / 255.0f);
+    EXPECT_FALSE(label.WordWrap());
+    EXPECT_EQ(label.Overflow(), TextOverflow::Overflow);
+    EXPECT_FALSE(label.HasOutline() || label.HasShadow() || label.TabularDigits());
+
+    // A colour alone turns an effect on at its usual size; a size alone draws it in black.
+    const Text& counter = *At("Root/Counter").GetComponent<Text>();
+    EXPECT_TRUE(counter.WordWrap());
+    EXPECT_EQ(counter.Overflow(), TextOverflow::Ellipsis);
+    EXPECT_TRUE(counter.TabularDigits());
+    EXPECT_TRUE(counter.HasOutline());
+    EXPECT_FLOAT_EQ(counter.OutlineWidth(), 2);
+    EXPECT_EQ(counter.OutlineColor(), (Color{1, 0, 0, 1}));
+    EXPECT_TRUE(counter.HasShadow());
+    EXPECT_EQ(counter.ShadowOffset(), (Vec2{3, -4}));
+    EXPECT_GT(counter.ShadowColor().a, 0);
+    const Text& plain = *At("Root/Plain").GetComponent<Text>();
+    EXPECT_FLOAT_EQ(plain.OutlineWidth(), 1.5f);
+    EXPECT_EQ(plain.OutlineColor(), (Color{0, 0, 0, 1}));
+    EXPECT_TRUE(plain.HasShadow());
+    EXPECT_EQ(plain.ShadowOffset(), (Vec2{2, -2}));
 
     EXPECT_FALSE(At("Root/Go").GetComponent<Button>()->Interactable());
     const ScrollRect& list = *At("Root/List").GetComponent<ScrollRect>();
@@ -106,6 +130,10 @@ TEST_F(UiComponentsFromTemplates, BadPropertiesNameThePlaceAndWhatIsWrong) {
         {R"({ "type": "Text", "fontSize": "big" })", "\"fontSize\" has the wrong type"},
         {R"({ "type": "Text", "alignment": "centre" })", "\"centre\" is not one of"},
         {R"({ "type": "Text", "font": "Comfortaa" })", "\"Comfortaa\" is not one of"},
+        {R"({ "type": "Text", "overflow": "clip" })", "\"clip\" is not one of overflow, ellipsis"},
+        {R"({ "type": "Text", "outlineWidth": -1 })", "\"outlineWidth\" must not be negative"},
+        {R"({ "type": "Text", "shadowOffset": [1] })", "shadowOffset"},
+        {R"({ "type": "Text", "wrap": "yes" })", "\"wrap\" has the wrong type"},
         {R"({ "type": "Button", "onClick": "Spin" })", "unknown property \"onClick\""},
         {R"({ "type": "RectMask", "soft": true })", "unknown property \"soft\""},
     };

@@ -1,0 +1,223 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
+#include "engine/sdl/SdlApp.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+
+namespace engine {
+namespace {
+
+bool WindowedRun() {
+    const char* flag = std::getenv("LUMBRA_WINDOWED");
+    return flag && std::string(flag) == "1";
+}
+
+// A 720 x 1280 window: one canvas unit is one pixel, and the canvas centre is (360, 640).
+struct TextWindow {
+    TextWindow() {
+        world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
+        RegisterUiComponents(world.Components());
+        options.software = true;
+        options.hidden = true;
+        options.width = 720;
+        options.height = 1280;
+    }
+    void Frame(SdlApp& app) {
+        world.RunFrame(1.0 / 60);
+        app.Render();
+    }
+    std::vector<Uint32> Read(SdlApp& app) {
+        std::vector<Uint32> pixels(720u * 1280u);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(&app.Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 720 * 4), 0)
+            << SDL_GetError();
+        return pixels;
+    }
+    World world;
+    WindowOptions options;
+};
+
+int Channel(Uint32 pixel, int index) {
+    return static_cast<int>((pixel >> (8 * index)) & 0xff);  // RGBA32: red is the lowest byte
+}
+
+struct Extent {
+    int left = 720;
+    int right = -1;
+    int top = 1280;
+    int bottom = -1;
+    int count = 0;
+};
+
+template <class Predicate>
+Extent Find(const std::vector<Uint32>& pixels, Predicate lit) {
+    Extent extent;
+    for (int y = 0; y < 1280; ++y) {
+        for (int x = 0; x < 720; ++x) {
+            if (lit(pixels[static_cast<std::size_t>(y) * 720 + static_cast<std::size_t>(x)])) {
+                extent.left = std::min(extent.left, x);
+                extent.right = std::max(extent.right, x);
+                extent.top = std::min(extent.top, y);
+                extent.bottom = std::max(extent.bottom, y);
+                ++extent.count;
+            }
+        }
+    }
+    return extent;
+}
+
+bool White(Uint32 pixel) {
+    return Channel(pixel, 0) > 128 && Channel(pixel, 1) > 128 && Channel(pixel, 2) > 128;
+}
+
+constexpr const char* kParagraph = R"({
+  "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+  "children": [
+    { "name": "Body", "transform": { "size": [300, 600] },
+      "components": [ { "type": "Text", "fontSize": 28, "color": "#ffffff", "alignment": "upperLeft", "wrap": true,
+        "text": "Spins come back over time, one every few minutes, also while the game is closed." } ] }
+  ]
+})";
+
+// The rectangle spans x 210..510 and y 340..940 on screen.
+TEST(WindowedText, WrappedTextStaysInsideItsWidthOnSeveralLines) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    TextWindow window;
+    SdlApp app(window.world, window.options);
+    GameObject& body = window.world.Instantiate(Template::Parse(kParagraph, "paragraph.json"));
+    window.Frame(app);
+    const Extent wrapped = Find(window.Read(app), White);
+    EXPECT_GE(wrapped.left, 210);
+    EXPECT_LE(wrapped.right, 510);
+    EXPECT_GE(wrapped.top, 340);
+    // 28-pixel DejaVu lines are about 33 apart: the sentence takes at least four of them.
+    EXPECT_GT(wrapped.bottom - wrapped.top, 3 * 30);
+
+    // Unwrapped, the same sentence runs far past the right edge on one line.
+    Text& text = *body.Find("Body")->GetComponent<Text>();
+    text.SetWordWrap(false);
+    window.Frame(app);
+    const Extent single = Find(window.Read(app), White);
+    EXPECT_GT(single.right, 600);
+    EXPECT_LT(single.bottom - single.top, 40);
+
+    // With an ellipsis it ends at the edge instead.
+    text.SetOverflow(TextOverflow::Ellipsis);
+    window.Frame(app);
+    const Extent cut = Find(window.Read(app), White);
+    EXPECT_LE(cut.right, 510);
+    EXPECT_GT(cut.right, 450);
+}
+
+constexpr const char* kEffects = R"({
+  "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+  "children": [
+    { "name": "Plain", "transform": { "position": [0, 300], "size": [600, 120] },
+      "components": [ { "type": "Text", "text": "WIN 1000", "fontSize": 80, "color": "#ffffff" } ] },
+    { "name": "Outlined", "transform": { "position": [0, 0], "size": [600, 120] },
+      "components": [ { "type": "Text", "text": "WIN 1000", "fontSize": 80, "color": "#ffffff",
+        "outlineColor": "#ff0000", "outlineWidth": 4 } ] },
+    { "name": "Shadowed", "transform": { "position": [0, -300], "size": [600, 120] },
+      "components": [ { "type": "Text", "text": "WIN 1000", "fontSize": 80, "color": "#ffffff",
+        "shadowColor": "#00ff00", "shadowOffset": [8, -8] } ] }
+  ]
+})";
+
+TEST(WindowedText, OutlinesSurroundAndShadowsFollowTheirText) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    TextWindow window;
+    SdlApp app(window.world, window.options);
+    window.world.Instantiate(Template::Parse(kEffects, "effects.json"));
+    window.Frame(app);
+    EXPECT_TRUE(app.SaveScreenshot(LUMBRA_BINARY_DIR "/screenshots/text-effects.png"));
+    const std::vector<Uint32> pixels = window.Read(app);
+    const auto band = [&](int top, int bottom, auto lit) {
+        std::vector<Uint32> part(pixels.size(), 0);
+        for (std::size_t i = static_cast<std::size_t>(top) * 720; i < static_cast<std::size_t>(bottom) * 720;
+             ++i) {
+            part[i] = pixels[i];
+        }
+        return Find(part, lit);
+    };
+    const auto red = [](Uint32 p) { return Channel(p, 0) > 200 && Channel(p, 1) < 60 && Channel(p, 2) < 60; };
+    const auto green = [](Uint32 p) {
+        return Channel(p, 1) > 200 && Channel(p, 0) < 60 && Channel(p, 2) < 60;
+    };
+
+    const Extent plain = band(240, 400, White);  // the plain label is centred on y 340
+    const Extent outlinedText = band(540, 740, White);
+    const Extent outline = band(540, 740, red);
+    const Extent shadowText = band(840, 1040, White);
+    const Extent shadow = band(840, 1040, green);
+    ASSERT_GT(plain.count, 1000);
+    EXPECT_EQ(band(240, 400, red).count + band(240, 400, green).count, 0) << "a plain label has no effects";
+
+    // The outline rings the letters: it reaches past them on every side by about its width.
+    ASSERT_GT(outline.count, 1000);
+    EXPECT_NEAR(outline.left, outlinedText.left - 4, 2);
+    EXPECT_NEAR(outline.right, outlinedText.right + 4, 2);
+    EXPECT_NEAR(outline.top, outlinedText.top - 4, 2);
+    // The letters themselves are where an unoutlined label puts them.
+    EXPECT_NEAR(outlinedText.left, plain.left, 1);
+    EXPECT_NEAR(outlinedText.top - 300, plain.top, 1);
+
+    // The shadow is the text moved 8 right and 8 down (y up on the canvas).
+    ASSERT_GT(shadow.count, 1000);
+    EXPECT_NEAR(shadow.right, shadowText.right + 8, 1);
+    EXPECT_NEAR(shadow.bottom, shadowText.bottom + 8, 1);
+    EXPECT_NEAR(shadowText.left, plain.left, 1);
+}
+
+TEST(WindowedText, UnchangedTextIsNotRenderedAgainAndRollingDigitsReuseTheirTextures) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    TextWindow window;
+    SdlApp app(window.world, window.options);
+    GameObject& canvas = window.world.CreateObject("Canvas");
+    canvas.GetTransform().anchorMin = {0, 0};
+    canvas.GetTransform().anchorMax = {1, 1};
+    GameObject& label = window.world.CreateObject("Counter", &canvas);
+    label.GetTransform().sizeDelta = {300, 60};
+    Text& counter = label.AddComponent<Text>();
+    counter.SetTabularDigits(true);
+    counter.SetOutlineWidth(2);
+    counter.SetText("coins 1000");
+    window.Frame(app);
+    const std::size_t first = app.Drawer().TextRenders();
+    EXPECT_EQ(first, 2u * 5u) << "\"coins \" and four digits, each once filled and once outlined";
+    for (int frame = 0; frame < 5; ++frame) {
+        window.Frame(app);
+    }
+    EXPECT_EQ(app.Drawer().TextRenders(), first) << "an unchanged label was rendered again";
+
+    // A rolling number renders only the digit that changed (filled and outlined), not the label.
+    counter.SetText("coins 1001");
+    window.Frame(app);
+    EXPECT_EQ(app.Drawer().TextRenders(), first + 2);
+    counter.SetText("coins 1002");
+    window.Frame(app);
+    EXPECT_EQ(app.Drawer().TextRenders(), first + 4);
+
+    // A size change renders everything afresh: the old textures are the wrong size.
+    counter.SetFontSize(40);
+    window.Frame(app);
+    EXPECT_EQ(app.Drawer().TextRenders(), first + 4 + 10);
+}
+
+}  // namespace
+}  // namespace engine
