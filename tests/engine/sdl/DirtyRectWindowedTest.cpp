@@ -13,6 +13,7 @@
 #include "engine/sdl/SdlApp.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/WindowedSupport.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -21,10 +22,8 @@
 namespace engine {
 namespace {
 
-bool WindowedRun() {
-    const char* flag = std::getenv("LUMBRA_WINDOWED");
-    return flag && std::string(flag) == "1";
-}
+using testing::PrepareUiWorld;
+using testing::WindowedRun;
 
 // Overlapping shapes, a sprite, a label and a masked strip, as a screen has them.
 constexpr const char* kScene = R"({
@@ -69,8 +68,7 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
     }
     World world;
-    world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
-    RegisterUiComponents(world.Components());
+    PrepareUiWorld(world);
     WindowOptions options;
     options.software = true;
     options.hidden = true;

@@ -12,16 +12,14 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/sdl/SdlApp.h"
+#include "engine/sdl/WindowedSupport.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiGeometry.h"
 
 namespace engine {
 namespace {
 
-bool WindowedRun() {
-    const char* flag = std::getenv("LUMBRA_WINDOWED");
-    return flag && std::string(flag) == "1";
-}
+using testing::WindowedRun;
 
 // The same words twice, one in each face, each in a strip of its own.
 constexpr const char* kTwoFaces = R"({

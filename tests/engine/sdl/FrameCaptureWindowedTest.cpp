@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/sdl/SdlApp.h"
+#include "engine/sdl/WindowedSupport.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/FrameCapture.h"
 #include "engine/ui/UiComponents.h"
@@ -15,10 +16,8 @@
 namespace engine {
 namespace {
 
-bool WindowedRun() {
-    const char* flag = std::getenv("LUMBRA_WINDOWED");
-    return flag && std::string(flag) == "1";
-}
+using testing::PrepareUiWorld;
+using testing::WindowedRun;
 
 constexpr const char* kCard = R"({
   "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
@@ -31,8 +30,7 @@ constexpr const char* kCard = R"({
 // A 600 x 800 window: wider than the reference shape, so "expand" and "by width" differ.
 struct CaptureWindow {
     CaptureWindow() {
-        world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
-        RegisterUiComponents(world.Components());
+        PrepareUiWorld(world);
         options.software = true;
         options.width = 600;
         options.height = 800;

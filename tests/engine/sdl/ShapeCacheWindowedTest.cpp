@@ -11,16 +11,15 @@
 #include "engine/resources/Template.h"
 #include "engine/sdl/SdlApp.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/WindowedSupport.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiComponents.h"
 
 namespace engine {
 namespace {
 
-bool WindowedRun() {
-    const char* flag = std::getenv("LUMBRA_WINDOWED");
-    return flag && std::string(flag) == "1";
-}
+using testing::PrepareUiWorld;
+using testing::WindowedRun;
 
 constexpr const char* kShapes = R"({
   "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
@@ -61,8 +60,7 @@ TEST(WindowedSmoke, CachedShapesLookLikeTheirMeshesAndFollowChanges) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
     }
     World world;
-    world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
-    RegisterUiComponents(world.Components());
+    PrepareUiWorld(world);
     WindowOptions options;
     options.software = true;
     options.width = 450;

@@ -11,22 +11,20 @@
 #include "engine/resources/Template.h"
 #include "engine/sdl/SdlApp.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/WindowedSupport.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 
 namespace engine {
 namespace {
 
-bool WindowedRun() {
-    const char* flag = std::getenv("LUMBRA_WINDOWED");
-    return flag && std::string(flag) == "1";
-}
+using testing::PrepareUiWorld;
+using testing::WindowedRun;
 
 // A 720 x 1280 window: one canvas unit is one pixel, and the canvas centre is (360, 640).
 struct TextWindow {
     TextWindow() {
-        world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
-        RegisterUiComponents(world.Components());
+        PrepareUiWorld(world);
         options.software = true;
         options.hidden = true;
         options.width = 720;

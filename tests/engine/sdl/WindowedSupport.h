@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/UiComponents.h"
+
+// What the engine's windowed tests share.
+namespace engine::testing {
+
+// They draw only as the ctest entry "engine_windowed_tests", under xvfb-run with LUMBRA_WINDOWED=1.
+inline bool WindowedRun() {
+    const char* flag = std::getenv("LUMBRA_WINDOWED");
+    return flag && std::string(flag) == "1";
+}
+
+// A world that can build UI templates from the repository's assets.
+inline void PrepareUiWorld(World& world) {
+    world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
+    RegisterUiComponents(world.Components());
+}
+
+}  // namespace engine::testing
