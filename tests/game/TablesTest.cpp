@@ -38,6 +38,18 @@ GameTables Build(const ControlData& data) {
     return BuildGameTables(data, GameTables{});
 }
 
+// The message of the table error that valid tables give once `table` is replaced by `text`.
+std::string ErrorWithTable(const std::string& table, const std::string& text) {
+    ControlData data = MinimalTables();
+    data[table] = text;
+    try {
+        Build(data);
+    } catch (const TableError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
 TEST(Tables, RowsSplitAtCarriageReturnsAndKeepTheFirstRowAsItIs) {
     const auto rows = GetStringToConfig("a b,\t1\r\n c , 2\r\nd\n,3", true);
     ASSERT_EQ(rows.size(), 3u);
@@ -167,14 +179,8 @@ TEST(Tables, FaultsNameTheTableRowKeyAndCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ControlData data = MinimalTables();
-        data[c.table] = c.text;
-        try {
-            Build(data);
-            ADD_FAILURE() << "no error";
-        } catch (const TableError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        }
+        const std::string error = ErrorWithTable(c.table, c.text);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
     ControlData missing = MinimalTables();
     missing.erase("box");
@@ -210,16 +216,9 @@ TEST(Tables, ValuesOutOfTheirRangeAreTableErrorsNamingTheCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ControlData data = MinimalTables();
-        data[c.table] = c.text;
-        try {
-            Build(data);
-            ADD_FAILURE() << "no error";
-        } catch (const TableError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-            EXPECT_NE(std::string(error.what()).find(std::string("table \"") + c.table + "\""),
-                      std::string::npos);
-        }
+        const std::string error = ErrorWithTable(c.table, c.text);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find(std::string("table \"") + c.table + "\""), std::string::npos) << error;
     }
 }
 

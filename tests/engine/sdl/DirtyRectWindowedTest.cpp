@@ -23,6 +23,7 @@ namespace engine {
 namespace {
 
 using testing::PrepareUiWorld;
+using testing::SoftwareWindow;
 using testing::WindowedRun;
 
 // Overlapping shapes, a sprite, a label and a masked strip, as a screen has them.
@@ -69,11 +70,8 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
     }
     World world;
     PrepareUiWorld(world);
-    WindowOptions options;
-    options.software = true;
+    WindowOptions options = SoftwareWindow(450, 800);  // 0.625 pixels a unit: shapes fall between pixels
     options.hidden = true;
-    options.width = 450;  // 0.625 pixels a unit: shapes fall between pixels
-    options.height = 800;
     SdlApp app(world, options);
     world.Instantiate(Template::Parse(kScene, "scene.json"));
 

@@ -19,6 +19,7 @@
 namespace engine {
 namespace {
 
+using testing::SoftwareWindow;
 using testing::WindowedRun;
 
 // The same words twice, one in each face, each in a strip of its own.
@@ -76,10 +77,7 @@ struct Drawn {
 Drawn DrawBothFaces(const std::filesystem::path& displayFont) {
     World world;
     RegisterUiComponents(world.Components());
-    WindowOptions options;
-    options.software = true;
-    options.width = 450;
-    options.height = 800;
+    WindowOptions options = SoftwareWindow(450, 800);
     options.displayFontFile = displayFont;
     SdlApp app(world, options);
     world.Instantiate(Template::Parse(kTwoFaces, "faces.json"));

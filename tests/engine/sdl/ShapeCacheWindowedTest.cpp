@@ -19,6 +19,7 @@ namespace engine {
 namespace {
 
 using testing::PrepareUiWorld;
+using testing::SoftwareWindow;
 using testing::WindowedRun;
 
 constexpr const char* kShapes = R"({
@@ -61,10 +62,7 @@ TEST(WindowedSmoke, CachedShapesLookLikeTheirMeshesAndFollowChanges) {
     }
     World world;
     PrepareUiWorld(world);
-    WindowOptions options;
-    options.software = true;
-    options.width = 450;
-    options.height = 800;
+    WindowOptions options = SoftwareWindow(450, 800);
     SdlApp app(world, options);
     world.Instantiate(Template::Parse(kShapes, "shapes.json"));
 

@@ -18,6 +18,7 @@ namespace engine {
 namespace {
 
 using testing::PrepareUiWorld;
+using testing::SoftwareWindow;
 using testing::WindowedRun;
 
 constexpr const char* kSprites = R"({
@@ -63,10 +64,7 @@ TEST(WindowedSmoke, StillSpritesAreCopiedAtTheirSizeAndLookAsBefore) {
     }
     World world;
     PrepareUiWorld(world);
-    WindowOptions options;
-    options.software = true;
-    options.width = 450;
-    options.height = 800;
+    WindowOptions options = SoftwareWindow(450, 800);
     SdlApp app(world, options);
     world.Instantiate(Template::Parse(kSprites, "sprites.json"));
     const auto frame = [&] {

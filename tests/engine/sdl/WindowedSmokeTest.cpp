@@ -15,10 +15,13 @@
 #include "engine/sdl/SdlAudioDevice.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/WindowedSupport.h"
 #include "engine/ui/UiGeometry.h"
 
 namespace engine {
 namespace {
+
+using testing::SoftwareWindow;
 
 // Runs only as the ctest entry "engine_windowed_tests", which starts it under xvfb-run with
 // LUMBRA_WINDOWED=1; on its own (a desktop, CI's plain run) it would open real windows.
@@ -98,10 +101,7 @@ TEST(WindowedSmoke, TheSampleSceneDrawsAndItsButtonMovesThePanel) {
     ScopedLogCapture log;
     World world;
     world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
-    WindowOptions options;
-    options.software = true;
-    options.width = 450;
-    options.height = 800;
+    WindowOptions options = SoftwareWindow(450, 800);
     SdlApp app(world, options);
     auto device = std::make_unique<SdlAudioDevice>();
     // Never SDL's dummy driver: it plays nothing, and its mixing thread takes ~50 ms to stop.

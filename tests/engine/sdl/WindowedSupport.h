@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UiComponents.h"
+#include "engine/window/WindowOptions.h"
 
 // What the engine's windowed tests share.
 namespace engine::testing {
@@ -20,6 +21,15 @@ inline bool WindowedRun() {
 inline void PrepareUiWorld(World& world) {
     world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
     RegisterUiComponents(world.Components());
+}
+
+// A window drawn by the software renderer, the one these tests compare pixels from.
+inline WindowOptions SoftwareWindow(int width, int height) {
+    WindowOptions options;
+    options.software = true;
+    options.width = width;
+    options.height = height;
+    return options;
 }
 
 }  // namespace engine::testing
