@@ -31,9 +31,12 @@ render() {  # render SVG-NAME OUTPUT-PATH (under assets/)
 }
 
 mkdir -p "$root/assets/sprites"
-for svg in "$root"/art/svg/*.svg; do
-  name="$(basename "$svg" .svg)"
+# Sub-folders (one per screen) keep their place: art/svg/boxes/card.svg -> sprites/boxes/card.
+while IFS= read -r svg; do
+  name="${svg#"$root/art/svg/"}"
+  name="${name%.svg}"
+  mkdir -p "$(dirname "$root/assets/sprites/$name")"
   render "$name" "sprites/$name"
-done
+done < <(find "$root/art/svg" -name '*.svg' | sort)
 render coin_small Objects/coin
 render ticket Objects/ticket

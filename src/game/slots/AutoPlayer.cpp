@@ -54,7 +54,7 @@ bool AutoPlayer::CloseScreensInTheWay() {
 
 void AutoPlayer::Update() {
     const GameData& data = GameData::Instance();
-    if (!data.IsGameDataInitSuccess || CloseScreensInTheWay()) {
+    if (!data.IsGameDataInitSuccess || mBoxes.Play(GetWorld()) || CloseScreensInTheWay()) {
         return;
     }
     UIManager* manager = UIManager::Instance();
@@ -93,9 +93,9 @@ void AutoPlayer::Update() {
 void AutoPlayer::OnApplicationQuit() {
     const GameData& data = GameData::Instance();
     engine::Log::Info("Autoplay: " + std::to_string(mSpins) + " spins, " + std::to_string(mStops) +
-                      " stopped early, " + std::to_string(mClosed) + " screens closed; " +
-                      std::to_string(data.Coin.Value) + " coins, " + std::to_string(data.SpinTimes.Value) +
-                      " spins left");
+                      " stopped early, " + std::to_string(mBoxes.Opened()) + " boxes opened, " +
+                      std::to_string(mClosed) + " screens closed; " + std::to_string(data.Coin.Value) +
+                      " coins, " + std::to_string(data.SpinTimes.Value) + " spins left");
 }
 
 }  // namespace lumbra

@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "game/boxes/BoxAutoPlay.h"
 
 namespace lumbra {
 
 // A built-in player for soak runs and demos: it presses "Spin" whenever the machine is idle and
-// the player has spins, and "Stop" on every third spin, through the real pointer input. A screen
-// it does not know how to play (a bonus game still to come) is closed after a while so the run
-// goes on.
+// the player has spins, and "Stop" on every third spin, through the real pointer input; the bonus
+// games it knows it plays (the lucky boxes: BoxAutoPlay). A screen it does not know how to play is
+// closed after a while so the run goes on.
 class AutoPlayer : public engine::Behaviour {
   public:
     static constexpr double kPauseBetweenSpins = 0.5;
@@ -28,6 +29,7 @@ class AutoPlayer : public engine::Behaviour {
     std::int64_t Spins() const { return mSpins; }
     std::int64_t Stops() const { return mStops; }
     std::int64_t ClosedScreens() const { return mClosed; }
+    const BoxAutoPlay& Boxes() const { return mBoxes; }
 
   private:
     bool CloseScreensInTheWay();
@@ -39,6 +41,7 @@ class AutoPlayer : public engine::Behaviour {
     double mSpinAt = 0;
     double mScreenOpenSince = -1;
     bool mStopPressed = false;
+    BoxAutoPlay mBoxes;
 };
 
 }  // namespace lumbra
