@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "game/boxes/BoxPrizeMix.h"
 #include "game/reward/RewardRules.h"
 #include "game/util/RandomSource.h"
 
@@ -106,6 +107,9 @@ bool SimReport::AllAgree() const {
     for (const SymbolLine& line : Lines) {
         agree = agree && line.Rate.Agrees();
     }
+    for (const BoxKindLine& line : BoxMix) {
+        agree = agree && (BoxesDrawn == 0 || (line.Share.Agrees() && line.CountPerBox.Agrees()));
+    }
     return agree;
 }
 
@@ -128,8 +132,7 @@ SimReport EconomySimulator::Run(const SimOptions& options, const Progress& progr
     std::int32_t totalSunCount = 0;
     std::int64_t laterWheelGames = 0;
     std::int64_t laterSuns = 0;
-    std::int64_t boxes = 0;
-    std::array<double, 3> boxContents{};  // coins, tickets, spins
+    BoxPrizeTally boxTally;
 
     for (std::int64_t spin = 1; spin <= options.Spins; ++spin) {
         if (spinUseTimes < std::numeric_limits<std::int32_t>::max()) {
@@ -161,9 +164,7 @@ SimReport EconomySimulator::Run(const SimOptions& options, const Progress& progr
             totalSunCount += kind == RewardRules::kSunKind;
         } else if (line.RewardCode == CellCode::Box) {
             for (const RewardModel& box : RewardRules::DrawBoxes(mTables, false, random)) {
-                boxContents[box.Type == RewardType::Coin ? 0 : (box.Type == RewardType::Ticket ? 1 : 2)] +=
-                    box.Count;
-                ++boxes;
+                boxTally.Add(box);
             }
         }
         if (progress && (spin % kProgressStep == 0 || spin == options.Spins)) {
@@ -207,11 +208,8 @@ SimReport EconomySimulator::Run(const SimOptions& options, const Progress& progr
         SpinsPerGameFigure(hits[BucketOf(CellCode::Wheel)], n, chances[BucketOf(CellCode::Wheel)]);
     report.SpinsPerBox =
         SpinsPerGameFigure(hits[BucketOf(CellCode::Box)], n, chances[BucketOf(CellCode::Box)]);
-    if (boxes > 0) {
-        report.BoxCoins = boxContents[0] / static_cast<double>(boxes);
-        report.BoxTickets = boxContents[1] / static_cast<double>(boxes);
-        report.BoxSpins = boxContents[2] / static_cast<double>(boxes);
-    }
+    report.BoxesDrawn = boxTally.Boxes();
+    report.BoxMix = BoxMixFigures(mTables, boxTally);
     report.WheelSunShare =
         laterWheelGames == 0 ? 0 : static_cast<double>(laterSuns) / static_cast<double>(laterWheelGames);
     return report;

@@ -37,6 +37,14 @@ struct SymbolLine {
     SimFigure Rate;
 };
 
+// One kind of lucky-box prize: the share of boxes that hold it and how much of it a box holds
+// on average (boxes of other kinds counting 0).
+struct BoxKindLine {
+    RewardType Type = RewardType::Coin;
+    SimFigure Share;
+    SimFigure CountPerBox;
+};
+
 struct ScriptedSpin {
     std::int32_t Spin = 0;  // 1-based
     CellCode Code = CellCode::NoReward;
@@ -56,10 +64,10 @@ struct SimReport {
     std::vector<ScriptedSpin> ScriptedStart;
     std::int32_t FirstWheelKind = -1;  // -1: no wheel game came up
     std::int32_t FirstWheelMultiplier = 1;
-    // Mean contents of one lucky box, over every box of every box game.
-    double BoxCoins = 0;
-    double BoxTickets = 0;
-    double BoxSpins = 0;
+    // The prize mix of the lucky boxes (Coin, Ticket, Spin), over every box of every box game;
+    // the simulated side means nothing when no box was drawn.
+    std::int64_t BoxesDrawn = 0;
+    std::vector<BoxKindLine> BoxMix;
     // Share of wheel games (after the first) that pay sun balls.
     double WheelSunShare = 0;
 

@@ -84,6 +84,67 @@ nlohmann::json FigureJson(const SimReport& report, const SimFigure& figure) {
             {"agrees", figure.Agrees()}};
 }
 
+const char* KindName(RewardType type) {
+    return type == RewardType::Coin ? "coins" : (type == RewardType::Ticket ? "tickets" : "spins");
+}
+
+// The lucky boxes' prize mix, its own small table: the boxes are counted apart from the spins.
+std::string BoxMixText(const SimReport& report) {
+    std::string out = "\nLucky boxes, for a player who is not organic (" + Grouped(report.BoxesDrawn) +
+                      " boxes drawn; tolerance = 5 standard errors over them):\n";
+    char line[160];
+    for (const BoxKindLine& kind : report.BoxMix) {
+        for (const bool share : {true, false}) {
+            const SimFigure& figure = share ? kind.Share : kind.CountPerBox;
+            const std::string name = share ? std::string("boxes holding ") + KindName(kind.Type) + " (%)"
+                                           : std::string(KindName(kind.Type)) + " per box";
+            const double scale = share ? 100 : 1;
+            const char* format = "%.3f";
+            if (report.BoxesDrawn == 0) {
+                std::snprintf(line, sizeof line, "%-30s %14s %14s %12s  %s\n", name.c_str(), "-",
+                              Format(format, figure.Exact * scale).c_str(), "-", "-");
+            } else {
+                std::snprintf(line, sizeof line, "%-30s %14s %14s %12s  %s\n", name.c_str(),
+                              Format(format, figure.Simulated * scale).c_str(),
+                              Format(format, figure.Exact * scale).c_str(),
+                              Format(format, figure.Tolerance * scale).c_str(),
+                              figure.Agrees() ? "yes" : "NO");
+            }
+            out += line;
+        }
+    }
+    return out;
+}
+
+nlohmann::json BoxFigureJson(const SimReport& report, const SimFigure& figure) {
+    if (report.BoxesDrawn == 0) {
+        return {{"simulated", nullptr}, {"exact", figure.Exact}, {"tolerance", nullptr}, {"agrees", nullptr}};
+    }
+    return {{"simulated", figure.Simulated},
+            {"exact", figure.Exact},
+            {"tolerance", figure.Tolerance},
+            {"agrees", figure.Agrees()}};
+}
+
+nlohmann::json BoxMixJson(const SimReport& report) {
+    nlohmann::json kinds = nlohmann::json::array();
+    for (const BoxKindLine& kind : report.BoxMix) {
+        kinds.push_back({{"kind", KindName(kind.Type)},
+                         {"share", BoxFigureJson(report, kind.Share)},
+                         {"countPerBox", BoxFigureJson(report, kind.CountPerBox)}});
+    }
+    return {{"boxes", report.BoxesDrawn}, {"kinds", kinds}};
+}
+
+// The simulated means per box, as the report gave them before the mix had exact values.
+nlohmann::json MeanPerBoxJson(const SimReport& report) {
+    nlohmann::json mean = nlohmann::json::object();
+    for (const BoxKindLine& kind : report.BoxMix) {
+        mean[KindName(kind.Type)] = report.BoxesDrawn == 0 ? 0.0 : kind.CountPerBox.Simulated;
+    }
+    return mean;
+}
+
 }  // namespace
 
 std::string SimReportText(const SimReport& report) {
@@ -125,8 +186,7 @@ std::string SimReportText(const SimReport& report) {
         out += "First wheel game: " + std::string(kind < 13 ? kZodiac[kind] : "?") + " x" +
                std::to_string(report.FirstWheelMultiplier) + " (when the ring is spun)\n";
     }
-    out += "One lucky box holds on average " + Format("%.1f", report.BoxCoins) + " coins, " +
-           Format("%.2f", report.BoxTickets) + " tickets, " + Format("%.2f", report.BoxSpins) + " spins.\n";
+    out += BoxMixText(report);
     out += "Wheel games after the first paying sun balls: " + Format("%.2f", report.WheelSunShare * 100) +
            " %\n";
     if (!report.Compared()) {
@@ -165,8 +225,8 @@ std::string SimReportJson(const SimReport& report) {
         {"spinsPerBoxGame", FigureJson(report, report.SpinsPerBox)},
         {"scriptedStart", scripted},
         {"firstWheelGame", {{"kind", report.FirstWheelKind}, {"multiplier", report.FirstWheelMultiplier}}},
-        {"meanPerBox",
-         {{"coins", report.BoxCoins}, {"tickets", report.BoxTickets}, {"spins", report.BoxSpins}}},
+        {"meanPerBox", MeanPerBoxJson(report)},
+        {"boxMix", BoxMixJson(report)},
         {"wheelSunShare", report.WheelSunShare},
         {"compared", report.Compared()},
         // null: nothing was compared (every spin was the scripted start).
