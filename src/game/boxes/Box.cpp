@@ -40,6 +40,9 @@ void Box::Awake() {
     if (mNoChoose != nullptr) {
         mCardOrigin = mNoChoose->GetTransform().localPosition;
     }
+    if (mEffectIcon != nullptr) {
+        mPrizeOrigin = mEffectIcon->GetTransform().localPosition;
+    }
     // Bound here rather than at the first frame: a box can be clicked the frame its screen opens.
     if (auto* button = self.GetComponent<engine::Button>()) {
         button->onClick.AddListener([this] {
@@ -79,8 +82,17 @@ void Box::ResetBox() {
     SetActive(mNormal, true);
     SetActive(mWhat, true);
     SetActive(mCoinEffect, false);
+    auto& tweens = GetWorld().Get<engine::TweenSystem>();
+    if (mCoinEffect != nullptr) {
+        tweens.KillAll(*mCoinEffect);
+        mCoinEffect->GetTransform().localScale = {1, 1, 1};
+    }
+    if (mEffectIcon != nullptr) {
+        tweens.KillAll(mEffectIcon->GetGameObject());
+        mEffectIcon->GetTransform().localPosition = mPrizeOrigin;
+    }
     if (mNoChoose != nullptr) {
-        GetWorld().Get<engine::TweenSystem>().KillAll(*mNoChoose);
+        tweens.KillAll(*mNoChoose);
         mNoChoose->GetTransform().localPosition = mCardOrigin;
         mNoChoose->GetTransform().localScale = {1, 1, 1};
         mNoChoose->SetActive(false);
@@ -96,6 +108,17 @@ void Box::Open() {
     }
     SetActive(mNormal, false);
     SetActive(mCoinEffect, true);
+    // The box bursts open and the prize rises out of it.
+    auto& tweens = GetWorld().Get<engine::TweenSystem>();
+    if (mCoinEffect != nullptr) {
+        mCoinEffect->GetTransform().localScale = {0.6f, 0.6f, 1};
+        tweens.Scale(*mCoinEffect, engine::Vec3{1, 1, 1}, kOpenPopSeconds).SetEase(engine::Ease::OutBack);
+    }
+    if (mEffectIcon != nullptr) {
+        mEffectIcon->GetTransform().localPosition = mPrizeOrigin - engine::Vec3{0, kPrizeRise, 0};
+        tweens.LocalMove(mEffectIcon->GetGameObject(), mPrizeOrigin, kPrizeRiseSeconds)
+            .SetEase(engine::Ease::OutCubic);
+    }
 }
 
 void Box::FillCard() {

@@ -48,6 +48,9 @@ class Box : public engine::Behaviour {
     engine::Vec3 CardOrigin() const { return mCardOrigin; }
 
     static constexpr double kCardPopSeconds = 0.5;
+    static constexpr double kOpenPopSeconds = 0.3;
+    static constexpr double kPrizeRiseSeconds = 0.4;
+    static constexpr float kPrizeRise = 40;
 
   private:
     void FillCard();
@@ -62,6 +65,7 @@ class Box : public engine::Behaviour {
     engine::Image* mEffectIcon = nullptr;
     engine::Text* mEffectValue = nullptr;
     engine::Vec3 mCardOrigin{};
+    engine::Vec3 mPrizeOrigin{};
 };
 
 }  // namespace lumbra

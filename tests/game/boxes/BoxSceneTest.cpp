@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/support/AllocationCounter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -299,6 +300,30 @@ TEST_F(BoxScene, ASpinPrizeRecomputesTheRecovery) {
     EXPECT_EQ(data.SpinTimes.Value, 35);
     EXPECT_EQ(Store.GetInt("spinTimesLeft"), 35);
     EXPECT_FALSE(data.IsRecover) << "35 spins are above the refill limit of 20";
+}
+
+// Floating boxes, and the revealed screen waiting for "Close" (its advert check every second),
+// are steady states: a frame of either allocates nothing.
+TEST_F(BoxScene, FloatingAndWaitingFramesAllocateNothing) {
+    Play();
+    OpenBoxGame();
+    StepSeconds(1);  // the transition has closed
+    {
+        engine::testing::AllocationScope scope;
+        for (int frame = 0; frame < 90; ++frame) {
+            World->Step(engine::World::kDefaultFrameSeconds);
+        }
+        EXPECT_EQ(scope.Count(), 0u) << "floating";
+    }
+    ASSERT_TRUE(engine::Click(*World, BoxPath(0)));
+    StepSeconds(2.5);  // the cards have popped in and Close has faded in
+    {
+        engine::testing::AllocationScope scope;
+        for (int frame = 0; frame < 90; ++frame) {
+            World->Step(engine::World::kDefaultFrameSeconds);
+        }
+        EXPECT_EQ(scope.Count(), 0u) << "waiting for Close";
+    }
 }
 
 }  // namespace
