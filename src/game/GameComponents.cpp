@@ -21,6 +21,7 @@
 #include "game/ui/SettingPanel.h"
 #include "game/ui/TextSpacing.h"
 #include "game/ui/UIManager.h"
+#include "game/wheel/WheelPanel.h"
 
 namespace lumbra {
 namespace {
@@ -51,6 +52,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<Cell>(registry, "Cell");
     RegisterPlain<SpreadCoin>(registry, "SpreadCoin");
     RegisterPlain<GuidePulse>(registry, "GuidePulse");
+    RegisterPlain<WheelPanel>(registry, "WheelPanel");
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         engine::property::CheckKeys(properties, {"showTime"});
         auto& tips = object.AddComponent<GameTips>();

@@ -213,6 +213,16 @@ TEST_F(SlotsScene, TheScriptedStartOfANewPlayer) {
         SpinToTheEnd();
         EXPECT_EQ(PayLine(), Line(code));
         StepSeconds(3);  // the coins land, a transition closes again
+        if (code == CellCode::Wheel) {
+            // The wheel game plays out (its free ring spin taken) before the machine is free again.
+            ASSERT_TRUE(StepUntil([&] { return Visible("FirstLevelPanel/WheelPanel/SpinBtn"); }, 15));
+            ASSERT_TRUE(engine::Click(*World, "Game/Canvas/UIManager/FirstLevelPanel/WheelPanel/SpinBtn"));
+            ASSERT_TRUE(StepUntil([&] { return !Visible("FirstLevelPanel/WheelPanel"); }, 20));
+            // The first balls bring the forced level hint; following it frees the machine.
+            if (Visible("BasePanel/MainPanel/mask")) {
+                ASSERT_TRUE(engine::Click(*World, "Game/Canvas/UIManager/BasePanel/MainPanel/LevelBtn"));
+            }
+        }
     }
     const GameData& data = GameData::Instance();
     EXPECT_EQ(data.Coin.Value, 1000 + 500);
