@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiTestDriver.h"
 #include "game/GameManager.h"
 #include "game/windowed/Screenshots.h"
 #include "game/windowed/WindowedGame.h"
@@ -62,6 +63,25 @@ TEST(GameWindowed, TheWheelMidSpinShowsItsSegmentsSignsAndPointer) {
         << "the ring's gold rims and labels";
     EXPECT_GT(ShareNear(*ring, ScreenArea(*game.app, spin, 10), {0xff, 0x6f, 0xae}), 0.1)
         << "the pink button";
+
+    // The ring spun and the prize shown: the sign's medallion and its gold line over the dimmed wheel.
+    ASSERT_TRUE(engine::ClickAt(game.world, spin));
+    engine::GameObject& effect = *game.world.Find(panel + "Effect");
+    for (int i = 0; i < 1200 && !effect.ActiveInHierarchy(); ++i) {
+        game.Frames(1);
+    }
+    ASSERT_TRUE(effect.ActiveInHierarchy());
+    game.Frames(40);  // the pop-up has grown to its size
+    auto prize = game.Shoot("wheel-prize.png");
+    ASSERT_NE(prize, nullptr);
+    EXPECT_GT(ShareNear(*prize, ScreenArea(*game.app, *game.world.Find(panel + "Effect/img/Icon"), 30),
+                        {0x3a, 0x31, 0x70}),
+              0.1)
+        << "the prize medallion";
+    const std::string line = panel + "Effect/img/" + std::to_string(4000) + "/2";
+    ASSERT_TRUE(game.world.Find(line)->ActiveInHierarchy()) << "the scripted first prize: aries x2";
+    EXPECT_GT(ShareNear(*prize, ScreenArea(*game.app, *game.world.Find(line), 0), {0xff, 0xc9, 0x4a}), 0.02)
+        << "the prize line";
 }
 
 }  // namespace
