@@ -10,6 +10,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiGeometry.h"
 #include "game/data/GameData.h"
 #include "game/reward/GameRewardManager.h"
 #include "game/reward/RewardRules.h"
@@ -35,6 +36,9 @@ constexpr double kPrizeShown = 2.0;
 constexpr double kPrizePop = 0.3;
 // OutBack's overshoot for the wheel's last turn: it swings a little past the prize and settles.
 constexpr double kWheelOvershoot = 0.9;
+// The wheel's largest scale, and the room it keeps from the title and the ring.
+constexpr float kWheelScale = 0.9f;
+constexpr float kWheelMargin = 12;
 
 }  // namespace
 
@@ -115,6 +119,7 @@ void WheelPanel::Prepare() {
     if (mEffect != nullptr) {
         mEffect->SetActive(false);
     }
+    FitWheel();
     const bool sunWheel = GameData::Instance().CurrentLevel.Value > kSunWheelAboveLevel;
     ballCount = sunWheel ? 13 : 12;
     mWheel = sunWheel ? mSun : mNormal;
@@ -146,6 +151,30 @@ void WheelPanel::Prepare() {
     if (mSpinBtn != nullptr) {
         mSpinBtn->SetActive(false);
     }
+}
+
+void WheelPanel::FitWheel() {
+    engine::GameObject* wheel = GetGameObject().Find("Wheel");
+    engine::GameObject* title = GetGameObject().Find("Title");
+    engine::GameObject* pointer = GetGameObject().Find("Wheel/Pointer");
+    if (wheel == nullptr || title == nullptr || pointer == nullptr || mRing == nullptr) {
+        return;
+    }
+    // The canvas is laid out by width, so its height is the screen's: on a wide screen the wheel
+    // shrinks to the room between the title and the ring instead of running under both.
+    const engine::Rect panel = engine::CanvasBounds(GetGameObject().GetTransform());
+    const engine::Rect titleBox = engine::CanvasBounds(title->GetTransform());
+    const engine::Rect ringBox = engine::CanvasBounds(mRing->GetTransform());
+    const float top = titleBox.y - kWheelMargin;
+    const float bottom = ringBox.y + ringBox.height + kWheelMargin;
+    engine::Transform& transform = wheel->GetTransform();
+    const float below = transform.Size().y / 2;
+    const float above =
+        std::max(below, pointer->GetTransform().localPosition.y + pointer->GetTransform().Size().y / 2);
+    const float scale = std::clamp((top - bottom) / (above + below), 0.1f, kWheelScale);
+    transform.localScale = {scale, scale, 1};
+    const float panelMiddle = panel.y + panel.height / 2;
+    transform.localPosition.y = (top + bottom) / 2 - panelMiddle + (below - above) * scale / 2;
 }
 
 void WheelPanel::Spin() {

@@ -56,6 +56,7 @@ class WheelPanel : public UIPanelBase {
 
   private:
     void Prepare();
+    void FitWheel();
     void Spin();
     engine::Routine RevealRing();
     void SpinRing();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTestDriver.h"
 #include "game/reward/RewardRules.h"
 #include "game/support/GameScene.h"
@@ -163,6 +164,31 @@ TEST_F(WheelGame, ALaterGameClosedWithoutAnAdvertPaysOnce) {
     EXPECT_EQ(AllBalls(), before + 1) << "x1, paid once";
     EXPECT_EQ(std::count(Session.Events.begin(), Session.Events.end(), "af_purchase"), 1)
         << "first game only";
+}
+
+// The wheel lays out by width; on a screen wider than the reference shape the canvas is only
+// 1080 tall, and the title, the ring and its button still lie on it without covering the wheel.
+TEST_F(WheelGame, OnAWideScreenEveryPartStaysOnTheCanvas) {
+    World->Get<engine::CanvasScaler>().SetScreen({1080, 1620});
+    Open();
+    ASSERT_TRUE(WaitForOffer());
+    const engine::Vec2 canvas = World->CanvasSize();
+    ASSERT_NEAR(canvas.y, 1080, 0.5f);
+    const auto bounds = [&](const std::string& part) {
+        return engine::CanvasBounds(Find(kPanel + part)->GetTransform());
+    };
+    for (const char* part : {"Title", "Wheel/Rim", "OutWheel", "SpinBtn"}) {
+        SCOPED_TRACE(part);
+        const engine::Rect r = bounds(part);
+        EXPECT_GE(r.x, -canvas.x / 2);
+        EXPECT_GE(r.y, -canvas.y / 2);
+        EXPECT_LE(r.x + r.width, canvas.x / 2);
+        EXPECT_LE(r.y + r.height, canvas.y / 2);
+    }
+    EXPECT_LE(bounds("OutWheel").y + bounds("OutWheel").height, bounds("Wheel/Rim").y + 1)
+        << "the ring under the wheel";
+    EXPECT_LE(bounds("SpinBtn").y + bounds("SpinBtn").height, bounds("OutWheel").y)
+        << "the button under the ring";
 }
 
 // The 13-segment wheel is used above level index 7; a sun drawn on the 12-segment wheel turns it a
