@@ -7,7 +7,8 @@
 namespace lumbra {
 
 // A built-in player for soak runs and demos: it presses "Spin" whenever the machine is idle and
-// the player has spins, and "Stop" on every third spin, through the real pointer input. A screen
+// the player has spins, and "Stop" on every third spin, through the real pointer input. It plays
+// the wheel to its end (WheelAutoPlay) and follows a forced hint that masks the machine. A screen
 // it does not know how to play (a bonus game still to come) is closed after a while so the run
 // goes on.
 class AutoPlayer : public engine::Behaviour {

@@ -67,6 +67,12 @@ void WheelPanel::InitEventListener() {
 }
 
 void WheelPanel::Show() {
+    // UIManager::Show does not check for a visible screen: a second Show during a game would draw
+    // and credit a second prize for one wheel line (in the first game, the scripted one again).
+    if (IsVisible() && !mPaid) {
+        engine::Log::Warning("WheelPanel: shown again while a wheel game runs; the running game goes on");
+        return;
+    }
     // Whatever an earlier game left running ends first; UIPanelBase::Show starts the advert check.
     StopGame();
     UIPanelBase::Show();

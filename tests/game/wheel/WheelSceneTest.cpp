@@ -108,6 +108,9 @@ TEST_F(WheelGame, TheFirstGameLandsOnTheScriptedPrizeAndSpinsTheRingForFree) {
     EXPECT_EQ(Balls(kind), 1) << "the prize is credited the moment it is drawn";
     EXPECT_EQ(World->Get<engine::CanvasScaler>().Mode(), engine::CanvasScaleMode::MatchWidthOrHeight);
 
+    UIManager::Instance()->Show(GamePanel::WheelPanel);
+    EXPECT_EQ(Balls(kind), 1) << "showing the running game again draws no second prize";
+
     ASSERT_TRUE(WaitForOffer());
     EXPECT_TRUE(PanelPartVisible("Wheel/normal"));
     EXPECT_FALSE(PanelPartVisible("Wheel/sun"));
