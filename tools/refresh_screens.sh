@@ -13,7 +13,7 @@ LUMBRA_WINDOWED=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
 
 mkdir -p "$root/docs/screens"
 for shot in game-main game-loading slots-during slots-after slots-win slots-no-spins main-hint settings \
-  boxes-floating boxes-opened boxes-revealed; do
+  boxes-floating boxes-opened boxes-revealed wheel-spin wheel-ring wheel-prize; do
   cp "$build/screenshots/$shot.png" "$root/docs/screens/$shot.png"
   echo "docs/screens/$shot.png"
 done

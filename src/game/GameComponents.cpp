@@ -22,6 +22,7 @@
 #include "game/ui/SettingPanel.h"
 #include "game/ui/TextSpacing.h"
 #include "game/ui/UIManager.h"
+#include "game/wheel/WheelPanel.h"
 
 namespace lumbra {
 namespace {
@@ -53,6 +54,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<SpreadCoin>(registry, "SpreadCoin");
     RegisterPlain<GuidePulse>(registry, "GuidePulse");
     RegisterBoxComponents(registry);
+    RegisterPlain<WheelPanel>(registry, "WheelPanel");
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         engine::property::CheckKeys(properties, {"showTime"});
         auto& tips = object.AddComponent<GameTips>();

@@ -119,12 +119,6 @@ void GameManager::Start() {
     services.Ads().StartInit("");
     SaveSpinRecoverData();
     InvokeRepeating([this] { SaveSpinRecoverData(); }, 1.0, 1.0);
-    // The bonus games are templates of their own, cloned in hidden like the scene's screens.
-    if (UIManager* manager = UIManager::Instance()) {
-        if (UIPanelBase* boxes = manager->AddUIPanel("BoxPanel")) {
-            boxes->Hide();
-        }
-    }
 }
 
 void GameManager::OnDestroy() {

@@ -1,5 +1,6 @@
 #include "game/sim/EconomySimulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -16,6 +17,8 @@ constexpr std::int64_t kProgressStep = 1 << 18;
 // The chance that an honest figure lies outside five standard errors (both sides).
 constexpr double kFiveSigmaTail = 5.733e-7;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr std::int64_t kMinWheelGames = 1'000;
+constexpr std::int64_t kMaxWheelGames = 1'000'000;
 
 // Bucket of a line in SimReport::Lines.
 constexpr std::array<CellCode, 7> kLineOrder{CellCode::Coin_1,  CellCode::Coin_2, CellCode::Coin_3,
@@ -109,6 +112,12 @@ bool SimReport::AllAgree() const {
     }
     for (const BoxKindLine& line : BoxMix) {
         agree = agree && (BoxesDrawn == 0 || (line.Share.Agrees() && line.CountPerBox.Agrees()));
+    }
+    for (const WheelRowOdds& row : WheelRows) {
+        agree = agree && row.SunShare.Agrees() && row.BallsWithRing.Agrees();
+        for (const WheelFigure& share : row.MultiplierShare) {
+            agree = agree && share.Agrees();
+        }
     }
     return agree;
 }
@@ -212,6 +221,9 @@ SimReport EconomySimulator::Run(const SimOptions& options, const Progress& progr
     report.BoxMix = BoxMixFigures(mTables, boxTally);
     report.WheelSunShare =
         laterWheelGames == 0 ? 0 : static_cast<double>(laterSuns) / static_cast<double>(laterWheelGames);
+    // Wheel games of every row on a stream of their own, so the figures above keep theirs.
+    report.WheelGamesPerRow = std::clamp<std::int64_t>(options.Spins / 10, kMinWheelGames, kMaxWheelGames);
+    report.WheelRows = WheelOddsByRow(mTables, report.WheelGamesPerRow, options.Seed + 1);
     return report;
 }
 

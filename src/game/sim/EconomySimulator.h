@@ -7,6 +7,7 @@
 
 #include "game/reward/GameRewardManager.h"
 #include "game/reward/RewardTypes.h"
+#include "game/wheel/WheelOdds.h"
 
 namespace lumbra {
 
@@ -70,6 +71,9 @@ struct SimReport {
     std::vector<BoxKindLine> BoxMix;
     // Share of wheel games (after the first) that pay sun balls.
     double WheelSunShare = 0;
+    // Per wheel weight row: balls per wheel game and the multiplier mix, exact and simulated.
+    std::vector<WheelRowOdds> WheelRows;
+    std::int64_t WheelGamesPerRow = 0;
 
     // False when every spin played was the scripted start: there are no draws to set against
     // the exact figures, which is not a disagreement.

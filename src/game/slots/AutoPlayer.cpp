@@ -9,7 +9,9 @@
 #include "engine/ui/UiTestDriver.h"
 #include "game/data/GameData.h"
 #include "game/slots/SlotsManager.h"
+#include "game/ui/MainPanel.h"
 #include "game/ui/UIManager.h"
+#include "game/wheel/WheelAutoPlay.h"
 
 namespace lumbra {
 namespace {
@@ -35,6 +37,10 @@ bool AutoPlayer::CloseScreensInTheWay() {
     for (const auto& [panel, screen] : manager->GamePanelDic) {
         if (panel == GamePanel::MainPanel || panel == GamePanel::SlotsPanel || !screen->IsVisible()) {
             continue;
+        }
+        if (panel == GamePanel::WheelPanel && WheelAutoPlay::Play(GetWorld(), *screen)) {
+            mScreenOpenSince = -1;
+            return true;
         }
         if (mScreenOpenSince < 0) {
             mScreenOpenSince = now;
@@ -78,6 +84,18 @@ void AutoPlayer::Update() {
     }
     if (mIdleSince < 0) {
         mIdleSince = now;
+    }
+    // A forced hint (the level button once the first balls are won) masks the machine until the
+    // player follows it.
+    engine::GameObject* main = manager != nullptr && manager->GetMainPanel() != nullptr
+                                   ? &manager->GetMainPanel()->GetGameObject()
+                                   : nullptr;
+    engine::GameObject* hintMask = main != nullptr ? main->Find("mask") : nullptr;
+    if (hintMask != nullptr && hintMask->ActiveSelf()) {
+        if (engine::Button* hinted = ReadyButton(main, "LevelBtn")) {
+            engine::ClickAt(GetWorld(), hinted->GetGameObject());
+        }
+        return;
     }
     engine::Button* spin = ReadyButton(slots, "Spin");
     if (spin == nullptr || data.SpinTimes.Value <= 0 || now - mIdleSince < kPauseBetweenSpins) {

@@ -8,9 +8,10 @@
 namespace lumbra {
 
 // A built-in player for soak runs and demos: it presses "Spin" whenever the machine is idle and
-// the player has spins, and "Stop" on every third spin, through the real pointer input; the bonus
-// games it knows it plays (the lucky boxes: BoxAutoPlay). A screen it does not know how to play is
-// closed after a while so the run goes on.
+// the player has spins, and "Stop" on every third spin, through the real pointer input. The bonus
+// games it knows it plays to their end (the wheel: WheelAutoPlay; the lucky boxes: BoxAutoPlay), and
+// it follows a forced hint that masks the machine. A screen it does not know how to play is closed
+// after a while so the run goes on.
 class AutoPlayer : public engine::Behaviour {
   public:
     static constexpr double kPauseBetweenSpins = 0.5;

@@ -30,6 +30,9 @@ TEST_F(BonusLine, ABoxLineOpensTheBoxGameThroughTheTransitionAndComesBack) {
         ASSERT_TRUE(StepUntil([] { return !SlotsManager::IsRunning; }, 10));
         ASSERT_TRUE(StepUntil([&] { return !Visible("FirstLevelPanel/ChangeScenePanel"); }, 5));
         StepSeconds(1);
+        if (GameRewardManager::Instance().SlotsResult.RewardCode == CellCode::Wheel) {
+            ASSERT_TRUE(PlayOutFirstWheelGame());
+        }
     }
     EXPECT_FALSE(boxes.IsVisible());
     Audio.Music.clear();

@@ -213,6 +213,9 @@ TEST_F(SlotsScene, TheScriptedStartOfANewPlayer) {
         SpinToTheEnd();
         EXPECT_EQ(PayLine(), Line(code));
         StepSeconds(3);  // the coins land, a transition closes again
+        if (code == CellCode::Wheel) {
+            ASSERT_TRUE(PlayOutFirstWheelGame());
+        }
     }
     const GameData& data = GameData::Instance();
     EXPECT_EQ(data.Coin.Value, 1000 + 500);
