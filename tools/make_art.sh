@@ -20,7 +20,7 @@ fi
 zoom_of() {  # SVG-NAME: how many PNG pixels per canvas unit
   case "$1" in
     backdrop) echo 0.5 ;;  # a soft full-screen glow: blur hides the low resolution
-    machine | panel | reel_frame | reel_window | topbar | wheel/disc_* | wheel/rim) echo 1 ;;
+    machine | panel | reel_frame | reel_window | topbar | toast | news_banner | wheel/disc_* | wheel/rim) echo 1 ;;
     *) echo 2 ;;
   esac
 }

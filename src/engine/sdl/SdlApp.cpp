@@ -221,11 +221,17 @@ void SdlApp::Present() {
 }
 
 bool SdlApp::PresentIfChanged() {
+    const bool canKeep = mScaler.Scaling() == mShownScaling && !mWindowDirty && !mDrawer->Settling();
+    const std::uint64_t version = mWorld.VisualVersion();
+    // Nothing that draws has been touched since the frame on screen: no list to build or compare.
+    if (canKeep && version == mShownVersion) {
+        return false;
+    }
     mDrawList.Build(mWorld);
     const std::uint64_t fingerprint = DrawFingerprint(mDrawList);
-    if (fingerprint == mShownFingerprint && mScaler.Scaling() == mShownScaling && !mWindowDirty &&
-        !mDrawer->Settling()) {
-        return false;
+    mShownVersion = version;
+    if (canKeep && fingerprint == mShownFingerprint) {
+        return false;  // changed and changed back within the frame
     }
     if (mWindowDirty) {
         mDrawer->Draw(mDrawList, mScaler.Scaling());

@@ -38,10 +38,10 @@ void Box::Awake() {
     mEffectIcon = ComponentAt<engine::Image>(self.Find("CoinEffect/CoinEff/jinbi"));
     mEffectValue = ComponentAt<engine::Text>(self.Find("CoinEffect/CoinEff/jinbi/value"));
     if (mNoChoose != nullptr) {
-        mCardOrigin = mNoChoose->GetTransform().localPosition;
+        mCardOrigin = mNoChoose->GetTransform().LocalPosition();
     }
     if (mEffectIcon != nullptr) {
-        mPrizeOrigin = mEffectIcon->GetTransform().localPosition;
+        mPrizeOrigin = mEffectIcon->GetTransform().LocalPosition();
     }
     // Bound here rather than at the first frame: a box can be clicked the frame its screen opens.
     if (auto* button = self.GetComponent<engine::Button>()) {
@@ -57,12 +57,12 @@ void Box::OnEnable() {
     if (speed <= 0) {
         speed = 1;
     }
-    originalPos = GetGameObject().GetTransform().localPosition;
+    originalPos = GetGameObject().GetTransform().LocalPosition();
 }
 
 // Where the box floated to is not where it belongs: the next game records its place again.
 void Box::OnDisable() {
-    GetGameObject().GetTransform().localPosition = originalPos;
+    GetGameObject().GetTransform().SetLocalPosition(originalPos);
 }
 
 void Box::Update() {
@@ -72,8 +72,8 @@ void Box::Update() {
     const auto t = static_cast<float>(GetWorld().GetClock().Time()) * speed;
     const float s = std::sin(t);
     const float c = std::cos(t);
-    GetGameObject().GetTransform().localPosition =
-        originalPos + engine::Vec3{offset.x * s, offset.y * c * s, offset.z * c};
+    GetGameObject().GetTransform().SetLocalPosition(
+        originalPos + engine::Vec3{offset.x * s, offset.y * c * s, offset.z * c});
 }
 
 void Box::ResetBox() {
@@ -85,16 +85,16 @@ void Box::ResetBox() {
     auto& tweens = GetWorld().Get<engine::TweenSystem>();
     if (mCoinEffect != nullptr) {
         tweens.KillAll(*mCoinEffect);
-        mCoinEffect->GetTransform().localScale = {1, 1, 1};
+        mCoinEffect->GetTransform().SetLocalScale({1, 1, 1});
     }
     if (mEffectIcon != nullptr) {
         tweens.KillAll(mEffectIcon->GetGameObject());
-        mEffectIcon->GetTransform().localPosition = mPrizeOrigin;
+        mEffectIcon->GetTransform().SetLocalPosition(mPrizeOrigin);
     }
     if (mNoChoose != nullptr) {
         tweens.KillAll(*mNoChoose);
-        mNoChoose->GetTransform().localPosition = mCardOrigin;
-        mNoChoose->GetTransform().localScale = {1, 1, 1};
+        mNoChoose->GetTransform().SetLocalPosition(mCardOrigin);
+        mNoChoose->GetTransform().SetLocalScale({1, 1, 1});
         mNoChoose->SetActive(false);
     }
 }
@@ -111,11 +111,11 @@ void Box::Open() {
     // The box bursts open and the prize rises out of it.
     auto& tweens = GetWorld().Get<engine::TweenSystem>();
     if (mCoinEffect != nullptr) {
-        mCoinEffect->GetTransform().localScale = {0.6f, 0.6f, 1};
+        mCoinEffect->GetTransform().SetLocalScale({0.6f, 0.6f, 1});
         tweens.Scale(*mCoinEffect, engine::Vec3{1, 1, 1}, kOpenPopSeconds).SetEase(engine::Ease::OutBack);
     }
     if (mEffectIcon != nullptr) {
-        mEffectIcon->GetTransform().localPosition = mPrizeOrigin - engine::Vec3{0, kPrizeRise, 0};
+        mEffectIcon->GetTransform().SetLocalPosition(mPrizeOrigin - engine::Vec3{0, kPrizeRise, 0});
         tweens.LocalMove(mEffectIcon->GetGameObject(), mPrizeOrigin, kPrizeRiseSeconds)
             .SetEase(engine::Ease::OutCubic);
     }
@@ -136,7 +136,7 @@ void Box::Reveal() {
     if (mNoChoose == nullptr) {
         return;
     }
-    mNoChoose->GetTransform().localScale = {0, 0, 0};
+    mNoChoose->GetTransform().SetLocalScale({0, 0, 0});
     mNoChoose->SetActive(true);
     GetWorld()
         .Get<engine::TweenSystem>()
@@ -150,7 +150,7 @@ void Box::ShowCard() {
     SetActive(mNormal, true);
     SetActive(mCoinEffect, false);
     if (mNoChoose != nullptr) {
-        mNoChoose->GetTransform().localScale = {1, 1, 1};
+        mNoChoose->GetTransform().SetLocalScale({1, 1, 1});
         mNoChoose->SetActive(true);
     }
 }

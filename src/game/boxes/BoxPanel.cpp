@@ -82,7 +82,7 @@ void BoxPanel::Show() {
     if (mClose != nullptr) {
         world.Get<engine::TweenSystem>().KillAll(*mClose);
         if (auto* group = mClose->GetComponent<engine::CanvasGroup>()) {
-            group->alpha = 0;
+            group->SetAlpha(0);
         }
         mClose->SetActive(false);
     }
@@ -168,7 +168,7 @@ void BoxPanel::ShowClose() {
     }
     mClose->SetActive(true);
     if (auto* group = mClose->GetComponent<engine::CanvasGroup>()) {
-        group->alpha = 0;
+        group->SetAlpha(0);
         engine::Fade(GetWorld().Get<engine::TweenSystem>(), *group, 1.0f, kCloseFadeSeconds);
     }
 }

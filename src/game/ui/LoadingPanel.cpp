@@ -14,7 +14,7 @@ namespace lumbra {
 void LoadingPanel::OnAwake() {
     if (engine::GameObject* board = Part("Board")) {
         const engine::Vec2 canvas = GetWorld().CanvasSize();
-        board->GetTransform().localScale = {canvas.x / 720.0f, canvas.y / 1280.0f, 1};
+        board->GetTransform().SetLocalScale({canvas.x / 720.0f, canvas.y / 1280.0f, 1});
     }
     if (engine::GameObject* bar = Part("Progress/Bar")) {
         LoadingBar = bar->GetComponent<engine::Image>();

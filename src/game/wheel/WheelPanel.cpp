@@ -111,7 +111,7 @@ void WheelPanel::StopGame() {
     for (engine::GameObject* child : mRingChildren) {
         if (child != nullptr) {
             tweens.KillAll(*child);
-            child->GetTransform().localScale = {1, 1, 1};
+            child->GetTransform().SetLocalScale({1, 1, 1});
         }
     }
     if (mCloseText != nullptr) {
@@ -137,7 +137,7 @@ void WheelPanel::Prepare() {
     }
     for (engine::GameObject* part : {mNormal, mSun, mRing}) {
         if (part != nullptr) {
-            part->GetTransform().localEulerAngles = {0, 0, 0};
+            part->GetTransform().SetLocalEulerAngles({0, 0, 0});
         }
     }
     for (int i = 0; i < kRingSize; ++i) {
@@ -176,11 +176,12 @@ void WheelPanel::FitWheel() {
     engine::Transform& transform = wheel->GetTransform();
     const float below = transform.Size().y / 2;
     const float above =
-        std::max(below, pointer->GetTransform().localPosition.y + pointer->GetTransform().Size().y / 2);
+        std::max(below, pointer->GetTransform().LocalPosition().y + pointer->GetTransform().Size().y / 2);
     const float scale = std::clamp((top - bottom) / (above + below), 0.1f, kWheelScale);
-    transform.localScale = {scale, scale, 1};
+    transform.SetLocalScale({scale, scale, 1});
     const float panelMiddle = panel.y + panel.height / 2;
-    transform.localPosition.y = (top + bottom) / 2 - panelMiddle + (below - above) * scale / 2;
+    transform.SetLocalPosition(
+        transform.LocalPosition().WithY((top + bottom) / 2 - panelMiddle + (below - above) * scale / 2));
 }
 
 void WheelPanel::Spin() {
@@ -335,7 +336,7 @@ void WheelPanel::GetWheelReward() {
                 }
             }
         }
-        mEffectImg->GetTransform().localScale = {0, 0, 0};
+        mEffectImg->GetTransform().SetLocalScale({0, 0, 0});
         GetWorld()
             .Get<engine::TweenSystem>()
             .Scale(*mEffectImg, 1.0f, kPrizePop)

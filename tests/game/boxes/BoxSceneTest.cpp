@@ -84,7 +84,7 @@ TEST_F(BoxScene, OpenOneBoxGetItsPrizeSeeTheOthersAndClose) {
     std::vector<float> xs;
     for (int frame = 0; frame < 60; ++frame) {
         StepFrame();
-        const engine::Vec3 at = BoxAt(0).GetTransform().localPosition;
+        const engine::Vec3 at = BoxAt(0).GetTransform().LocalPosition();
         EXPECT_LE(std::abs(at.x - home.x), 10.001f);
         EXPECT_LE(std::abs(at.y - home.y), 10.001f);
         xs.push_back(at.x);
@@ -101,9 +101,9 @@ TEST_F(BoxScene, OpenOneBoxGetItsPrizeSeeTheOthersAndClose) {
     EXPECT_TRUE(Visible(Part(1, "CoinEffect")));
     EXPECT_EQ(TextOf(Part(1, "CoinEffect/CoinEff/jinbi/value")), BoxPrizeText(drawn[1]));
     EXPECT_EQ(SpriteOf(Part(1, "CoinEffect/CoinEff/jinbi")), BoxPrizeSprite(drawn[1].Type));
-    const engine::Vec3 stopped = BoxAt(0).GetTransform().localPosition;
+    const engine::Vec3 stopped = BoxAt(0).GetTransform().LocalPosition();
     StepSeconds(0.5);
-    EXPECT_EQ(BoxAt(0).GetTransform().localPosition, stopped) << "the boxes stop floating";
+    EXPECT_EQ(BoxAt(0).GetTransform().LocalPosition(), stopped) << "the boxes stop floating";
     EXPECT_FALSE(Visible(Part(0, "normal/noChoose"))) << "the others show 1 s after the opening";
 
     StepSeconds(0.55);
@@ -117,10 +117,10 @@ TEST_F(BoxScene, OpenOneBoxGetItsPrizeSeeTheOthersAndClose) {
     }
     EXPECT_TRUE(Visible("FirstLevelPanel/BoxPanel/Close"));
     const auto* fade = Find("FirstLevelPanel/BoxPanel/Close")->GetComponent<engine::CanvasGroup>();
-    EXPECT_LT(fade->alpha, 0.5f) << "Close fades in";
+    EXPECT_LT(fade->Alpha(), 0.5f) << "Close fades in";
     StepSeconds(1.0);
-    EXPECT_FLOAT_EQ(fade->alpha, 1.0f);
-    EXPECT_EQ(Find(Part(0, "normal/noChoose"))->GetTransform().localScale.x, 1.0f) << "the cards popped in";
+    EXPECT_FLOAT_EQ(fade->Alpha(), 1.0f);
+    EXPECT_EQ(Find(Part(0, "normal/noChoose"))->GetTransform().LocalScale().x, 1.0f) << "the cards popped in";
     EXPECT_FALSE(Visible("FirstLevelPanel/BoxPanel/ADBtn")) << "no advert without a video";
     EXPECT_EQ(Stored(), Plus(before, drawn[1])) << "showing the others pays nothing";
 

@@ -30,7 +30,7 @@ TEST(GameWindowed, TheWheelMidSpinShowsItsSegmentsSignsAndPointer) {
     const std::string panel = "Game/Canvas/UIManager/FirstLevelPanel/WheelPanel/";
     engine::GameObject& disc = *game.world.Find(panel + "Wheel/normal");
     ASSERT_TRUE(disc.ActiveInHierarchy());
-    const float angle = disc.GetTransform().localEulerAngles.z;
+    const float angle = disc.GetTransform().LocalEulerAngles().z;
     EXPECT_GT(angle, 360.0f) << "still turning";
     EXPECT_LT(angle, 1440.0f) << "still turning";
 
