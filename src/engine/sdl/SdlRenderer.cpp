@@ -40,7 +40,6 @@ float PixelsPerUnit(const Affine2D& matrix, const CanvasScaling& scaling) {
 SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile,
                          std::filesystem::path displayFontFile, PictureLoading* pictures)
     : mRenderer(renderer),
-      mResources(resources),
       mFontFile(std::move(fontFile)),
       mDisplayFontFile(std::move(displayFontFile)),
       mPictures(resources, pictures),
@@ -616,32 +615,36 @@ const DrawCommand* SdlRenderer::Cover(const CanvasScaling& scaling) {
     }
     mCoverFound = true;
     mCover = nullptr;
+    // From the top down to the cover, every picture the frame shows goes to the workers at once;
+    // where it is drawn it is taken back if none has started it, else waited for. The frame then
+    // waits for about the slowest of them rather than their sum, the cover's own decoded meanwhile.
     const std::vector<DrawCommand>& commands = mDrawing->Commands();
     for (std::size_t i = commands.size(); i-- > 0;) {
-        if (Covers(commands[i], scaling)) {
-            mCover = &commands[i];
+        const DrawCommand& command = commands[i];
+        if (command.kind != DrawKind::Sprite) {
+            continue;
+        }
+        if (MightCover(command, scaling) && mPictures.Opaque(mPictures.Get(command.image->Sprite(), true))) {
+            mCover = &command;
             break;
         }
+        mPictures.Get(command.image->Sprite(), false);
     }
     return mCover;
 }
 
-bool SdlRenderer::Covers(const DrawCommand& command, const CanvasScaling& scaling) {
+bool SdlRenderer::MightCover(const DrawCommand& command, const CanvasScaling& scaling) const {
     const Affine2D& m = command.matrix;
     const Image* image = command.image;
-    if (command.kind != DrawKind::Sprite || command.clipped || command.color.a < 1 || m.b != 0 || m.c != 0 ||
-        m.a <= 0 || m.d <= 0 || image->IsPartiallyFilled() || image->PreserveAspect()) {
+    if (command.clipped || command.color.a < 1 || m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0 ||
+        image->IsPartiallyFilled() || image->PreserveAspect()) {
         return false;
     }
     const Rect& r = command.rect;
     const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({r.x, r.y + r.height}));
     const Vec2 bottomRight = scaling.CanvasToScreen(m.Apply({r.x + r.width, r.y}));
-    if (topLeft.x > 0 || topLeft.y > 0 || bottomRight.x < scaling.screen.x ||
-        bottomRight.y < scaling.screen.y) {
-        return false;
-    }
-    // Nothing above the topmost cover hides it: it is on screen, and decoded now.
-    return mPictures.Opaque(mPictures.Get(image->Sprite(), true));
+    return topLeft.x <= 0 && topLeft.y <= 0 && bottomRight.x >= scaling.screen.x &&
+           bottomRight.y >= scaling.screen.y;
 }
 
 void SdlRenderer::Sweep(const DrawList& list) {

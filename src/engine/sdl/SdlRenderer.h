@@ -146,14 +146,14 @@ class SdlRenderer {
                       std::vector<RunTexture>& textures);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
     SpritePictures::Sprite& SpriteFor(const DrawCommand& command, const CanvasScaling& scaling);
-    // The topmost command that hides everything drawn before it (an opaque picture or fill over
-    // the whole screen), or null; found at most once a frame, and only while a sprite is loading.
+    // The topmost command that hides everything drawn before it (an opaque picture over the whole
+    // screen), or null; found at most once a frame, and only while a sprite is loading.
     const DrawCommand* Cover(const CanvasScaling& scaling);
-    bool Covers(const DrawCommand& command, const CanvasScaling& scaling);
+    // Upright, unfaded and over the whole screen: a cover if its picture is opaque.
+    bool MightCover(const DrawCommand& command, const CanvasScaling& scaling) const;
     void Sweep(const DrawList& list);
 
     SDL_Renderer& mRenderer;
-    Resources& mResources;
     std::filesystem::path mFontFile;
     std::filesystem::path mDisplayFontFile;
     Color mBackground{0, 0, 0, 1};
