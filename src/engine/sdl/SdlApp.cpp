@@ -13,6 +13,7 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/FrameCapture.h"
+#include "engine/ui/PictureLoading.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowFit.h"
@@ -104,7 +105,7 @@ SdlApp::SdlApp(World& world, const WindowOptions& options)
     }
     mRenderer = CreateRenderer(*mWindow, options.software);
     mDrawer = std::make_unique<SdlRenderer>(*mRenderer, world.Get<Resources>(), options.fontFile,
-                                            options.displayFontFile);
+                                            options.displayFontFile, &world.Get<PictureLoading>());
     mDrawer->SetBackground(options.background);
     UpdateScaling();
     mCapture.SetBackendAttached(true);
@@ -303,6 +304,9 @@ int SdlApp::Run(const WindowRunOptions& options) {
         if (mWorld.QuitRequested()) {
             break;
         }
+        // Pictures decoded since the last frame count before this one runs, even when nothing is
+        // drawn: a loading screen may be waiting for them and nothing else.
+        mDrawer->TakeDecodedPictures();
         mWorld.RunFrame(mFrames == 0 ? kTargetFrameSeconds : seconds);
         ++mFrames;
         ServeCaptures();

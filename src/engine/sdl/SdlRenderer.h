@@ -16,6 +16,7 @@
 #include "engine/sdl/DirtyRegion.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/ShapeTextures.h"
+#include "engine/sdl/SpritePictures.h"
 #include "engine/sdl/SpriteTextures.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ShapeMesh.h"
@@ -26,6 +27,7 @@ namespace engine {
 
 class DrawList;
 class Image;
+class PictureLoading;
 class Resources;
 struct DrawCommand;
 
@@ -41,8 +43,9 @@ struct DrawCommand;
 class SdlRenderer {
   public:
     // Texts in the display font use `displayFontFile`; with none given they use the body font.
+    // `pictures` (may be null) hears how far the sprite files are decoded.
     SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile,
-                std::filesystem::path displayFontFile = {});
+                std::filesystem::path displayFontFile = {}, PictureLoading* pictures = nullptr);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -56,6 +59,11 @@ class SdlRenderer {
     // nothing was drawn before, when the scaling or background changed, or when most of the
     // screen changed anyway.
     void DrawChanges(const DrawList& list, const CanvasScaling& scaling);
+
+    // Takes in the sprite pictures the workers have decoded (drawing does it too).
+    void TakeDecodedPictures() { mPictures.Collect(); }
+    // Sprite picture files still being decoded by the workers.
+    std::size_t PicturesOutstanding() const { return mPictures.Outstanding(); }
 
     // True when the last frame drawn would be drawn differently again though nothing changed:
     // shapes that were drawn as meshes or moved copies have their exact textures still to come.
@@ -101,13 +109,6 @@ class SdlRenderer {
         RunTexture texture;
         bool used = false;
     };
-    struct SpriteEntry {
-        SurfaceHandle surface;  // null when the file is missing or unreadable
-        TextureHandle texture;  // full size, only while the sprite is drawn as a mesh
-        int width = 0;
-        int height = 0;
-        bool meshUsed = false;
-    };
 
     // What a drawn command was, to tell next frame what changed.
     struct Shown {
@@ -144,18 +145,25 @@ class SdlRenderer {
     void RenderPieces(TTF_Font& font, const TextLayout& previous, const TextLayout& layout,
                       std::vector<RunTexture>& textures);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
-    SpriteEntry& SpriteFor(const std::string& path);
+    SpritePictures::Sprite& SpriteFor(const DrawCommand& command, const CanvasScaling& scaling);
+    // The topmost command that hides everything drawn before it (an opaque picture over the whole
+    // screen), or null; found at most once a frame, and only while a sprite is loading.
+    const DrawCommand* Cover(const CanvasScaling& scaling);
+    // Upright, unfaded and over the whole screen: a cover if its picture is opaque.
+    bool MightCover(const DrawCommand& command, const CanvasScaling& scaling) const;
     void Sweep(const DrawList& list);
 
     SDL_Renderer& mRenderer;
-    Resources& mResources;
     std::filesystem::path mFontFile;
     std::filesystem::path mDisplayFontFile;
     Color mBackground{0, 0, 0, 1};
     std::map<std::tuple<TextFont, int, int>, FontHandle> mFonts;  // by face, pixel size and outline
     std::unordered_map<const Text*, TextEntry> mTexts;
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
-    std::unordered_map<std::string, SpriteEntry> mSprites;
+    SpritePictures mPictures;
+    const DrawList* mDrawing = nullptr;  // the list being drawn
+    bool mCoverFound = false;
+    const DrawCommand* mCover = nullptr;
     ShapeTextures mShapes;
     SpriteTextures mSpriteCopies;
     ShapeMesh mMesh;
