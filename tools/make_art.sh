@@ -19,21 +19,23 @@ fi
 
 zoom_of() {  # SVG-NAME: how many PNG pixels per canvas unit
   case "$1" in
-    backdrop) echo 0.5 ;;  # a soft full-screen glow: blur hides the low resolution
+    backdrop | cannon/sky) echo 0.5 ;;  # soft full-screen gradients: low resolution does not show
     machine | panel | reel_frame | reel_window | topbar) echo 1 ;;
     *) echo 2 ;;
   esac
 }
 
-render() {  # render SVG-NAME OUTPUT-PATH (under assets/)
+render() {  # render SVG-NAME OUTPUT-PATH (under assets/); names may hold a sub-folder
+  mkdir -p "$(dirname "$root/assets/$2.png")"
   rsvg-convert --zoom "$(zoom_of "$1")" "$root/art/svg/$1.svg" -o "$root/assets/$2.png"
   echo "assets/$2.png"
 }
 
-mkdir -p "$root/assets/sprites"
-for svg in "$root"/art/svg/*.svg; do
-  name="$(basename "$svg" .svg)"
+# Sub-folders (one per screen) become sub-folders of assets/sprites/.
+while IFS= read -r svg; do
+  name="${svg#"$root"/art/svg/}"
+  name="${name%.svg}"
   render "$name" "sprites/$name"
-done
+done < <(find "$root/art/svg" -name '*.svg' | sort)
 render coin_small Objects/coin
 render ticket Objects/ticket

@@ -7,6 +7,7 @@
 #include "engine/resources/PropertyReader.h"
 #include "game/GameManager.h"
 #include "game/audio/AudioController.h"
+#include "game/cannon/CannonComponents.h"
 #include "game/main/GuidePulse.h"
 #include "game/main/SpreadCoin.h"
 #include "game/slots/Cell.h"
@@ -51,6 +52,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<Cell>(registry, "Cell");
     RegisterPlain<SpreadCoin>(registry, "SpreadCoin");
     RegisterPlain<GuidePulse>(registry, "GuidePulse");
+    RegisterCannonComponents(registry);
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         engine::property::CheckKeys(properties, {"showTime"});
         auto& tips = object.AddComponent<GameTips>();

@@ -54,7 +54,7 @@ bool AutoPlayer::CloseScreensInTheWay() {
 
 void AutoPlayer::Update() {
     const GameData& data = GameData::Instance();
-    if (!data.IsGameDataInitSuccess || CloseScreensInTheWay()) {
+    if (!data.IsGameDataInitSuccess || mCannon.Step(GetWorld()) || CloseScreensInTheWay()) {
         return;
     }
     UIManager* manager = UIManager::Instance();

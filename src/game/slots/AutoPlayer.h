@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "game/cannon/CannonAutoPlay.h"
 
 namespace lumbra {
 
@@ -39,6 +40,7 @@ class AutoPlayer : public engine::Behaviour {
     double mSpinAt = 0;
     double mScreenOpenSince = -1;
     bool mStopPressed = false;
+    CannonAutoPlay mCannon;
 };
 
 }  // namespace lumbra

@@ -9,6 +9,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Text.h"
+#include "game/cannon/CannonComponents.h"
 #include "game/data/GameData.h"
 #include "game/services/GameServices.h"
 #include "game/services/PlayerEventController.h"
@@ -78,6 +79,8 @@ void UIManager::Awake() {
     SecondLevelPanelParent = Required("SecondLevelPanel");
     firstLevelMask = Required("FirstLevelMask");
     secondLevelMask = Required("SecondLevelMask");
+    // Screens kept in templates of their own join their containers before the registry fills.
+    AddCannonScreens(GetWorld(), FirstLevelPanelParent, SecondLevelPanelParent);
     InitPanels();
 }
 
