@@ -21,6 +21,9 @@ zoom_of() {  # SVG-NAME: how many PNG pixels per canvas unit
   case "$1" in
     backdrop | cannon/sky) echo 0.5 ;;  # soft full-screen gradients: low resolution does not show
     machine | panel | reel_frame | reel_window | topbar) echo 1 ;;
+    # Sprites that move every frame: at their canvas size the software renderer copies them
+    # instead of scaling them each frame (45 planes cost 5.7 ms a frame at 2x, drawn).
+    cannon/plane_* | cannon/cannonball) echo 1 ;;
     *) echo 2 ;;
   esac
 }

@@ -135,8 +135,8 @@ void CannonPanel::Show() {
     for (std::size_t i = 0; i < mSpawners.size(); ++i) {
         CancelInvoke(mSpawners[i]);
         const auto type = static_cast<Size>(i);
-        Spawn(type);
-        mSpawners[i] = InvokeRepeating([this, type] { Spawn(type); }, kIntervals[i], kIntervals[i]);
+        SpawnPlane(type);
+        mSpawners[i] = InvokeRepeating([this, type] { SpawnPlane(type); }, kIntervals[i], kIntervals[i]);
     }
 }
 
@@ -150,7 +150,7 @@ Plane* CannonPanel::TakePlane(Size type) {
     return plane;
 }
 
-void CannonPanel::Spawn(Size type) {
+void CannonPanel::SpawnPlane(Size type) {
     Plane* plane = TakePlane(type);
     if (plane == nullptr) {
         return;
@@ -207,7 +207,7 @@ void CannonPanel::Shoot() {
                 tweens.LocalMove(*gun, {0, recoilDistance, 0}, 0.3).SetRelative();
             });
     }
-    Invoke([this] { Launch(); }, launchDelay);
+    Invoke([this] { LaunchCannonball(); }, launchDelay);
     Invoke([this] { canShot = true; }, shotInterval);
 }
 
@@ -220,7 +220,7 @@ Cannon* CannonPanel::TakeCannon() {
     return ball;
 }
 
-void CannonPanel::Launch() {
+void CannonPanel::LaunchCannonball() {
     if (!mPlaying) {
         return;
     }

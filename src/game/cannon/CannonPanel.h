@@ -75,16 +75,19 @@ class CannonPanel : public UIPanelBase, public engine::IPointerDownHandler {
     engine::GameObject* Gun() const { return mGun; }
     engine::GameObject* Lane(Size type) const { return mLanes[static_cast<std::size_t>(type)]; }
 
+    // A plane of that size from its pool into its lane, as the spawn timers do.
+    void SpawnPlane(Size type);
+    // A cannonball from the pool on its way to the aim point, as a shot does 0.3 s after the tap.
+    void LaunchCannonball();
+
   protected:
     void OnAwake() override;
 
   private:
-    void Spawn(Size type);
     Plane* TakePlane(Size type);
     Cannon* TakeCannon();
     Plane* MakePlane(Size type);
     Cannon* MakeCannon();
-    void Launch();
     void RedrawCount();
     void RedrawWon();
     // Returns every plane and ball in play to its pool, stops spawning, pays and closes.
