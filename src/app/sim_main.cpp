@@ -6,6 +6,9 @@
 #include <variant>
 
 #include "engine/core/ProcessContext.h"
+#include "engine/storage/Paths.h"
+#include "game/cannon/CannonEconomy.h"
+#include "game/config/GameConfig.h"
 #include "game/reward/RewardTableError.h"
 #include "game/sim/EconomySimulator.h"
 #include "game/sim/SimCommandLine.h"
@@ -39,6 +42,17 @@ class ProgressBar {
     int mShown = -1;
 };
 
+// The cannon plays its real screen headless, so it needs the assets; without them it is left out.
+std::string CannonSection(const lumbra::GameRewardManager& tables, std::uint64_t seed) {
+    constexpr int kCannonGames = 40;
+    const engine::AssetsSearch search = engine::FindProgramAssets();
+    if (!search.found) {
+        return "cannon game: not played (" + search.Failure() + ")\n";
+    }
+    return lumbra::CannonEconomyText(lumbra::MeasureCannonEconomy(
+        tables, lumbra::GameConfig{}.CannonCountBase, kCannonGames, seed, *search.found));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +78,9 @@ int main(int argc, char** argv) {
         }
         const SimReport report = simulator.Run(line.Options, progress);
         std::cout << (line.Json ? SimReportJson(report) : SimReportText(report));
+        if (!line.Json) {
+            std::cout << CannonSection(tables, line.Options.Seed);
+        }
         // A figure outside its tolerance means the draws and the exact formula disagree; a run of
         // only scripted spins compares nothing and so disagrees with nothing.
         return !report.Compared() || report.AllAgree() ? 0 : 3;

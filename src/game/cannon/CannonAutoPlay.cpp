@@ -62,7 +62,6 @@ bool CannonAutoPlay::Step(engine::World& world) {
         mWaitingSince = -1;
         return false;
     }
-    const double now = world.GetClock().Time();
     if (manager->CheckPanelIsOpen(GamePanel::CannonResultPanel)) {
         auto* result = manager->GetPanel<UIPanelBase>(GamePanel::CannonResultPanel);
         engine::GameObject* close = result != nullptr ? result->GetGameObject().FindDeep("Close") : nullptr;
@@ -72,20 +71,25 @@ bool CannonAutoPlay::Step(engine::World& world) {
         }
         return true;
     }
-    if (!panel->Playing() || panel->shootTimes <= 0 || !panel->canShot || panel->Gun() == nullptr) {
+    Fire(world, *panel);
+    return true;
+}
+
+void CannonAutoPlay::Fire(engine::World& world, CannonPanel& panel) {
+    if (!panel.Playing() || panel.shootTimes <= 0 || !panel.canShot || panel.Gun() == nullptr) {
         mWaitingSince = -1;
-        return true;
+        return;
     }
+    const double now = world.GetClock().Time();
     if (mWaitingSince < 0) {
         mWaitingSince = now;
     }
-    if (ShotWouldHit(*panel) || now - mWaitingSince >= kPatience) {
-        if (engine::ClickAt(world, *panel->Gun())) {
+    if (ShotWouldHit(panel) || now - mWaitingSince >= kPatience) {
+        if (engine::ClickAt(world, *panel.Gun())) {
             ++mTaps;
         }
         mWaitingSince = -1;
     }
-    return true;
 }
 
 }  // namespace lumbra

@@ -22,6 +22,8 @@ class CannonAutoPlay {
 
     // One frame of play; false when the cannon is not on screen.
     bool Step(engine::World& world);
+    // The firing part of a frame, for a panel that plays without the rest of the game.
+    void Fire(engine::World& world, CannonPanel& panel);
 
     int Taps() const { return mTaps; }
 
