@@ -15,7 +15,6 @@
 namespace lumbra {
 namespace {
 
-constexpr const char* kPanel = "Game/Canvas/UIManager/FirstLevelPanel/CannonPanel";
 constexpr const char* kGun = "Game/Canvas/UIManager/FirstLevelPanel/CannonPanel/Gun";
 constexpr const char* kSky = "Game/Canvas/UIManager/FirstLevelPanel/CannonPanel/Sky";
 constexpr const char* kClose = "Game/Canvas/UIManager/SecondLevelPanel/CannonResultPanel/Board/Close";
