@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <variant>
 
 #include "engine/core/ProcessContext.h"
@@ -43,14 +45,15 @@ class ProgressBar {
 };
 
 // The cannon plays its real screen headless, so it needs the assets; without them it is left out.
-std::string CannonSection(const lumbra::GameRewardManager& tables, std::uint64_t seed) {
+std::optional<lumbra::CannonEconomy> CannonEconomyOf(const lumbra::GameRewardManager& tables,
+                                                     std::uint64_t seed) {
     constexpr int kCannonGames = 40;
     const engine::AssetsSearch search = engine::FindProgramAssets();
     if (!search.found) {
-        return "cannon game: not played (" + search.Failure() + ")\n";
+        return std::nullopt;
     }
-    return lumbra::CannonEconomyText(lumbra::MeasureCannonEconomy(
-        tables, lumbra::GameConfig{}.CannonCountBase, kCannonGames, seed, *search.found));
+    return lumbra::MeasureCannonEconomy(tables, lumbra::GameConfig{}.CannonCountBase, kCannonGames, seed,
+                                        *search.found);
 }
 
 }  // namespace
@@ -77,9 +80,17 @@ int main(int argc, char** argv) {
             progress = ProgressBar{};
         }
         const SimReport report = simulator.Run(line.Options, progress);
-        std::cout << (line.Json ? SimReportJson(report) : SimReportText(report));
-        if (!line.Json) {
-            std::cout << CannonSection(tables, line.Options.Seed);
+        if (line.Json) {
+            nlohmann::json out = nlohmann::json::parse(SimReportJson(report));
+            if (const auto cannon = CannonEconomyOf(tables, line.Options.Seed)) {
+                out["cannon"] = CannonEconomyJson(*cannon);
+            }
+            std::cout << out.dump(2) << "\n";
+        } else {
+            const auto cannon = CannonEconomyOf(tables, line.Options.Seed);
+            std::cout << SimReportText(report)
+                      << (cannon ? CannonEconomyText(*cannon)
+                                 : "cannon game: not played (no assets found)\n");
         }
         // A figure outside its tolerance means the draws and the exact formula disagree; a run of
         // only scripted spins compares nothing and so disagrees with nothing.

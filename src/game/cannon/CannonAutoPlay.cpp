@@ -66,8 +66,9 @@ bool CannonAutoPlay::Step(engine::World& world) {
         auto* result = manager->GetPanel<UIPanelBase>(GamePanel::CannonResultPanel);
         engine::GameObject* close = result != nullptr ? result->GetGameObject().FindDeep("Close") : nullptr;
         auto* button = close != nullptr ? close->GetComponent<engine::Button>() : nullptr;
-        if (button != nullptr && close->ActiveInHierarchy() && button->IsInteractable()) {
-            engine::ClickAt(world, *close);
+        if (button != nullptr && close->ActiveInHierarchy() && button->IsInteractable() &&
+            engine::ClickAt(world, *close)) {
+            ++mGames;
         }
         return true;
     }

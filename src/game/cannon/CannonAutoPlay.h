@@ -26,10 +26,13 @@ class CannonAutoPlay {
     void Fire(engine::World& world, CannonPanel& panel);
 
     int Taps() const { return mTaps; }
+    // Games played to the result screen and closed there.
+    int Games() const { return mGames; }
 
   private:
     double mWaitingSince = -1;
     int mTaps = 0;
+    int mGames = 0;
 };
 
 }  // namespace lumbra

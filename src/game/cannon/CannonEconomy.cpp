@@ -141,4 +141,19 @@ std::string CannonEconomyText(const CannonEconomy& e) {
     return out;
 }
 
+nlohmann::json CannonEconomyJson(const CannonEconomy& e) {
+    return {
+        {"bullets", e.Bullets},
+        {"planeValueExact",
+         {{"small", e.ExactPlaneValue[0]}, {"middle", e.ExactPlaneValue[1]}, {"big", e.ExactPlaneValue[2]}}},
+        {"perfectPlayer", {{"exact", e.PerfectExact}, {"simulated", e.PerfectSimulated}}},
+        {"autoplay",
+         {{"games", e.Games},
+          {"shots", e.Shots},
+          {"hits", {{"small", e.Hits[0]}, {"middle", e.Hits[1]}, {"big", e.Hits[2]}}},
+          {"hitRate", e.AutoHitRate},
+          {"exactAtThatMix", e.AutoAtExactValues},
+          {"simulated", e.AutoSimulated}}}};
+}
+
 }  // namespace lumbra

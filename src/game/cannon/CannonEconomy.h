@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,6 @@ CannonEconomy MeasureCannonEconomy(const GameRewardManager& tables, std::int32_t
                                    std::uint64_t seed, const std::filesystem::path& assets);
 
 std::string CannonEconomyText(const CannonEconomy& economy);
+nlohmann::json CannonEconomyJson(const CannonEconomy& economy);
 
 }  // namespace lumbra

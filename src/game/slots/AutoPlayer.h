@@ -29,6 +29,7 @@ class AutoPlayer : public engine::Behaviour {
     std::int64_t Spins() const { return mSpins; }
     std::int64_t Stops() const { return mStops; }
     std::int64_t ClosedScreens() const { return mClosed; }
+    std::int64_t CannonGames() const { return mCannon.Games(); }
 
   private:
     bool CloseScreensInTheWay();

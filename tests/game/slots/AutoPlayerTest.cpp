@@ -21,6 +21,8 @@ struct Session {
     std::int64_t storedCoins = 0;
     std::int64_t autoSpins = 0;
     std::int64_t autoStops = 0;
+    std::int32_t cannonGamesOpened = 0;
+    std::int64_t cannonGamesPlayed = 0;
 
     friend bool operator==(const Session&, const Session&) = default;
 };
@@ -41,6 +43,7 @@ Session PlayAnHour(std::uint64_t seed) {
                           if (auto* player = world.Find("AutoPlayer")) {
                               session.autoSpins = player->GetComponent<AutoPlayer>()->Spins();
                               session.autoStops = player->GetComponent<AutoPlayer>()->Stops();
+                              session.cannonGamesPlayed = player->GetComponent<AutoPlayer>()->CannonGames();
                           }
                       }),
               0);
@@ -48,6 +51,7 @@ Session PlayAnHour(std::uint64_t seed) {
     session.coins = data.Coin.Value;
     session.spinsMade = data.SpinUseTimes.Value;
     session.spinsLeft = data.SpinTimes.Value;
+    session.cannonGamesOpened = data.CannoUseTimes.Value;
     GameData::ResetInstance();
     engine::KeyValueStore store(folder / "playerprefs.db");
     session.storedCoins = store.GetInt("3002");
@@ -67,7 +71,13 @@ TEST(AutoPlay, AnHourOfUnattendedPlaySpendsEverySpinAndReplaysFromItsSeed) {
     EXPECT_FALSE(SlotsManager::IsRunning);
 
     EXPECT_EQ(PlayAnHour(9), first) << "the same seed plays the same session";
-    EXPECT_NE(PlayAnHour(10).coins, first.coins);
+    const Session other = PlayAnHour(10);
+    EXPECT_NE(other.coins, first.coins);
+    // Every cannon game a line opened was played to its result and closed there.
+    EXPECT_GT(first.cannonGamesOpened + other.cannonGamesOpened, 0)
+        << "an hour of two seeds meets the cannon";
+    EXPECT_EQ(first.cannonGamesPlayed, first.cannonGamesOpened);
+    EXPECT_EQ(other.cannonGamesPlayed, other.cannonGamesOpened);
 }
 
 }  // namespace
