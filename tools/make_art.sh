@@ -22,7 +22,7 @@ zoom_of() {  # SVG-NAME: how many PNG pixels per canvas unit
     backdrop | cannon/sky) echo 0.5 ;;  # soft full-screen gradients: low resolution does not show
     machine | panel | reel_frame | reel_window | topbar) echo 1 ;;
     # Sprites that move every frame: at their canvas size the software renderer copies them
-    # instead of scaling them each frame (45 planes cost 5.7 ms a frame at 2x, drawn).
+    # instead of scaling them each frame (about 0.8 ms of a drawn frame with 45 planes).
     cannon/plane_* | cannon/cannonball) echo 1 ;;
     *) echo 2 ;;
   esac
