@@ -43,8 +43,11 @@ page_width=1024 # pixels
 
 zoom_of() {  # SVG-NAME: how many PNG pixels per canvas unit
   case "$1" in
-    backdrop) echo 0.5 ;;  # a soft full-screen glow: blur hides the low resolution
+    backdrop | cannon/sky) echo 0.5 ;;  # soft full-screen gradients: low resolution does not show
     machine | panel | reel_frame | reel_window | topbar | toast | news_banner | wheel/disc_* | wheel/rim) echo 1 ;;
+    # Sprites that move every frame: at their canvas size the software renderer copies them
+    # instead of scaling them each frame (about 0.8 ms of a drawn frame with 45 planes).
+    cannon/plane_* | cannon/cannonball) echo 1 ;;
     *) echo 2 ;;
   esac
 }

@@ -3,9 +3,14 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <variant>
 
 #include "engine/core/ProcessContext.h"
+#include "engine/storage/Paths.h"
+#include "game/cannon/CannonEconomy.h"
+#include "game/config/GameConfig.h"
 #include "game/reward/RewardTableError.h"
 #include "game/sim/EconomySimulator.h"
 #include "game/sim/SimCommandLine.h"
@@ -39,6 +44,18 @@ class ProgressBar {
     int mShown = -1;
 };
 
+// The cannon plays its real screen headless, so it needs the assets; without them it is left out.
+std::optional<lumbra::CannonEconomy> CannonEconomyOf(const lumbra::GameRewardManager& tables,
+                                                     std::uint64_t seed) {
+    constexpr int kCannonGames = 40;
+    const engine::AssetsSearch search = engine::FindProgramAssets();
+    if (!search.found) {
+        return std::nullopt;
+    }
+    return lumbra::MeasureCannonEconomy(tables, lumbra::GameConfig{}.CannonCountBase, kCannonGames, seed,
+                                        *search.found);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +80,18 @@ int main(int argc, char** argv) {
             progress = ProgressBar{};
         }
         const SimReport report = simulator.Run(line.Options, progress);
-        std::cout << (line.Json ? SimReportJson(report) : SimReportText(report));
+        if (line.Json) {
+            nlohmann::json out = nlohmann::json::parse(SimReportJson(report));
+            if (const auto cannon = CannonEconomyOf(tables, line.Options.Seed)) {
+                out["cannon"] = CannonEconomyJson(*cannon);
+            }
+            std::cout << out.dump(2) << "\n";
+        } else {
+            const auto cannon = CannonEconomyOf(tables, line.Options.Seed);
+            std::cout << SimReportText(report)
+                      << (cannon ? CannonEconomyText(*cannon)
+                                 : "cannon game: not played (no assets found)\n");
+        }
         // A figure outside its tolerance means the draws and the exact formula disagree; a run of
         // only scripted spins compares nothing and so disagrees with nothing.
         return !report.Compared() || report.AllAgree() ? 0 : 3;

@@ -8,6 +8,7 @@
 #include "game/GameManager.h"
 #include "game/audio/AudioController.h"
 #include "game/boxes/BoxComponents.h"
+#include "game/cannon/CannonComponents.h"
 #include "game/main/GuidePulse.h"
 #include "game/main/SpreadCoin.h"
 #include "game/slots/Cell.h"
@@ -55,6 +56,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<GuidePulse>(registry, "GuidePulse");
     RegisterBoxComponents(registry);
     RegisterPlain<WheelPanel>(registry, "WheelPanel");
+    RegisterCannonComponents(registry);
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         engine::property::CheckKeys(properties, {"showTime"});
         auto& tips = object.AddComponent<GameTips>();

@@ -60,7 +60,8 @@ bool AutoPlayer::CloseScreensInTheWay() {
 
 void AutoPlayer::Update() {
     const GameData& data = GameData::Instance();
-    if (!data.IsGameDataInitSuccess || mBoxes.Play(GetWorld()) || CloseScreensInTheWay()) {
+    if (!data.IsGameDataInitSuccess || mBoxes.Play(GetWorld()) || mCannon.Step(GetWorld()) ||
+        CloseScreensInTheWay()) {
         return;
     }
     UIManager* manager = UIManager::Instance();

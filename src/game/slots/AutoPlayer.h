@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "game/boxes/BoxAutoPlay.h"
+#include "game/cannon/CannonAutoPlay.h"
 
 namespace lumbra {
 
@@ -31,6 +32,7 @@ class AutoPlayer : public engine::Behaviour {
     std::int64_t Stops() const { return mStops; }
     std::int64_t ClosedScreens() const { return mClosed; }
     const BoxAutoPlay& Boxes() const { return mBoxes; }
+    std::int64_t CannonGames() const { return mCannon.Games(); }
 
   private:
     bool CloseScreensInTheWay();
@@ -43,6 +45,7 @@ class AutoPlayer : public engine::Behaviour {
     double mScreenOpenSince = -1;
     bool mStopPressed = false;
     BoxAutoPlay mBoxes;
+    CannonAutoPlay mCannon;
 };
 
 }  // namespace lumbra

@@ -89,22 +89,29 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::AddTemplatePanels() {
-    // Screens kept in templates of their own ("panels/<Name>") rather than in the scene; InitPanels
-    // registers and hides them with the rest.
-    static constexpr std::array<const char*, 2> kTemplatePanels{"WheelPanel", "BoxPanel"};
-    if (FirstLevelPanelParent == nullptr) {
-        return;
-    }
+    // Screens kept in templates of their own ("panels/<Name>") rather than in the scene, each with
+    // the container it opens in; InitPanels registers and hides them with the rest.
+    struct TemplatePanel {
+        const char* name;
+        engine::GameObject* container;
+    };
+    const std::array<TemplatePanel, 4> panels{{{"WheelPanel", FirstLevelPanelParent},
+                                               {"BoxPanel", FirstLevelPanelParent},
+                                               {"CannonPanel", FirstLevelPanelParent},
+                                               {"CannonResultPanel", SecondLevelPanelParent}}};
     engine::World& world = GetWorld();
-    for (const char* name : kTemplatePanels) {
+    for (const TemplatePanel& panel : panels) {
+        if (panel.container == nullptr) {
+            continue;
+        }
         // A broken template costs its own screen, which then is not registered, never the game.
         try {
-            engine::GameObject& clone =
-                world.Instantiate(world.Get<engine::Resources>().LoadTemplate(std::string("panels/") + name),
-                                  FirstLevelPanelParent);
-            clone.SetName(name);
+            engine::GameObject& clone = world.Instantiate(
+                world.Get<engine::Resources>().LoadTemplate(std::string("panels/") + panel.name),
+                panel.container);
+            clone.SetName(panel.name);
         } catch (const std::exception& error) {
-            engine::Log::Error(std::string("UIManager: the screen \"") + name +
+            engine::Log::Error(std::string("UIManager: the screen \"") + panel.name +
                                "\" is left out: " + error.what());
         }
     }

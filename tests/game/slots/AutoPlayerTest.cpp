@@ -24,6 +24,8 @@ struct Session {
     std::int64_t closedScreens = 0;
     std::int32_t wheelGames = 0;
     std::int32_t balls = 0;
+    std::int32_t cannonGamesOpened = 0;
+    std::int64_t cannonGamesPlayed = 0;
 
     friend bool operator==(const Session&, const Session&) = default;
 };
@@ -45,6 +47,7 @@ Session PlayAnHour(std::uint64_t seed) {
                               session.autoSpins = player->GetComponent<AutoPlayer>()->Spins();
                               session.autoStops = player->GetComponent<AutoPlayer>()->Stops();
                               session.closedScreens = player->GetComponent<AutoPlayer>()->ClosedScreens();
+                              session.cannonGamesPlayed = player->GetComponent<AutoPlayer>()->CannonGames();
                           }
                       }),
               0);
@@ -57,6 +60,7 @@ Session PlayAnHour(std::uint64_t seed) {
     for (const auto& [kind, count] : data.ArcadeBallDic) {
         session.balls += count;
     }
+    session.cannonGamesOpened = data.CannoUseTimes.Value;
     GameData::ResetInstance();
     engine::KeyValueStore store(folder / "playerprefs.db");
     session.storedCoins = store.GetInt("3002");
@@ -80,7 +84,13 @@ TEST(AutoPlay, AnHourOfUnattendedPlaySpendsEverySpinAndReplaysFromItsSeed) {
         << "the wheel is played to its end, not closed as a screen it cannot play";
 
     EXPECT_EQ(PlayAnHour(9), first) << "the same seed plays the same session";
-    EXPECT_NE(PlayAnHour(10).coins, first.coins);
+    const Session other = PlayAnHour(10);
+    EXPECT_NE(other.coins, first.coins);
+    // Every cannon game a line opened was played to its result and closed there.
+    EXPECT_GT(first.cannonGamesOpened + other.cannonGamesOpened, 0)
+        << "an hour of two seeds meets the cannon";
+    EXPECT_EQ(first.cannonGamesPlayed, first.cannonGamesOpened);
+    EXPECT_EQ(other.cannonGamesPlayed, other.cannonGamesOpened);
 }
 
 }  // namespace

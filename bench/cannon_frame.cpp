@@ -1,0 +1,164 @@
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/sdl/SdlApp.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/support/AllocationCounter.h"
+#include "game/GameBoot.h"
+#include "game/GameManager.h"
+#include "game/cannon/Cannon.h"
+#include "game/cannon/CannonPanel.h"
+#include "game/cannon/Plane.h"
+#include "game/data/GameData.h"
+#include "game/reward/GameRewardManager.h"
+#include "game/services/GameServices.h"
+#include "game/ui/LoadingPanel.h"
+#include "game/ui/UIManager.h"
+
+// Frames of the cannon game under its heaviest load: every pooled plane (45) in the air, spread
+// along the three lanes, and four cannonballs in flight, with the trigger contacts tested every
+// fixed step. The balls fly beside the lanes, so the load stays the same from frame to frame (a hit
+// would end a ball and park a plane); a plane that leaves the screen is sent again at once. The
+// game's own work alone (target: at most 50 us a frame), and with the software renderer drawing at
+// 720 x 1280 (target: at most 2 ms). "allocs/frame" counts operator new over the timed frames.
+// Drawn, most of the time goes to redrawing what lies under the moving planes in the regions that
+// changed: the sky, and the slot machine and the mask beneath the cannon screen.
+
+namespace {
+
+using namespace lumbra;
+
+constexpr int kBalls = 4;
+constexpr CannonPanel::Size kSizes[] = {CannonPanel::Size::Small, CannonPanel::Size::Middle,
+                                        CannonPanel::Size::Big};
+
+struct CannonGame {
+    engine::KeyValueStore store = engine::KeyValueStore::InMemory();
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+    std::unique_ptr<engine::SdlApp> app;
+    CannonPanel* panel = nullptr;
+
+    explicit CannonGame(bool drawn) {
+        GameData::ResetInstance();
+        GameRewardManager::Instance() = GameRewardManager{};
+        world->Get<GameServices>().SetStore(store);
+        if (drawn) {
+            if (!std::getenv("DISPLAY")) {
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            }
+            engine::WindowOptions options;
+            options.software = true;
+            options.width = 720;
+            options.height = 1280;
+            options.hidden = true;
+            options.background = {0x1b / 255.0f, 0x16 / 255.0f, 0x40 / 255.0f, 1};
+            app = std::make_unique<engine::SdlApp>(*world, options);
+        }
+        LoadGameScene(*world);
+        auto* loading =
+            world->Find("Game/Canvas/UIManager/FirstLevelPanel/LoadingPanel")->GetComponent<LoadingPanel>();
+        while (!loading->Finished()) {
+            world->RunFrame(1.0 / 60);
+        }
+        GameManager::Instance()->StartCannoGame();
+        panel = UIManager::Instance()->GetPanel<CannonPanel>(GamePanel::CannonPanel);
+        while (!panel->IsVisible()) {
+            world->RunFrame(1.0 / 60);
+        }
+        // The bench keeps the sky full itself (below), in place of the spawn timers.
+        panel->CancelInvoke();
+        // Bullets enough for the whole run, and the balls' path beside the lanes.
+        panel->shootTimes = 1'000'000;
+        for (const char* part : {"Balls", "AimPos"}) {
+            engine::Transform& transform = panel->GetGameObject().Find(part)->GetTransform();
+            transform.SetLocalPosition(transform.LocalPosition().WithX(-640));
+        }
+        for (CannonPanel::Size size : kSizes) {
+            for (int n = FlyingIn(size); n < CannonPanel::PlaneCountBase; ++n) {
+                panel->SpawnPlane(size);
+            }
+        }
+        for (CannonPanel::Size size : kSizes) {
+            int n = 0;
+            for (const auto& child : panel->Lane(size)->Children()) {
+                auto* plane = child->GetComponent<Plane>();
+                // Spread along the crossing, as planes sent every couple of seconds would be.
+                plane->distance = 58.0f * static_cast<float>(n++);
+                child->GetTransform().SetLocalPosition(child->GetTransform().LocalPosition().WithX(
+                    plane->distance * static_cast<float>(plane->direction)));
+            }
+        }
+    }
+    ~CannonGame() {
+        app.reset();
+        world.reset();
+        GameData::ResetInstance();
+    }
+    void Frame() {
+        int balls = 0;
+        for (const auto& child : panel->GetGameObject().Find("Balls")->Children()) {
+            balls += child->GetComponent<Cannon>()->Flying() ? 1 : 0;
+        }
+        for (; balls < kBalls; ++balls) {
+            panel->LaunchCannonball();
+        }
+        world->RunFrame(1.0 / 60);
+        for (CannonPanel::Size size : kSizes) {
+            for (const auto& child : panel->Lane(size)->Children()) {
+                if (!child->GetComponent<Plane>()->Flying()) {
+                    panel->SpawnPlane(size);
+                }
+            }
+        }
+        if (app) {
+            app->PresentIfChanged();
+        }
+    }
+    int FlyingIn(CannonPanel::Size size) const {
+        int flying = 0;
+        for (const auto& child : panel->Lane(size)->Children()) {
+            flying += child->GetComponent<Plane>()->Flying() ? 1 : 0;
+        }
+        return flying;
+    }
+    int PlanesFlying() const { return FlyingIn(kSizes[0]) + FlyingIn(kSizes[1]) + FlyingIn(kSizes[2]); }
+};
+
+void Run(benchmark::State& state, bool drawn) {
+    CannonGame game(drawn);
+    for (int i = 0; i < 600; ++i) {
+        game.Frame();  // ten seconds: every plane has crossed and come back, every picture drawn
+    }
+    long long planes = 0;
+    {
+        engine::testing::AllocationScope scope;
+        for (auto _ : state) {
+            game.Frame();
+            planes += game.PlanesFlying();
+        }
+        state.counters["allocs/frame"] =
+            static_cast<double>(scope.Count()) /
+            static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    }
+    state.counters["planes"] =
+        static_cast<double>(planes) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["planes_made"] = game.panel->PlanesMade();
+}
+
+void BM_CannonFrameHeadless(benchmark::State& state) {
+    Run(state, false);
+}
+BENCHMARK(BM_CannonFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+void BM_CannonFrameSoftwareDrawn(benchmark::State& state) {
+    Run(state, true);
+}
+BENCHMARK(BM_CannonFrameSoftwareDrawn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

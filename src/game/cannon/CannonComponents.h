@@ -1,0 +1,11 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}  // namespace engine
+
+namespace lumbra {
+
+void RegisterCannonComponents(engine::ComponentRegistry& registry);
+
+}  // namespace lumbra
