@@ -1,5 +1,6 @@
-# Headers that most files include: parsed once per target instead of once per file. nlohmann/json
-# alone costs seconds per file, which decides whether CI fits in its time on two cores.
+# Headers that most files include: parsed once per build (the layers share one, the tests another),
+# not once per file. nlohmann/json alone costs seconds per file, which decides whether CI fits in
+# its time on two cores.
 set(LUMBRA_PRECOMPILED_HEADERS
   <algorithm> <functional> <map> <memory> <optional> <string> <string_view> <vector>
   <nlohmann/json.hpp>)
@@ -33,7 +34,15 @@ function(lumbra_layer name)
   add_library(lumbra_${name} STATIC ${sources})
   target_include_directories(lumbra_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(lumbra_${name} PUBLIC ${ARGN})
-  target_precompile_headers(lumbra_${name} PRIVATE ${LUMBRA_PRECOMPILED_HEADERS})
+  # One precompiled header serves every layer: their flags are the engine's plus -D/-I options that
+  # those headers never look at (httplib's, SDL's folder). Each layer building its own cost 6-8 s of
+  # a core apiece. Should a layer's flags ever make it unusable, g++ stops on -Winvalid-pch and
+  # names the option.
+  if(name STREQUAL engine)
+    target_precompile_headers(lumbra_engine PRIVATE ${LUMBRA_PRECOMPILED_HEADERS})
+  else()
+    target_precompile_headers(lumbra_${name} REUSE_FROM lumbra_engine)
+  endif()
   if(LUMBRA_FUZZ)
     # Coverage counters let the fuzz targets find their way into the layers' code; the tests
     # and the fuzz programs' own mains are not instrumented.
@@ -53,7 +62,7 @@ function(lumbra_layer_tests layer)
   target_link_libraries(${layer}_tests PRIVATE lumbra_${layer} GTest::gtest GTest::gmock lumbra_test_main ${ARGN})
   target_compile_definitions(${layer}_tests PRIVATE
     LUMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LUMBRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  target_precompile_headers(${layer}_tests PRIVATE ${LUMBRA_PRECOMPILED_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(${layer}_tests REUSE_FROM lumbra_test_main)
   gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
@@ -68,7 +77,7 @@ function(lumbra_windowed_tests name)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock lumbra_test_main)
   target_compile_definitions(${name} PRIVATE
     LUMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LUMBRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  target_precompile_headers(${name} PRIVATE ${LUMBRA_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+  target_precompile_headers(${name} REUSE_FROM lumbra_test_main)
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)
     add_test(NAME ${name}

@@ -12,7 +12,7 @@
 namespace lumbra::server {
 namespace {
 
-constexpr size_t kReceiveChunk = 16 * 1024;
+constexpr size_t kStreamChunk = 16 * 1024;
 
 int MillisecondsUntil(GuardedStream::Clock::time_point until) {
     const auto left =
@@ -57,7 +57,7 @@ bool GuardedStream::Fill() {
     mBuffer.clear();
     mPosition = 0;
     for (;;) {
-        mBuffer.resize(kReceiveChunk);
+        mBuffer.resize(kStreamChunk);
         const ssize_t count = ::recv(mFd, mBuffer.data(), mBuffer.size(), 0);
         if (count >= 0) {
             mBuffer.resize(static_cast<size_t>(count));

@@ -41,7 +41,7 @@ struct GameRun {
     std::vector<std::string> events;
 };
 
-std::string Slurp(const std::filesystem::path& file) {
+std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
@@ -117,9 +117,9 @@ std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
     std::vector<GameRun> runs;
     for (const std::string& name : names) {
         GameRun run;
-        const std::string status = Slurp(folder / (name + ".status"));
+        const std::string status = ReadAll(folder / (name + ".status"));
         run.status = status.empty() ? -1 : std::stoi(status);
-        run.log = Slurp(folder / (name + ".log"));
+        run.log = ReadAll(folder / (name + ".log"));
         run.stored = StoredState(folder / name / "playerprefs.db");
         run.events = EventNames(run.log);
         EXPECT_TRUE(std::filesystem::exists(folder / name / "reference-service.db"));

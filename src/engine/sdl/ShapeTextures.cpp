@@ -18,7 +18,7 @@ constexpr int kGraceSweeps = 600;
 // Opaque middles smaller than this are not worth five copies instead of one.
 constexpr int kSmallestCore = 24;
 
-Uint8 ToByte(float unit) {
+Uint8 ToShapeByte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
 
@@ -153,7 +153,7 @@ bool ShapeTextures::Draw(const DrawCommand& command, const CanvasScaling& scalin
     const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({r.x, r.y + r.height}));
     const Vec2 corner{std::floor(topLeft.x), std::floor(topLeft.y)};
     const Color& c = command.color;
-    const Look now{{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)},
+    const Look now{{ToShapeByte(c.r), ToShapeByte(c.g), ToShapeByte(c.b), ToShapeByte(c.a)},
                    {topLeft.x - corner.x, topLeft.y - corner.y}};
     Entry& entry = mEntries[&image];
     entry.idleSweeps = 0;
@@ -272,7 +272,7 @@ bool ShapeTextures::Rasterise(Entry& entry, const Image& image, const DrawComman
         maxY = mVertices.empty() ? at.y : std::max(maxY, at.y);
         mVertices.push_back(
             {at,
-             {colour.r, colour.g, colour.b, ToByte(v.coverage * static_cast<float>(colour.a) / 255.0f)},
+             {colour.r, colour.g, colour.b, ToShapeByte(v.coverage * static_cast<float>(colour.a) / 255.0f)},
              {0, 0}});
     }
     const int originX = static_cast<int>(std::floor(minX)) - kMargin;

@@ -10,9 +10,9 @@
 namespace engine {
 namespace {
 
-constexpr int kLargestSide = 4096;
+constexpr int kLargestSpriteSide = 4096;
 
-Uint8 ToByte(float unit) {
+Uint8 ToSpriteByte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
 
@@ -39,7 +39,7 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
         static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
         static_cast<int>(std::lround(bottomRight.x)) - static_cast<int>(std::lround(topLeft.x)),
         static_cast<int>(std::lround(bottomRight.y)) - static_cast<int>(std::lround(topLeft.y))};
-    if (target.w <= 0 || target.h <= 0 || target.w > kLargestSide || target.h > kLargestSide) {
+    if (target.w <= 0 || target.h <= 0 || target.w > kLargestSpriteSide || target.h > kLargestSpriteSide) {
         return false;
     }
     Entry& entry = mEntries[&image];
@@ -62,8 +62,8 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
         }
     }
     const Color& c = command.color;
-    SDL_SetTextureColorMod(entry.texture.get(), ToByte(c.r), ToByte(c.g), ToByte(c.b));
-    SDL_SetTextureAlphaMod(entry.texture.get(), ToByte(c.a));
+    SDL_SetTextureColorMod(entry.texture.get(), ToSpriteByte(c.r), ToSpriteByte(c.g), ToSpriteByte(c.b));
+    SDL_SetTextureAlphaMod(entry.texture.get(), ToSpriteByte(c.a));
     SDL_RenderCopy(&mRenderer, entry.texture.get(), nullptr, &target);
     ++mBlits;
     return true;

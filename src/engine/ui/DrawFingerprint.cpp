@@ -32,7 +32,7 @@ class Digest {
     std::uint64_t mValue = 14695981039346656037ull;
 };
 
-void AddImage(Digest& digest, const Image& image) {
+void DigestImage(Digest& digest, const Image& image) {
     const ShapeDescription& shape = image.Shape();
     digest.Value(shape.kind);
     digest.Value(shape.radius);
@@ -53,7 +53,7 @@ void AddImage(Digest& digest, const Image& image) {
     digest.Value(image.PreserveAspect());
 }
 
-void AddText(Digest& digest, const Text& text) {
+void DigestText(Digest& digest, const Text& text) {
     digest.String(text.GetText());
     digest.Value(text.FontSize());
     digest.Value(text.Font());
@@ -81,10 +81,10 @@ void AddCommand(Digest& digest, const DrawCommand& command) {
         digest.Value(command.clip);
     }
     if (command.image) {
-        AddImage(digest, *command.image);
+        DigestImage(digest, *command.image);
     }
     if (command.text) {
-        AddText(digest, *command.text);
+        DigestText(digest, *command.text);
     }
 }
 

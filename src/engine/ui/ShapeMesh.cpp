@@ -29,7 +29,7 @@ struct FillRegion {
     int count = 0;
 };
 
-Vec2 Direction(float degrees, const Rect& r) {
+Vec2 DirectionAt(float degrees, const Rect& r) {
     // Angles are measured in the rectangle's normalised space, so a radial fill sweeps a wide
     // image the way it sweeps a square one.
     const float radians = degrees * kPi / 180.0f;
@@ -66,8 +66,8 @@ FillRegion MakeFill(const Image& image, const Rect& r) {
                 const float span = std::min(90.0f, sweep - done);
                 const float from = image.FillClockwise() ? start - done - span : start + done;
                 const float to = from + span;
-                const Vec2 a = Direction(from, r);
-                const Vec2 b = Direction(to, r);
+                const Vec2 a = DirectionAt(from, r);
+                const Vec2 b = DirectionAt(to, r);
                 auto& piece = fill.pieces[fill.count++];
                 piece.planes[piece.count++] = {centre, {-a.y, a.x}};  // left of the ray at `from`
                 piece.planes[piece.count++] = {centre, {b.y, -b.x}};  // right of the ray at `to`

@@ -22,7 +22,7 @@ using Range = PlayerRecords::Range;
 
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // Balances and tallies never go below zero.
-constexpr Range kCount{0, kInt32Max};
+constexpr Range kTally{0, kInt32Max};
 // The ladder has twelve levels; index 12 is the state after the last.
 constexpr Range kLevelIndex{0, 12};
 constexpr Range kDayOfYear{0, 366};
@@ -187,7 +187,7 @@ void GameData::CreatePlayer() {
     // A store without progress may still hold a damaged leftover of these two (every other
     // damaged record counts as progress); it is kept aside before creation writes over it.
     PlayerRecords records(store);
-    records.Int("spinTimesLeft", kCount, 0, Presence::Optional);
+    records.Int("spinTimesLeft", kTally, 0, Presence::Optional);
     records.Int("totalAdTimes", kAdTimes, kDailyAdTimes, Presence::Optional);
     Coin = Assets("3002", 0, true);
     Ticket = Assets("3003", 0, true);
@@ -215,7 +215,7 @@ void GameData::CheckStoredCounts() {
     PlayerRecords records(StoreOf(mPorts));
     for (const char* key : {"3002", "3003", "spinTimesLeft", "specialBall", "spin", "cannoUse", "boxUse",
                             "wheelUse", "totalSun"}) {
-        records.Int(key, kCount, 0, Presence::Expected);
+        records.Int(key, kTally, 0, Presence::Expected);
     }
     // A level past either end of the ladder goes on at that end: the nearest the player can have
     // reached keeps the most of their progress.
@@ -223,7 +223,7 @@ void GameData::CheckStoredCounts() {
     records.Int("level", kLevelIndex, level && *level > kLevelIndex.max ? kLevelIndex.max : 0,
                 Presence::Expected);
     for (int kind = 0; kind < kArcadeKinds; ++kind) {
-        records.Int(ArcadeKey(kind), kCount, 0, Presence::Expected);
+        records.Int(ArcadeKey(kind), kTally, 0, Presence::Expected);
     }
 }
 

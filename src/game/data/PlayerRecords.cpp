@@ -8,7 +8,7 @@ namespace {
 
 // Earlier copies are never replaced: a record damaged twice keeps both old values. The bound
 // only stops a store damaged over and over from growing without end.
-constexpr int kMaxAsideCopies = 100;
+constexpr int kMaxRecordAsideCopies = 100;
 
 std::string Quoted(std::string_view key) {
     return "\"" + std::string(key) + "\"";
@@ -18,7 +18,7 @@ std::string Quoted(std::string_view key) {
 
 std::optional<std::string> PlayerRecords::KeepAside(std::string_view key) {
     const std::string base = std::string(key) + ".damaged";
-    for (int copy = 1; copy <= kMaxAsideCopies; ++copy) {
+    for (int copy = 1; copy <= kMaxRecordAsideCopies; ++copy) {
         const std::string name = copy == 1 ? base : base + "." + std::to_string(copy);
         if (!mStore.HasKey(name)) {
             mStore.CopyKey(key, name);

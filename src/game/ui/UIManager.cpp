@@ -18,7 +18,7 @@
 namespace lumbra {
 namespace {
 
-UIManager*& Current() {
+UIManager*& CurrentUi() {
     static UIManager* current = nullptr;
     return current;
 }
@@ -53,13 +53,13 @@ engine::Routine DoNumberEffect(UIManager& manager, engine::Text& text, std::int6
 }  // namespace
 
 UIManager::~UIManager() {
-    if (Current() == this) {
-        Current() = nullptr;
+    if (CurrentUi() == this) {
+        CurrentUi() = nullptr;
     }
 }
 
 UIManager* UIManager::Instance() {
-    return Current();
+    return CurrentUi();
 }
 
 engine::GameObject* UIManager::Required(const char* name) {
@@ -72,7 +72,7 @@ engine::GameObject* UIManager::Required(const char* name) {
 }
 
 void UIManager::Awake() {
-    Current() = this;
+    CurrentUi() = this;
     BasePanelParent = Required("BasePanel");
     FirstLevelPanelParent = Required("FirstLevelPanel");
     SecondLevelPanelParent = Required("SecondLevelPanel");
@@ -83,8 +83,8 @@ void UIManager::Awake() {
 }
 
 void UIManager::OnDestroy() {
-    if (Current() == this) {
-        Current() = nullptr;
+    if (CurrentUi() == this) {
+        CurrentUi() = nullptr;
     }
 }
 

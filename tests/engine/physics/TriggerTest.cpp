@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-struct Recorder : Behaviour, ITriggerHandler {
+struct TriggerRecorder : Behaviour, ITriggerHandler {
     using Behaviour::Behaviour;
     void OnTriggerEnter2D(BoxCollider2D& other) override {
         log.push_back("enter " + other.GetGameObject().Name());
@@ -31,14 +31,14 @@ struct TriggerFixture : ::testing::Test {
     World world;
     GameObject& plane = MakeBox("Plane", {0, 0});
     GameObject& ball = MakeBox("Ball", {500, 0});
-    Recorder& planeLog = *plane.GetComponent<Recorder>();
-    Recorder& ballLog = *ball.GetComponent<Recorder>();
+    TriggerRecorder& planeLog = *plane.GetComponent<TriggerRecorder>();
+    TriggerRecorder& ballLog = *ball.GetComponent<TriggerRecorder>();
 
     GameObject& MakeBox(std::string name, Vec2 at, Vec2 size = {100, 100}) {
         GameObject& object = world.CreateObject(std::move(name));
         object.GetTransform().SetLocalPosition({at.x, at.y, 0});
         object.AddComponent<BoxCollider2D>().SetSize(size);
-        object.AddComponent<Recorder>();
+        object.AddComponent<TriggerRecorder>();
         return object;
     }
     void MoveBall(float x) {
@@ -173,7 +173,7 @@ TEST(TriggerAllocation, FiftyCollidersStepWithoutAllocating) {
         GameObject& object = world.CreateObject("C");
         object.GetTransform().SetLocalPosition({static_cast<float>(i * 30), 0, 0});
         object.AddComponent<BoxCollider2D>().SetSize({40, 40});
-        object.AddComponent<Recorder>();
+        object.AddComponent<TriggerRecorder>();
         objects.push_back(&object);
     }
     world.Step(0.1);
@@ -204,11 +204,11 @@ TEST(TriggerHandlers, AHandlerMayFreeItsOwnObjectAtOnce) {
     World world;
     GameObject& plane = world.CreateObject("Plane");
     plane.AddComponent<BoxCollider2D>().SetSize({100, 100});
-    auto& planeLog = plane.AddComponent<Recorder>();
+    auto& planeLog = plane.AddComponent<TriggerRecorder>();
     GameObject& ball = world.CreateObject("Ball");
     ball.AddComponent<BoxCollider2D>().SetSize({10, 10});
     ball.AddComponent<SelfDestroyer>();
-    ball.AddComponent<Recorder>();  // never reached: its object is gone
+    ball.AddComponent<TriggerRecorder>();  // never reached: its object is gone
     world.Step(0.05);
     EXPECT_EQ(world.Roots().size(), 1u);
     EXPECT_EQ(planeLog.log, (Lines{"enter Ball", "exit Ball"}));

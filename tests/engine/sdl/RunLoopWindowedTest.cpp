@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-bool WindowedRunRequested() {
+bool LoopRunRequested() {
     const char* flag = std::getenv("LUMBRA_WINDOWED");
     return flag && std::string(flag) == "1";
 }
@@ -42,7 +42,7 @@ std::string Drain(int fd) {
 // A quit (the window closed, or the SIGTERM SDL turns into one) ends the loop before another
 // frame and without waiting out a frame's time: the behaviours were told when it arrived.
 TEST(RunLoopWindowed, AQuitEndsTheLoopWithoutAnotherFrame) {
-    if (!WindowedRunRequested()) {
+    if (!LoopRunRequested()) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
     }
     World world;
@@ -58,7 +58,7 @@ TEST(RunLoopWindowed, AQuitEndsTheLoopWithoutAnotherFrame) {
 // The launcher's descriptor gets one "ready" line once a frame is on screen, and the log says
 // which renderer draws.
 TEST(RunLoopWindowed, TheFirstShownFrameIsAnnouncedOnTheReadyDescriptor) {
-    if (!WindowedRunRequested()) {
+    if (!LoopRunRequested()) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
     }
     int ends[2];

@@ -21,7 +21,7 @@ using testing::ChildProcess;
 using testing::TempFolder;
 using namespace std::string_literals;
 
-std::vector<std::string> Names(const std::filesystem::path& folder) {
+std::vector<std::string> FileNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
@@ -41,7 +41,7 @@ TEST(Files, WriteThenReadGivesTheSameBytesInAPrivateFile) {
     WriteFileAtomic(file, "");
     EXPECT_EQ(ReadFile(file), "");
     EXPECT_EQ(ReadFileIfExists(file), std::optional<std::string>(""));
-    EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{"record.jss"});
+    EXPECT_EQ(FileNames(file.parent_path()), std::vector<std::string>{"record.jss"});
 }
 
 TEST(Files, NewFilesAndFoldersAreOwnerOnlyWhateverTheUmaskAndOldFoldersAreLeft) {
@@ -96,7 +96,7 @@ TEST(Files, AFailedReplaceKeepsTheTargetAndLeavesNoTemporary) {
     WriteFileAtomic(target / "inside", "kept");
     EXPECT_THROW(WriteFileAtomic(target, "new"), FileError);
     EXPECT_EQ(ReadFile(target / "inside"), "kept");
-    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"taken"});
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"taken"});
 
     WriteFileAtomic(folder / "plain", "x");
     EXPECT_THROW(WriteFileAtomic(folder / "plain" / "child", "y"), FileError);
@@ -124,7 +124,7 @@ TEST(Files, AWriteThatFailsHalfWayKeepsTheOldContents) {
     EXPECT_EQ(child.NextReport(), std::optional<std::int32_t>(1));
     child.Wait();
     EXPECT_EQ(ReadFile(file), "old contents");
-    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"settings.json"});
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"settings.json"});
 }
 
 std::string Version(int number) {

@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-constexpr const char* kPanel = R"({
+constexpr const char* kTweenPanel = R"({
   "name": "Panel", "transform": { "size": [300, 400] },
   "components": [ { "type": "CanvasGroup" }, { "type": "ScrollRect", "content": "Viewport/Content", "viewport": "Viewport" } ],
   "children": [
@@ -27,7 +27,7 @@ constexpr const char* kPanel = R"({
 class ComponentTweens : public ::testing::Test, protected testing::UiScene {
   protected:
     ComponentTweens() {
-        Add(kPanel);
+        Add(kTweenPanel);
         world.RunFrame(1.0 / 60);
     }
     TweenSystem& tweens = world.Get<TweenSystem>();

@@ -17,7 +17,7 @@ namespace {
 
 // Back covers the middle of the canvas; Front (with a label) overlaps its right half; Strip is a
 // masked panel whose child pokes out above the mask.
-constexpr const char* kScene = R"({
+constexpr const char* kPointerScene = R"({
   "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
   "children": [
     { "name": "Back", "transform": { "size": [600, 600] },
@@ -36,7 +36,7 @@ constexpr const char* kScene = R"({
 // The scene with every button writing its path into `clicks`.
 struct RoutingScene : testing::UiScene {
     RoutingScene() {
-        Add(kScene);
+        Add(kPointerScene);
         for (const char* name : {"Canvas/Back", "Canvas/Front", "Canvas/Strip/Poke"}) {
             At(name).GetComponent<Button>()->onClick.AddListener([this, name] { clicks.push_back(name); });
         }

@@ -50,7 +50,7 @@ void RegisterCountingSdk(Counts& counts) {
                                          [&counts] { return std::make_unique<CountingSdk>(counts); }));
 }
 
-struct Ping : BaseEventArgs {
+struct Pinged : BaseEventArgs {
     int id() const override { return 1; }
 };
 
@@ -172,7 +172,7 @@ TEST(FrameworkContextTest, AContextGoingAwayUnderALiveWorldTakesModulesTimersAnd
         });
         workerDone.get_future().wait();
         LumbraApp::Mono().RunInGameThread([&ran] { ++ran; }, 2.0f);
-        LumbraApp::Event().Pool().Dispatch(std::any(1), std::make_shared<Ping>());
+        LumbraApp::Event().Pool().Dispatch(std::any(1), std::make_shared<Pinged>());
         world.RunFrame(kFrame);
         ASSERT_EQ(ran, 1);
         ASSERT_GT(fired, 0);

@@ -44,12 +44,12 @@ TEST(TLoggerTest, EachOperationWritesItsLevelAndLayout) {
     }
     const std::string timed = R"(^[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}\.[0-9]{1,3}-[0-9]{1,3}: \[Vrel\] -->)";
     EXPECT_EQ(lines[8].level, engine::LogLevel::Info);
-    EXPECT_TRUE(testing::internal::RE::PartialMatch(lines[8].text, timed + "dbg$")) << lines[8].text;
+    EXPECT_TRUE(::testing::internal::RE::PartialMatch(lines[8].text, timed + "dbg$")) << lines[8].text;
     EXPECT_EQ(lines[9].level, engine::LogLevel::Warning);
-    EXPECT_TRUE(testing::internal::RE::PartialMatch(lines[9].text, timed + "warn$")) << lines[9].text;
+    EXPECT_TRUE(::testing::internal::RE::PartialMatch(lines[9].text, timed + "warn$")) << lines[9].text;
     EXPECT_EQ(lines[10].level, engine::LogLevel::Error);
     // An error line ends with a space and the call stack, which C++ does not keep (empty).
-    EXPECT_TRUE(testing::internal::RE::PartialMatch(lines[10].text, timed + "err $")) << lines[10].text;
+    EXPECT_TRUE(::testing::internal::RE::PartialMatch(lines[10].text, timed + "err $")) << lines[10].text;
 }
 
 TEST(TLoggerTest, LogExJoinsMessageExceptionAndEmptyStack) {

@@ -14,12 +14,12 @@
 namespace lumbra {
 namespace {
 
-GameRewardManager ShippedTables() {
+GameRewardManager ShippedRewards() {
     return LoadSimTables(std::string(LUMBRA_SOURCE_DIR) + "/assets/Config/Trovana.json");
 }
 
 TEST(EconomySimulatorTest, TheShippedTablesAgreeWithTheirExactFiguresAndReplayFromTheSeed) {
-    const GameRewardManager tables = ShippedTables();
+    const GameRewardManager tables = ShippedRewards();
     EconomySimulator simulator(tables);
     SimOptions options;
     options.Spins = 300'000;
@@ -63,7 +63,7 @@ TEST(EconomySimulatorTest, ALineOfWeightZeroNeverComesAndItsGameIsNeverReached) 
 }
 
 TEST(EconomySimulatorTest, ALongRunReportsItsProgressUpToTheEnd) {
-    const GameRewardManager tables = ShippedTables();
+    const GameRewardManager tables = ShippedRewards();
     SimOptions options;
     options.Spins = 1'000'000;
     std::vector<std::int64_t> done;
@@ -116,7 +116,7 @@ TEST(EconomySimulatorTest, AFigureOutsideItsToleranceIsReported) {
 TEST(EconomySimulatorTest, AGameThatNeverCameUpDisagreesOnlyWhenThatWasImplausible) {
     SimOptions options;
     options.Spins = 10;  // six drawn spins; a wheel line comes with 9 %
-    const SimReport shortRun = EconomySimulator(ShippedTables()).Run(options);
+    const SimReport shortRun = EconomySimulator(ShippedRewards()).Run(options);
     ASSERT_TRUE(std::isinf(shortRun.SpinsPerWheel.Simulated)) << SimReportText(shortRun);
     EXPECT_NEAR(shortRun.SpinsPerWheel.ChanceOfNone, std::pow(0.91, 6), 1e-9);
     EXPECT_TRUE(shortRun.AllAgree()) << SimReportText(shortRun);

@@ -21,7 +21,7 @@ struct SimRun {
     std::string err;
 };
 
-std::string Slurp(const std::filesystem::path& file) {
+std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
@@ -37,8 +37,8 @@ SimRun RunSim(const std::string& arguments) {
     SimRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = Slurp(folder / "out");
-    run.err = Slurp(folder / "err");
+    run.out = ReadText(folder / "out");
+    run.err = ReadText(folder / "err");
     std::filesystem::remove_all(folder);
     return run;
 }

@@ -20,7 +20,7 @@
 namespace lumbra {
 namespace {
 
-constexpr const char* kSpin = "Game/Canvas/UIManager/BasePanel/SlotsPanel/Spin";
+constexpr const char* kSpinButton = "Game/Canvas/UIManager/BasePanel/SlotsPanel/Spin";
 constexpr const char* kBanner = "BasePanel/SlotsPanel/SlotsFeel/WinBanner";
 constexpr const char* kGlow = "BasePanel/SlotsPanel/SlotsFeel/PayLineGlow";
 constexpr const char* kNextSpin = "BasePanel/SlotsPanel/SlotsFeel/NextSpin";
@@ -51,7 +51,7 @@ class SlotsFeelScene : public testing::GameScene {
     SlotsManager& Manager() const { return *Find("BasePanel/SlotsPanel")->GetComponent<SlotsManager>(); }
     // Presses "Spin" and runs until the third reel has reported its stop.
     void SpinUntilLanded() {
-        ASSERT_TRUE(engine::Click(*World, kSpin));
+        ASSERT_TRUE(engine::Click(*World, kSpinButton));
         ASSERT_TRUE(StepUntil([&] { return Manager().reelStopCount == 3; }, 10));
     }
     engine::Color SpinColor() const {
@@ -79,7 +79,7 @@ TEST_F(SlotsFeelScene, TheReelsLandOneAfterAnotherAndBounceOntoTheDrawnSymbol) {
     std::array<double, 3> landedAt{-1, -1, -1};
     std::array<int, 3> lastState{};
     double time = 0;
-    ASSERT_TRUE(engine::Click(*World, kSpin));
+    ASSERT_TRUE(engine::Click(*World, kSpinButton));
     ASSERT_TRUE(StepUntil(
         [&] {
             for (std::size_t r = 0; r < 3; ++r) {
@@ -186,7 +186,7 @@ TEST_F(SlotsFeelScene, ANewSpinClearsTheLastWinAtOnce) {
     ASSERT_TRUE(Visible(kBanner));
     ASSERT_TRUE(StepUntil([] { return !SlotsManager::IsRunning; }, 5));
     ASSERT_TRUE(Visible(kBanner)) << "still up when the machine is idle again";
-    ASSERT_TRUE(engine::Click(*World, kSpin));
+    ASSERT_TRUE(engine::Click(*World, kSpinButton));
     EXPECT_FALSE(Visible(kBanner));
     EXPECT_FALSE(Visible(kGlow));
 }
@@ -216,7 +216,7 @@ TEST_F(SlotsFeelScene, OutOfSpinsDimsSpinCountsDownAndTellsWhenTheNextSpinComes)
     const engine::Color label = SpinLabelColor();
     EXPECT_FALSE(Visible(kNextSpin)) << "one spin left is a playable machine";
 
-    ASSERT_TRUE(engine::Click(*World, kSpin));
+    ASSERT_TRUE(engine::Click(*World, kSpinButton));
     StepFrame();
     EXPECT_EQ(data.SpinTimes.Value, 0);
     EXPECT_FALSE(Visible(kNextSpin)) << "the last spin's reels run as any other";
@@ -234,7 +234,7 @@ TEST_F(SlotsFeelScene, OutOfSpinsDimsSpinCountsDownAndTellsWhenTheNextSpinComes)
         << "it counts down";
 
     Audio.Sounds.clear();
-    ASSERT_TRUE(engine::Click(*World, kSpin)) << "a dimmed Spin still takes the press";
+    ASSERT_TRUE(engine::Click(*World, kSpinButton)) << "a dimmed Spin still takes the press";
     EXPECT_EQ(Toast(), "Next spin in " + MinutesSeconds(data.RecoverSpinTimeLeft));
     EXPECT_EQ(Audio.Sounds, (std::vector<std::string>{"spin"}));
     EXPECT_FALSE(SlotsManager::IsRunning);
@@ -258,7 +258,7 @@ TEST(SpinCountdown, ReadsAsMinutesAndSeconds) {
 
 TEST_F(SlotsFeelScene, RunningAndLandingReelsAllocateNothingPerFrame) {
     Play();
-    ASSERT_TRUE(engine::Click(*World, kSpin));
+    ASSERT_TRUE(engine::Click(*World, kSpinButton));
     // Past the start-up of every reel and the Stop button's reveal at 0.8 s: all three run at
     // full speed, wrapping cells and changing symbols every few frames.
     StepSeconds(0.85);
