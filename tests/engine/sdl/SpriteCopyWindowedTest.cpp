@@ -18,6 +18,7 @@ namespace engine {
 namespace {
 
 using testing::PrepareUiWorld;
+using testing::ReadFrame;
 using testing::SoftwareWindow;
 using testing::WindowedRun;
 
@@ -30,17 +31,6 @@ constexpr const char* kSprites = R"({
       "components": [ { "type": "Image", "sprite": "sprites/box" } ] }
   ]
 })";
-
-std::vector<Uint32> ReadFrame(SdlApp& app) {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(&app.Renderer(), &width, &height);
-    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    EXPECT_EQ(
-        SDL_RenderReadPixels(&app.Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4), 0)
-        << SDL_GetError();
-    return pixels;
-}
 
 int StronglyDifferent(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
     int count = 0;

@@ -21,6 +21,7 @@ namespace engine {
 namespace {
 
 using testing::PrepareUiWorld;
+using testing::ReadFrame;
 using testing::SoftwareWindow;
 using testing::WindowedRun;
 
@@ -35,17 +36,6 @@ constexpr const char* kCovered = R"({
       "components": [ { "type": "Image", "sprite": "sprites/backdrop" } ] }
   ]
 })";
-
-std::vector<Uint32> ReadFrame(SdlApp& app) {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(&app.Renderer(), &width, &height);
-    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    EXPECT_EQ(
-        SDL_RenderReadPixels(&app.Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4), 0)
-        << SDL_GetError();
-    return pixels;
-}
 
 int Different(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
     int count = 0;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdl/SdlApp.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/window/WindowOptions.h"
 
@@ -30,6 +35,18 @@ inline WindowOptions SoftwareWindow(int width, int height) {
     options.width = width;
     options.height = height;
     return options;
+}
+
+// The frame the window shows, as RGBA pixels row by row.
+inline std::vector<Uint32> ReadFrame(SdlApp& app) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(&app.Renderer(), &width, &height);
+    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    EXPECT_EQ(
+        SDL_RenderReadPixels(&app.Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4), 0)
+        << SDL_GetError();
+    return pixels;
 }
 
 }  // namespace engine::testing

@@ -22,7 +22,7 @@ namespace {
 
 // Something of every kind that draws: shapes and a sprite, a text, nested canvas groups, a mask
 // that cuts its child, a scroll view and siblings that overlap (so their order shows).
-constexpr const char* kScene = R"({
+constexpr const char* kVersionScene = R"({
   "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
   "children": [
     { "name": "Panel", "transform": { "position": [10, 20], "size": [400, 300] },
@@ -58,7 +58,7 @@ struct Change {
 class VisualVersion : public ::testing::Test, protected testing::UiScene {
   protected:
     VisualVersion() {
-        Add(kScene);
+        Add(kVersionScene);
         world.Step(0.1);
     }
     Image& ImageAt(const char* path) { return *At(path).GetComponent<Image>(); }

@@ -79,7 +79,7 @@ TEST(EconomySimulatorTest, ALongRunReportsItsProgressUpToTheEnd) {
 // Per wheel weight row: which levels draw from it, its sun share and the balls a game pays with
 // the ring spun, exact from the weights (each index with weight / sum) and simulated beside.
 TEST(EconomySimulatorTest, EachWheelRowReportsItsLevelsSunShareAndBallsPerGame) {
-    GameRewardManager tables = ShippedTables();
+    GameRewardManager tables = ShippedRewards();
     tables.WheelLevelRate = {4003, 4012};
     tables.WheelWeights = {{0, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10},
                            {30, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 0}};
