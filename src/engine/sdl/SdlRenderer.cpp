@@ -91,7 +91,8 @@ void SdlRenderer::Record(const DrawList& list, const CanvasScaling& scaling) {
         Shown shown;
         shown.graphic = command.text ? static_cast<const void*>(command.text) : command.image;
         shown.fingerprint = CommandFingerprint(command);
-        shown.copied = command.kind == DrawKind::Sprite ||
+        // A sprite drawn 1:1 from its scaled copy draws the same pixels in part as whole.
+        shown.copied = (command.kind == DrawKind::Sprite && !mSpriteCopies.CopiedExactly(*command.image)) ||
                        (command.kind == DrawKind::Shape && command.image->Shape().kind == ShapeKind::Glyph);
         if (PixelsPerUnit(command.matrix, scaling) > 1e-6f) {
             shown.bounds = ScreenBounds(command, scaling);
@@ -412,7 +413,7 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
         wanted.outlinePixels =
             std::max(1, static_cast<int>(std::lround(text.OutlineWidth() * pixelsPerUnit)));
     }
-    const TextEntry& entry = TextFor(text, wanted, pixelsPerUnit);
+    TextEntry& entry = TextFor(text, wanted, pixelsPerUnit);
     if (entry.fontMissing) {
         return;
     }
@@ -422,19 +423,19 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
         Color shadow = text.ShadowColor();
         shadow.a *= command.color.a;
         DrawTextPass(command, scaling, pixelsPerUnit, entry, outlined ? entry.outlines : entry.pieces,
-                     &shadow, text.ShadowOffset());
+                     &shadow, text.ShadowOffset(), 1);
     }
     if (outlined) {
         Color outline = text.OutlineColor();
         outline.a *= command.color.a;
-        DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.outlines, &outline, {0, 0});
+        DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.outlines, &outline, {0, 0}, 0);
     }
-    DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.pieces, nullptr, {0, 0});
+    DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.pieces, nullptr, {0, 0}, 0);
 }
 
 void SdlRenderer::DrawTextPass(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit,
-                               const TextEntry& entry, const std::vector<RunTexture>& textures,
-                               const Color* flat, Vec2 offset) {
+                               TextEntry& entry, std::vector<RunTexture>& textures, const Color* flat,
+                               Vec2 offset, int slot) {
     const Text& text = *command.text;
     const TextLayout& layout = entry.layout;
     const float unit = 1.0f / pixelsPerUnit;
@@ -445,7 +446,7 @@ void SdlRenderer::DrawTextPass(const DrawCommand& command, const CanvasScaling& 
     Vec2 origin;
     for (std::size_t i = 0; i < textures.size() && i < layout.pieces.size(); ++i) {
         const TextPiece& piece = layout.pieces[i];
-        const RunTexture& texture = textures[i];
+        RunTexture& texture = textures[i];
         if (!texture.texture) {
             continue;
         }
@@ -465,8 +466,73 @@ void SdlRenderer::DrawTextPass(const DrawCommand& command, const CanvasScaling& 
             color = {piece.color.r * text.Tint().r, piece.color.g * text.Tint().g,
                      piece.color.b * text.Tint().b, piece.color.a * command.color.a};
         }
-        Quad(command, scaling, {left, top - height, width, height}, color, texture.texture.get());
+        const Rect local{left, top - height, width, height};
+        if (!CopyRun(command, scaling, local, color, texture, slot)) {
+            Quad(command, scaling, local, color, texture.texture.get());
+        }
     }
+}
+
+bool SdlRenderer::CopyRun(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local,
+                          Color color, RunTexture& run, int slot) {
+    const Affine2D& m = command.matrix;
+    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) {
+        return false;
+    }
+    const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({local.x, local.y + local.height}));
+    const Vec2 bottomRight = scaling.CanvasToScreen(m.Apply({local.x + local.width, local.y}));
+    // Only a run drawn at its own pixel size: a stretched one keeps the smoothly sampled quad.
+    if (std::fabs(bottomRight.x - topLeft.x - static_cast<float>(run.width)) > 0.5f ||
+        std::fabs(bottomRight.y - topLeft.y - static_cast<float>(run.height)) > 0.5f) {
+        return false;
+    }
+    const SDL_Color wanted = ToSdl(color, 1);
+    BakedRun& baked = run.baked[slot];
+    if (!baked.valid || baked.colour.r != wanted.r || baked.colour.g != wanted.g ||
+        baked.colour.b != wanted.b) {
+        if (!Bake(run, baked, wanted)) {
+            return false;
+        }
+    }
+    const SDL_Rect target{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+                          run.width, run.height};
+    SDL_SetTextureAlphaMod(baked.texture.get(), wanted.a);
+    SDL_RenderCopy(&mRenderer, baked.texture.get(), nullptr, &target);
+    return true;
+}
+
+bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour) {
+    baked.valid = false;
+    if (!baked.texture) {
+        baked.texture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                              run.width, run.height));
+        if (!baked.texture) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(baked.texture.get(), SDL_BLENDMODE_BLEND);
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(&mRenderer);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(&mRenderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE;
+    Uint8 red, green, blue, alpha;
+    SDL_GetRenderDrawColor(&mRenderer, &red, &green, &blue, &alpha);
+    SDL_SetRenderTarget(&mRenderer, baked.texture.get());
+    // The white run copied unblended through the colour: each pixel takes the colour and keeps
+    // its coverage as alpha, as the tinted quad would draw it.
+    SDL_Texture* white = run.texture.get();
+    SDL_SetTextureBlendMode(white, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(white, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(white, 255);
+    const bool copied = SDL_RenderCopy(&mRenderer, white, nullptr, nullptr) == 0;
+    SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(white, 255, 255, 255);  // a quad tints it through its vertices
+    SDL_SetRenderTarget(&mRenderer, previous);
+    SDL_RenderSetClipRect(&mRenderer, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawColor(&mRenderer, red, green, blue, alpha);
+    baked.colour = colour;
+    baked.valid = copied;
+    return copied;
 }
 
 TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face, int outlinePixels) {

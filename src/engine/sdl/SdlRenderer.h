@@ -65,14 +65,25 @@ class SdlRenderer {
     std::size_t TextRenders() const { return mTextRenders; }
     std::size_t ShapeBlits() const { return mShapes.Blits(); }
     std::size_t SpriteBlits() const { return mSpriteCopies.Blits(); }
+    // Sprite pixels copied without blending and blended so far (benchmarks show the split).
+    long long SpriteOpaquePixels() const { return mSpriteCopies.OpaquePixels(); }
+    long long SpriteBlendedPixels() const { return mSpriteCopies.BlendedPixels(); }
     // Pixels cleared and redrawn by the last Draw or DrawChanges (benchmarks show what a frame cost).
     long long RedrawnPixels() const { return mRedrawnPixels; }
 
   private:
-    struct RunTexture {
+    // A run's white texture in one colour, copied without a tint: a tint at copy time puts the
+    // software renderer on its slow per-pixel path.
+    struct BakedRun {
         TextureHandle texture;
+        SDL_Color colour{};
+        bool valid = false;
+    };
+    struct RunTexture {
+        TextureHandle texture;  // white, tinted per vertex when the run cannot be copied 1:1
         int width = 0;
         int height = 0;
+        BakedRun baked[2];  // the text's own pass and its shadow's, which may share the run
     };
     // Everything about a text that changes its layout or its pixels.
     struct TextKey {
@@ -115,7 +126,7 @@ class SdlRenderer {
         std::uint64_t fingerprint = 0;
         SDL_Rect bounds{};
         bool settled = true;  // it would be drawn the same again
-        bool copied = false;  // a picture copied from its texture, perhaps scaled
+        bool copied = false;  // a picture copied from its texture scaled: redrawn whole or not at all
     };
 
     void Record(const DrawList& list, const CanvasScaling& scaling);
@@ -136,8 +147,12 @@ class SdlRenderer {
     void Quad(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
               SDL_Texture* texture);
     void DrawTextPass(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit,
-                      const TextEntry& entry, const std::vector<RunTexture>& textures, const Color* flat,
-                      Vec2 offset);
+                      TextEntry& entry, std::vector<RunTexture>& textures, const Color* flat, Vec2 offset,
+                      int slot);
+    // Draws a run upright and 1:1 from its texture baked in `color`; false when it needs the quad.
+    bool CopyRun(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
+                 RunTexture& run, int slot);
+    bool Bake(RunTexture& run, BakedRun& baked, SDL_Color colour);
     TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body, int outlinePixels = 0);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
     TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit);

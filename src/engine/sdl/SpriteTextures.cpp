@@ -11,16 +11,103 @@ namespace engine {
 namespace {
 
 constexpr int kLargestSide = 4096;
+// Sweeps (frames) an image or a copy outlives its last drawing: ten seconds of reels swapping
+// which symbol each cell shows.
+constexpr int kGraceSweeps = 600;
+// The grid pictures are split on; smaller tiles find more of a panel's opaque middle and cost
+// more copies for rounded corners.
+constexpr int kTile = 16;
+// Below this many pixels a picture is copied whole: the parts would cost more calls than they save.
+constexpr int kSmallestSplit = 96 * 96;
+
+enum class Cover : Uint8 { Clear, Opaque, Mixed };
 
 Uint8 ToByte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
 
+Cover TileCover(const Uint32* pixels, int pitch, int x0, int y0, int x1, int y1) {
+    bool anyClear = false;
+    bool anyOpaque = false;
+    for (int y = y0; y < y1; ++y) {
+        const Uint32* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = x0; x < x1; ++x) {
+            const Uint32 alpha = row[x] >> 24;
+            if (alpha == 0) {
+                anyClear = true;
+            } else if (alpha == 255) {
+                anyOpaque = true;
+            } else {
+                return Cover::Mixed;
+            }
+            if (anyClear && anyOpaque) {
+                return Cover::Mixed;
+            }
+        }
+    }
+    return anyOpaque ? Cover::Opaque : Cover::Clear;
+}
+
+struct Run {
+    int x0 = 0;
+    int x1 = 0;
+    Cover cover = Cover::Clear;
+    bool operator==(const Run& o) const { return x0 == o.x0 && x1 == o.x1 && cover == o.cover; }
+};
+
 }  // namespace
+
+std::vector<PicturePart> SplitByCoverage(const Uint32* pixels, int width, int height, int pitch, int tile) {
+    std::vector<PicturePart> parts;
+    std::vector<Run> above;
+    std::vector<Run> runs;
+    std::size_t aboveFirst = 0;  // the parts of the row of tiles above
+    for (int y0 = 0; y0 < height; y0 += tile) {
+        const int y1 = std::min(height, y0 + tile);
+        runs.clear();
+        for (int x0 = 0; x0 < width; x0 += tile) {
+            const int x1 = std::min(width, x0 + tile);
+            const Cover cover = TileCover(pixels, pitch, x0, y0, x1, y1);
+            if (!runs.empty() && runs.back().cover == cover) {
+                runs.back().x1 = x1;
+            } else {
+                runs.push_back({x0, x1, cover});
+            }
+        }
+        if (!above.empty() && runs == above) {
+            for (std::size_t i = aboveFirst; i < parts.size(); ++i) {
+                parts[i].rect.h = y1 - parts[i].rect.y;
+            }
+            continue;
+        }
+        aboveFirst = parts.size();
+        for (const Run& run : runs) {
+            if (run.cover != Cover::Clear) {
+                parts.push_back({{run.x0, y0, run.x1 - run.x0, y1 - y0}, run.cover == Cover::Opaque});
+            }
+        }
+        above.swap(runs);
+    }
+    return parts;
+}
+
+SpriteTextures::SpriteTextures(SDL_Renderer& renderer) : mRenderer(renderer) {
+    if (SDL_Window* window = SDL_RenderGetWindow(&renderer)) {
+        const Uint32 format = SDL_GetWindowPixelFormat(window);
+        if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) {
+            mScreenFormat = format;
+        }
+    }
+}
 
 bool SpriteTextures::Settled(const Image& image) const {
     const auto found = mEntries.find(&image);
-    return found == mEntries.end() || found->second.texture != nullptr;
+    return found == mEntries.end() || found->second.copied;
+}
+
+bool SpriteTextures::CopiedExactly(const Image& image) const {
+    const auto found = mEntries.find(&image);
+    return found != mEntries.end() && found->second.copied && mCopies.count(found->second.key) > 0;
 }
 
 bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source) {
@@ -42,34 +129,66 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
     if (target.w <= 0 || target.h <= 0 || target.w > kLargestSide || target.h > kLargestSide) {
         return false;
     }
+    const CopyKey key{&source, target.w, target.h};
     Entry& entry = mEntries[&image];
-    entry.used = true;
-    if (entry.source != &source || entry.width != target.w || entry.height != target.h) {
-        entry.source = &source;
-        entry.width = target.w;
-        entry.height = target.h;
-        entry.steadyFrames = 0;
-        entry.texture.reset();
+    entry.idleSweeps = 0;
+    entry.steadyFrames = entry.key == key ? entry.steadyFrames + 1 : 0;
+    entry.key = key;
+    entry.copied = false;
+    Copy* copy = nullptr;
+    if (const auto found = mCopies.find(key); found != mCopies.end()) {
+        copy = &found->second;  // another image at this size made it, or this one before it hid
+    } else if (entry.steadyFrames >= 1) {
+        copy = MakeCopy(source, target.w, target.h);
+    }
+    if (!copy) {
         return false;
     }
-    if (!entry.texture) {
-        if (++entry.steadyFrames < 2) {
-            return false;
-        }
-        entry.texture = Scaled(source, target.w, target.h);
-        if (!entry.texture) {
-            return false;
-        }
-    }
+    copy->idleSweeps = 0;
     const Color& c = command.color;
-    SDL_SetTextureColorMod(entry.texture.get(), ToByte(c.r), ToByte(c.g), ToByte(c.b));
-    SDL_SetTextureAlphaMod(entry.texture.get(), ToByte(c.a));
-    SDL_RenderCopy(&mRenderer, entry.texture.get(), nullptr, &target);
+    const SDL_Color tint{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    SDL_SetTextureColorMod(copy->blended.get(), tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(copy->blended.get(), tint.a);
+    DrawCopy(*copy, target, tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255);
+    entry.copied = true;
     ++mBlits;
     return true;
 }
 
-TextureHandle SpriteTextures::Scaled(SDL_Surface& source, int width, int height) {
+void SpriteTextures::DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(&mRenderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE;
+    // What of `to` shows; empty when nothing does.
+    const auto visible = [&](const SDL_Rect& to) {
+        SDL_Rect shown = to;
+        if (clipped && !SDL_IntersectRect(&to, &clip, &shown)) {
+            return SDL_Rect{};
+        }
+        return shown;
+    };
+    if (!plain) {
+        // A tint or a fade changes every pixel, the opaque ones too.
+        const SDL_Rect shown = visible(target);
+        if (shown.w > 0) {
+            SDL_RenderCopy(&mRenderer, copy.blended.get(), nullptr, &target);
+            mBlendedPixels += static_cast<long long>(shown.w) * shown.h;
+        }
+        return;
+    }
+    for (const PicturePart& part : copy.parts) {
+        const SDL_Rect to{target.x + part.rect.x, target.y + part.rect.y, part.rect.w, part.rect.h};
+        const SDL_Rect shown = visible(to);
+        if (shown.w <= 0) {
+            continue;  // outside the region being redrawn
+        }
+        const bool opaque = part.opaque && copy.opaque;
+        SDL_RenderCopy(&mRenderer, opaque ? copy.opaque.get() : copy.blended.get(), &part.rect, &to);
+        (opaque ? mOpaquePixels : mBlendedPixels) += static_cast<long long>(shown.w) * shown.h;
+    }
+}
+
+SpriteTextures::Copy* SpriteTextures::MakeCopy(SDL_Surface& source, int width, int height) {
     SurfaceHandle current(SDL_ConvertSurfaceFormat(&source, SDL_PIXELFORMAT_ARGB8888, 0));
     // A straight bilinear shrink by more than half skips source pixels and shimmers at the edges:
     // halve first, so each step averages every pixel it drops.
@@ -92,19 +211,41 @@ TextureHandle SpriteTextures::Scaled(SDL_Surface& source, int width, int height)
         }
         current = std::move(exact);
     }
-    TextureHandle texture(SDL_CreateTextureFromSurface(&mRenderer, current.get()));
-    if (texture) {
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    Copy copy;
+    copy.blended.reset(SDL_CreateTextureFromSurface(&mRenderer, current.get()));
+    if (!copy.blended) {
+        return nullptr;
     }
-    return texture;
+    SDL_SetTextureBlendMode(copy.blended.get(), SDL_BLENDMODE_BLEND);
+    if (width * height < kSmallestSplit) {
+        copy.parts.push_back({{0, 0, width, height}, false});
+    } else {
+        copy.parts = SplitByCoverage(static_cast<const Uint32*>(current->pixels), width, height,
+                                     current->pitch / 4, kTile);
+    }
+    for (const PicturePart& part : copy.parts) {
+        copy.opaqueArea += part.opaque ? static_cast<long long>(part.rect.w) * part.rect.h : 0;
+    }
+    if (copy.opaqueArea > 0) {
+        // A texture of its own, never blended: switching one texture's blend mode back and forth
+        // would make SDL rebuild its copy routine each time.
+        SurfaceHandle screenFormat(SDL_ConvertSurfaceFormat(current.get(), mScreenFormat, 0));
+        if (screenFormat) {
+            copy.opaque.reset(SDL_CreateTextureFromSurface(&mRenderer, screenFormat.get()));
+        }
+        if (copy.opaque) {
+            SDL_SetTextureBlendMode(copy.opaque.get(), SDL_BLENDMODE_NONE);
+        }
+    }
+    return &mCopies.emplace(CopyKey{&source, width, height}, std::move(copy)).first->second;
 }
 
 void SpriteTextures::Sweep() {
     for (auto it = mEntries.begin(); it != mEntries.end();) {
-        it = it->second.used ? std::next(it) : mEntries.erase(it);
+        it = ++it->second.idleSweeps > kGraceSweeps ? mEntries.erase(it) : std::next(it);
     }
-    for (auto& entry : mEntries) {
-        entry.second.used = false;
+    for (auto it = mCopies.begin(); it != mCopies.end();) {
+        it = ++it->second.idleSweeps > kGraceSweeps ? mCopies.erase(it) : std::next(it);
     }
 }
 

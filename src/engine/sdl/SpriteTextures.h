@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <map>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/sdl/SdlHandles.h"
 #include "engine/ui/CanvasScaler.h"
@@ -13,14 +16,30 @@ namespace engine {
 class Image;
 struct DrawCommand;
 
+// How a picture's pixels divide into wholly transparent, wholly opaque and mixed parts, on a grid
+// of `tile` pixels: runs of like tiles along a row of tiles, and rows with the same runs as the
+// row above joined to it. Transparent parts are left out. `pixels` are ARGB, `pitch` in pixels.
+struct PicturePart {
+    SDL_Rect rect{};
+    bool opaque = false;
+};
+std::vector<PicturePart> SplitByCoverage(const Uint32* pixels, int width, int height, int pitch, int tile);
+
 // Upright sprites copied 1:1 from a copy scaled to the whole-pixel size they are drawn at: the
 // software renderer copies a texture with its fast blended blit, where texturing the sprite's two
 // triangles goes pixel by pixel through its generic path (about four times the cost for the main
 // screen's pictures). The scaled copy is made (smoothly, halving first) once the sprite has been
 // drawn at one size for two frames in a row; a sprite whose size animates keeps the triangles.
+// Copies are shared by every image showing the same picture at the same size (a reel's cells all
+// show the same few symbols) and kept a while after the last of them hides, so a cell that swaps
+// its symbol makes nothing new.
+// A copy is cut into parts by what its pixels hold: wholly transparent parts are not drawn,
+// wholly opaque ones are copied without blending (a plain row copy, several times faster), and
+// only the rest is blended. The large panels (cabinet, reel window, frame, top bar) are mostly
+// one or the other.
 class SpriteTextures {
   public:
-    explicit SpriteTextures(SDL_Renderer& renderer) : mRenderer(renderer) {}
+    explicit SpriteTextures(SDL_Renderer& renderer);
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
@@ -30,26 +49,45 @@ class SpriteTextures {
     // False while the sprite waits to be drawn from its scaled copy: it is still drawn as a mesh
     // and will look a shade different once it settles, so what is on screen must be redrawn then.
     bool Settled(const Image& image) const;
-    // Drops the copies of sprites not drawn since the last sweep.
+    // True when the image was last drawn 1:1 from a copy that is still there: drawn again in part
+    // (clipped to a region) it gives the same pixels as drawn whole.
+    bool CopiedExactly(const Image& image) const;
+    // Lets go of the images and copies not drawn for a while.
     void Sweep();
     // Sprites drawn from a scaled copy so far (tests and benchmarks read it).
     std::size_t Blits() const { return mBlits; }
+    // Pixels copied without blending, and blended, by the copies drawn so far.
+    long long OpaquePixels() const { return mOpaquePixels; }
+    long long BlendedPixels() const { return mBlendedPixels; }
+    // Scaled copies held (tests read it to see them shared).
+    std::size_t Copies() const { return mCopies.size(); }
 
   private:
+    struct Copy {
+        TextureHandle blended;
+        TextureHandle opaque;            // the same pixels, never blended; null when no part is opaque
+        std::vector<PicturePart> parts;  // transparent parts are left out
+        long long opaqueArea = 0;
+        int idleSweeps = 0;
+    };
+    using CopyKey = std::tuple<const SDL_Surface*, int, int>;  // picture, width, height
     struct Entry {
-        const SDL_Surface* source = nullptr;
-        int width = 0;
-        int height = 0;
+        CopyKey key{};  // the size last drawn at
         int steadyFrames = 0;
-        TextureHandle texture;
-        bool used = false;
+        bool copied = false;  // last drawn from its copy
+        int idleSweeps = 0;
     };
 
-    TextureHandle Scaled(SDL_Surface& source, int width, int height);
+    Copy* MakeCopy(SDL_Surface& source, int width, int height);
+    void DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain);
 
     SDL_Renderer& mRenderer;
+    Uint32 mScreenFormat = SDL_PIXELFORMAT_ARGB8888;  // opaque parts copy fastest in the screen's own
     std::unordered_map<const Image*, Entry> mEntries;
+    std::map<CopyKey, Copy> mCopies;
     std::size_t mBlits = 0;
+    long long mOpaquePixels = 0;
+    long long mBlendedPixels = 0;
 };
 
 }  // namespace engine
