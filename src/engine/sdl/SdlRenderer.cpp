@@ -3,10 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdl/RectCut.h"
 #include "engine/sdl/TtfMetrics.h"
 #include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/DrawList.h"
@@ -174,15 +176,30 @@ void SdlRenderer::FindChanges() {
     mDirty.Add(screen, screen);
 }
 
-void SdlRenderer::FillBackground(const SDL_Rect* area) {
+void SdlRenderer::FillBackground(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& area) {
+    // Under a picture's opaque parts the background never shows: the fill leaves them out.
+    constexpr std::size_t kMostHoles = 16;
+    constexpr std::size_t kMostPieces = 64;
+    constexpr long long kSmallestHole = 64 * 64;
+    std::array<SDL_Rect, kMostHoles> holes;
+    std::size_t holeCount = 0;
+    const std::vector<DrawCommand>& commands = list.Commands();
+    for (std::size_t i = 0; i < commands.size() && holeCount < kMostHoles; ++i) {
+        if (commands[i].kind != DrawKind::Sprite || !SDL_HasIntersection(&mNext[i].bounds, &area)) {
+            continue;
+        }
+        const SpriteEntry& sprite = SpriteFor(commands[i].image->Sprite());
+        if (sprite.surface) {
+            holeCount += mSpriteCopies.OpaqueRects(commands[i], scaling, *sprite.surface, kSmallestHole,
+                                                   holes.data() + holeCount, kMostHoles - holeCount);
+        }
+    }
+    std::array<SDL_Rect, kMostPieces> pieces;
+    const std::size_t pieceCount = CutHoles(area, holes.data(), holeCount, pieces.data(), pieces.size());
     const SDL_Color clear = ToSdl(mBackground, 1);
     SDL_SetRenderDrawColor(&mRenderer, clear.r, clear.g, clear.b, 255);
-    if (!area) {
-        SDL_RenderClear(&mRenderer);
-        return;
-    }
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(&mRenderer, area);
+    SDL_RenderFillRects(&mRenderer, pieces.data(), static_cast<int>(pieceCount));
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -190,9 +207,15 @@ void SdlRenderer::DrawAll(const DrawList& list, const CanvasScaling& scaling) {
     mRegionOn = false;
     SDL_RenderSetClipRect(&mRenderer, nullptr);
     mClipOn = false;
-    FillBackground(nullptr);
-    for (const DrawCommand& command : list.Commands()) {
-        DrawCommandAt(command, scaling);
+    SDL_Rect screen{0, 0, 0, 0};
+    SDL_GetRendererOutputSize(&mRenderer, &screen.w, &screen.h);
+    const std::vector<DrawCommand>& commands = list.Commands();
+    const std::size_t first = FirstShown(list, scaling, screen);
+    if (first == 0) {
+        FillBackground(list, scaling, screen);
+    }
+    for (std::size_t i = first; i < commands.size(); ++i) {
+        DrawCommandAt(commands[i], scaling);
     }
     mRedrawnPixels = static_cast<long long>(scaling.screen.x * scaling.screen.y);
 }
@@ -203,14 +226,33 @@ void SdlRenderer::DrawRegion(const DrawList& list, const CanvasScaling& scaling,
     SDL_RenderSetClipRect(&mRenderer, &region);
     mClip = region;
     mClipOn = true;
-    FillBackground(&region);
     const std::vector<DrawCommand>& commands = list.Commands();
-    for (std::size_t i = 0; i < commands.size(); ++i) {
+    const std::size_t first = FirstShown(list, scaling, region);
+    if (first == 0) {
+        FillBackground(list, scaling, region);
+    }
+    for (std::size_t i = first; i < commands.size(); ++i) {
         if (SDL_HasIntersection(&mNext[i].bounds, &region)) {
             DrawCommandAt(commands[i], scaling);
         }
     }
     mRegionOn = false;
+}
+
+std::size_t SdlRenderer::FirstShown(const DrawList& list, const CanvasScaling& scaling,
+                                    const SDL_Rect& region) {
+    const std::vector<DrawCommand>& commands = list.Commands();
+    for (std::size_t i = commands.size(); i-- > 0;) {
+        const DrawCommand& command = commands[i];
+        if (command.kind != DrawKind::Sprite || !Contains(mNext[i].bounds, region)) {
+            continue;
+        }
+        const SpriteEntry& sprite = SpriteFor(command.image->Sprite());
+        if (sprite.surface && mSpriteCopies.HidesRegion(command, scaling, *sprite.surface, region)) {
+            return i;
+        }
+    }
+    return 0;
 }
 
 void SdlRenderer::DrawCommandAt(const DrawCommand& command, const CanvasScaling& scaling) {

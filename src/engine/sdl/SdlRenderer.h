@@ -133,9 +133,12 @@ class SdlRenderer {
     void FindChanges();
     void DrawAll(const DrawList& list, const CanvasScaling& scaling);
     void DrawRegion(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
+    // The first command that can show in `region`: the topmost picture copied opaque over all of
+    // it, or the first of all (the background cleared under it) when none is.
+    std::size_t FirstShown(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
     void DrawCommandAt(const DrawCommand& command, const CanvasScaling& scaling);
     void Finish(const DrawList& list, const CanvasScaling& scaling);
-    void FillBackground(const SDL_Rect* area);
+    void FillBackground(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& area);
     void DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     void DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     // Draws an upright sprite or glyph as one copy of its texture; false when it needs the mesh.

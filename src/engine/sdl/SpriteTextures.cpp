@@ -110,7 +110,8 @@ bool SpriteTextures::CopiedExactly(const Image& image) const {
     return found != mEntries.end() && found->second.copied && mCopies.count(found->second.key) > 0;
 }
 
-bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source) {
+bool SpriteTextures::Target(const DrawCommand& command, const CanvasScaling& scaling,
+                            const SDL_Surface& source, SDL_Rect& target) {
     const Affine2D& m = command.matrix;
     const Image& image = *command.image;
     // Only upright, unmirrored, whole pictures: anything else keeps the mesh path.
@@ -122,11 +123,62 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
                        : command.rect;
     const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({r.x, r.y + r.height}));
     const Vec2 bottomRight = scaling.CanvasToScreen(m.Apply({r.x + r.width, r.y}));
-    const SDL_Rect target{
-        static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-        static_cast<int>(std::lround(bottomRight.x)) - static_cast<int>(std::lround(topLeft.x)),
-        static_cast<int>(std::lround(bottomRight.y)) - static_cast<int>(std::lround(topLeft.y))};
-    if (target.w <= 0 || target.h <= 0 || target.w > kLargestSide || target.h > kLargestSide) {
+    target = {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+              static_cast<int>(std::lround(bottomRight.x)) - static_cast<int>(std::lround(topLeft.x)),
+              static_cast<int>(std::lround(bottomRight.y)) - static_cast<int>(std::lround(topLeft.y))};
+    return target.w > 0 && target.h > 0 && target.w <= kLargestSide && target.h <= kLargestSide;
+}
+
+bool SpriteTextures::Plain(const Color& c) {
+    return ToByte(c.r) == 255 && ToByte(c.g) == 255 && ToByte(c.b) == 255 && ToByte(c.a) == 255;
+}
+
+const SpriteTextures::Copy* SpriteTextures::PlainCopy(const DrawCommand& command,
+                                                      const CanvasScaling& scaling, const SDL_Surface& source,
+                                                      SDL_Rect& target) const {
+    if (command.clipped || !Plain(command.color) || !Target(command, scaling, source, target)) {
+        return nullptr;
+    }
+    const auto found = mCopies.find(CopyKey{&source, target.w, target.h});
+    return found == mCopies.end() || !found->second.opaque ? nullptr : &found->second;
+}
+
+bool SpriteTextures::HidesRegion(const DrawCommand& command, const CanvasScaling& scaling,
+                                 const SDL_Surface& source, const SDL_Rect& region) const {
+    SDL_Rect target{};
+    const Copy* copy = PlainCopy(command, scaling, source, target);
+    if (!copy) {
+        return false;
+    }
+    for (const PicturePart& part : copy->parts) {
+        const SDL_Rect at{target.x + part.rect.x, target.y + part.rect.y, part.rect.w, part.rect.h};
+        if (part.opaque && at.x <= region.x && at.y <= region.y && at.x + at.w >= region.x + region.w &&
+            at.y + at.h >= region.y + region.h) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t SpriteTextures::OpaqueRects(const DrawCommand& command, const CanvasScaling& scaling,
+                                        const SDL_Surface& source, long long smallest, SDL_Rect* out,
+                                        std::size_t capacity) const {
+    SDL_Rect target{};
+    const Copy* copy = PlainCopy(command, scaling, source, target);
+    std::size_t count = 0;
+    for (std::size_t i = 0; copy && i < copy->parts.size() && count < capacity; ++i) {
+        const PicturePart& part = copy->parts[i];
+        if (part.opaque && static_cast<long long>(part.rect.w) * part.rect.h >= smallest) {
+            out[count++] = {target.x + part.rect.x, target.y + part.rect.y, part.rect.w, part.rect.h};
+        }
+    }
+    return count;
+}
+
+bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source) {
+    const Image& image = *command.image;
+    SDL_Rect target{};
+    if (!Target(command, scaling, source, target)) {
         return false;
     }
     const CopyKey key{&source, target.w, target.h};
@@ -146,10 +198,9 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
     }
     copy->idleSweeps = 0;
     const Color& c = command.color;
-    const SDL_Color tint{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-    SDL_SetTextureColorMod(copy->blended.get(), tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(copy->blended.get(), tint.a);
-    DrawCopy(*copy, target, tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255);
+    SDL_SetTextureColorMod(copy->blended.get(), ToByte(c.r), ToByte(c.g), ToByte(c.b));
+    SDL_SetTextureAlphaMod(copy->blended.get(), ToByte(c.a));
+    DrawCopy(*copy, target, Plain(c));
     entry.copied = true;
     ++mBlits;
     return true;

@@ -46,6 +46,15 @@ class SpriteTextures {
     // Draws the command's sprite (`source`, its full-size picture) from its scaled copy; false
     // when the caller has to draw it as a textured mesh.
     bool Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source);
+    // True when the command will be drawn from a copy whose opaque part hides all of `region`:
+    // nothing drawn under it there can show.
+    bool HidesRegion(const DrawCommand& command, const CanvasScaling& scaling, const SDL_Surface& source,
+                     const SDL_Rect& region) const;
+    // Writes (up to `capacity`) the screen rectangles where the command will be drawn from the
+    // opaque parts of its copy, those of at least `smallest` pixels; returns how many.
+    std::size_t OpaqueRects(const DrawCommand& command, const CanvasScaling& scaling,
+                            const SDL_Surface& source, long long smallest, SDL_Rect* out,
+                            std::size_t capacity) const;
     // False while the sprite waits to be drawn from its scaled copy: it is still drawn as a mesh
     // and will look a shade different once it settles, so what is on screen must be redrawn then.
     bool Settled(const Image& image) const;
@@ -78,6 +87,13 @@ class SpriteTextures {
         int idleSweeps = 0;
     };
 
+    // Where the command's picture lands on whole pixels; false when it cannot be copied 1:1.
+    static bool Target(const DrawCommand& command, const CanvasScaling& scaling, const SDL_Surface& source,
+                       SDL_Rect& target);
+    static bool Plain(const Color& color);
+    // The copy the command will be drawn from untinted, with an opaque texture; null when none.
+    const Copy* PlainCopy(const DrawCommand& command, const CanvasScaling& scaling, const SDL_Surface& source,
+                          SDL_Rect& target) const;
     Copy* MakeCopy(SDL_Surface& source, int width, int height);
     void DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain);
 
