@@ -52,6 +52,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::file
     mVertices.reserve(4096);
     mMesh.vertices.reserve(4096);
     mShown.reserve(512);
+    mSpares.reserve(64);
     mNext.reserve(512);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
     // The software renderer draws into the window's own surface, which keeps its pixels after a
@@ -199,7 +200,10 @@ void SdlRenderer::FillBackground(const DrawList& list, const CanvasScaling& scal
     const SDL_Color clear = ToSdl(mBackground, 1);
     SDL_SetRenderDrawColor(&mRenderer, clear.r, clear.g, clear.b, 255);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRects(&mRenderer, pieces.data(), static_cast<int>(pieceCount));
+    // One at a time: SDL copies a longer list of rectangles into memory it allocates.
+    for (std::size_t i = 0; i < pieceCount; ++i) {
+        SDL_RenderFillRect(&mRenderer, &pieces[i]);
+    }
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -609,7 +613,7 @@ TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face, int outlinePixels) {
     return raw;
 }
 
-SdlRenderer::RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text) {
+RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text) {
     RunTexture result;
     ++mTextRenders;
     SurfaceHandle surface(TTF_RenderUTF8_Blended(&font, text.c_str(), SDL_Color{255, 255, 255, 255}));
@@ -647,46 +651,87 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wa
     TTF_Font* outlineFont =
         wanted.outlinePixels > 0 ? Font(wanted.pixelSize, wanted.font, wanted.outlinePixels) : nullptr;
     entry.fontMissing = font == nullptr;
-    const TextLayout previous = std::move(entry.layout);
-    entry.layout = TextLayout{};
+    std::swap(entry.layout, entry.spareLayout);
+    const TextLayout& previous = entry.spareLayout;
     if (!font) {
+        entry.layout = TextLayout{};
         entry.pieces.clear();
         entry.outlines.clear();
         return entry;
     }
+    if (wanted.tabularDigits) {
+        WarmDigits(*font, {wanted.font, wanted.pixelSize, 0});
+    }
     text.LayOut(TtfMetrics(*font), wanted.width, pixelsPerUnit, entry.layout);
-    RenderPieces(*font, previous, entry.layout, entry.pieces);
+    RenderPieces(*font, {wanted.font, wanted.pixelSize, 0}, previous, entry.layout, entry.pieces);
     if (outlineFont) {
-        RenderPieces(*outlineFont, previous, entry.layout, entry.outlines);
+        RenderPieces(*outlineFont, {wanted.font, wanted.pixelSize, wanted.outlinePixels}, previous,
+                     entry.layout, entry.outlines);
     } else {
         entry.outlines.clear();
     }
     return entry;
 }
 
-void SdlRenderer::RenderPieces(TTF_Font& font, const TextLayout& previous, const TextLayout& layout,
-                               std::vector<RunTexture>& textures) {
-    struct Spare {
-        std::string_view text;
-        RunTexture texture;
-        bool taken = false;
-    };
-    std::vector<Spare> spares;
+void SdlRenderer::RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
+                               const TextLayout& layout, std::vector<RunTexture>& textures) {
+    mSpares.clear();
     for (std::size_t i = 0; i < textures.size() && i < previous.pieces.size(); ++i) {
-        spares.push_back({previous.pieces[i].text, std::move(textures[i])});
+        mSpares.push_back({previous.pieces[i].text, std::move(textures[i])});
     }
     textures.clear();
     for (const TextPiece& piece : layout.pieces) {
-        const auto spare = std::find_if(spares.begin(), spares.end(), [&](const Spare& candidate) {
+        const auto spare = std::find_if(mSpares.begin(), mSpares.end(), [&](const Spare& candidate) {
             return !candidate.taken && candidate.text == piece.text;
         });
-        if (spare != spares.end()) {
+        RunTexture run;
+        if (spare != mSpares.end()) {
             spare->taken = true;
-            textures.push_back(std::move(spare->texture));
-        } else {
-            textures.push_back(RenderString(font, piece.text));
+            run = std::move(spare->texture);
+        } else if (!mRunPool.Take(face, piece.text, run)) {
+            run = RenderString(font, piece.text);
+        }
+        textures.push_back(std::move(run));
+    }
+    for (Spare& spare : mSpares) {
+        if (!spare.taken) {
+            mRunPool.Give(face, spare.text, std::move(spare.texture));
         }
     }
+    mSpares.clear();
+}
+
+void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face) {
+    if (std::find(mWarmFaces.begin(), mWarmFaces.end(), face) != mWarmFaces.end()) {
+        return;
+    }
+    mWarmFaces.push_back(face);
+    char digit[2] = {'0', '\0'};
+    for (; digit[0] <= '9'; ++digit[0]) {
+        RunTexture run = RenderString(font, digit);
+        if (run.texture) {
+            // Baking needs a texture of its own: made now, it is only drawn into later.
+            run.baked[0].texture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                                         SDL_TEXTUREACCESS_TARGET, run.width, run.height));
+            if (run.baked[0].texture) {
+                SDL_SetTextureBlendMode(run.baked[0].texture.get(), SDL_BLENDMODE_BLEND);
+            }
+        }
+        mRunPool.Give(face, digit, std::move(run));
+    }
+}
+
+void SdlRenderer::GiveRuns(TextEntry& entry) {
+    const std::vector<TextPiece>& pieces = entry.layout.pieces;
+    for (std::size_t i = 0; i < entry.pieces.size() && i < pieces.size(); ++i) {
+        mRunPool.Give({entry.key.font, entry.key.pixelSize, 0}, pieces[i].text, std::move(entry.pieces[i]));
+    }
+    for (std::size_t i = 0; i < entry.outlines.size() && i < pieces.size(); ++i) {
+        mRunPool.Give({entry.key.font, entry.key.pixelSize, entry.key.outlinePixels}, pieces[i].text,
+                      std::move(entry.outlines[i]));
+    }
+    entry.pieces.clear();
+    entry.outlines.clear();
 }
 
 SdlRenderer::GlyphEntry* SdlRenderer::GlyphFor(const Image& image, int pixelSize) {
@@ -743,8 +788,14 @@ void SdlRenderer::Sweep(const DrawList& list) {
         }
     }
     for (auto it = mTexts.begin(); it != mTexts.end();) {
-        it = it->second.used ? std::next(it) : mTexts.erase(it);
+        if (it->second.used) {
+            ++it;
+            continue;
+        }
+        GiveRuns(it->second);
+        it = mTexts.erase(it);
     }
+    mRunPool.Sweep();
     for (auto& entry : mTexts) {
         entry.second.used = false;
     }

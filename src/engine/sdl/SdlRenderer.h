@@ -14,6 +14,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/sdl/DirtyRegion.h"
+#include "engine/sdl/RunPool.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/ShapeTextures.h"
 #include "engine/sdl/SpriteTextures.h"
@@ -72,19 +73,6 @@ class SdlRenderer {
     long long RedrawnPixels() const { return mRedrawnPixels; }
 
   private:
-    // A run's white texture in one colour, copied without a tint: a tint at copy time puts the
-    // software renderer on its slow per-pixel path.
-    struct BakedRun {
-        TextureHandle texture;
-        SDL_Color colour{};
-        bool valid = false;
-    };
-    struct RunTexture {
-        TextureHandle texture;  // white, tinted per vertex when the run cannot be copied 1:1
-        int width = 0;
-        int height = 0;
-        BakedRun baked[2];  // the text's own pass and its shadow's, which may share the run
-    };
     // Everything about a text that changes its layout or its pixels.
     struct TextKey {
         std::string text;
@@ -102,6 +90,7 @@ class SdlRenderer {
         TextKey key;
         bool fontMissing = true;
         TextLayout layout;               // pixels
+        TextLayout spareLayout;          // the one before, its storage reused by the next
         std::vector<RunTexture> pieces;  // parallel to the layout's pieces
         std::vector<RunTexture> outlines;
         bool used = false;
@@ -159,8 +148,13 @@ class SdlRenderer {
     TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body, int outlinePixels = 0);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
     TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit);
-    void RenderPieces(TTF_Font& font, const TextLayout& previous, const TextLayout& layout,
-                      std::vector<RunTexture>& textures);
+    void RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
+                      const TextLayout& layout, std::vector<RunTexture>& textures);
+    // Puts the ten digits of a face in the pool the first time a text with tabular digits uses
+    // it, so that a counter changing while the reels run renders nothing.
+    void WarmDigits(TTF_Font& font, const RunFace& face);
+    // Gives a text's runs to the pool, leaving it none.
+    void GiveRuns(TextEntry& entry);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
     SpriteEntry& SpriteFor(const std::string& path);
     void Sweep(const DrawList& list);
@@ -172,6 +166,15 @@ class SdlRenderer {
     Color mBackground{0, 0, 0, 1};
     std::map<std::tuple<TextFont, int, int>, FontHandle> mFonts;  // by face, pixel size and outline
     std::unordered_map<const Text*, TextEntry> mTexts;
+    RunPool mRunPool;
+    // A changed text's old runs while its new ones are matched to them.
+    struct Spare {
+        std::string_view text;
+        RunTexture texture;
+        bool taken = false;
+    };
+    std::vector<Spare> mSpares;
+    std::vector<RunFace> mWarmFaces;  // faces whose digits went to the pool
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
     std::unordered_map<std::string, SpriteEntry> mSprites;
     ShapeTextures mShapes;
