@@ -65,6 +65,7 @@ SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Draw(const DrawList& list, const CanvasScaling& scaling) {
     Record(list, scaling);
+    FindCovers(list, scaling);
     DrawAll(list, scaling);
     Finish(list, scaling);
 }
@@ -75,6 +76,7 @@ void SdlRenderer::DrawChanges(const DrawList& list, const CanvasScaling& scaling
         return;
     }
     Record(list, scaling);
+    FindCovers(list, scaling);
     FindChanges();
     // Past half the screen, clipping and clearing piecemeal costs more than it saves.
     if (mDirty.Area() * 2 > static_cast<long long>(scaling.screen.x * scaling.screen.y)) {
@@ -177,26 +179,33 @@ void SdlRenderer::FindChanges() {
     mDirty.Add(screen, screen);
 }
 
-void SdlRenderer::FillBackground(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& area) {
-    // Under a picture's opaque parts the background never shows: the fill leaves them out.
-    constexpr std::size_t kMostHoles = 16;
-    constexpr std::size_t kMostPieces = 64;
-    constexpr long long kSmallestHole = 64 * 64;
-    std::array<SDL_Rect, kMostHoles> holes;
-    std::size_t holeCount = 0;
+void SdlRenderer::FindCovers(const DrawList& list, const CanvasScaling& scaling) {
+    // Only large parts: each one cuts what is under it into more copies and fills.
+    constexpr long long kSmallestCover = 64 * 64;
+    mCoverCount = 0;
     const std::vector<DrawCommand>& commands = list.Commands();
-    for (std::size_t i = 0; i < commands.size() && holeCount < kMostHoles; ++i) {
-        if (commands[i].kind != DrawKind::Sprite || !SDL_HasIntersection(&mNext[i].bounds, &area)) {
+    for (std::size_t i = 0; i < commands.size() && mCoverCount < kMostCovers; ++i) {
+        if (commands[i].kind != DrawKind::Sprite) {
             continue;
         }
         const SpriteEntry& sprite = SpriteFor(commands[i].image->Sprite());
-        if (sprite.surface) {
-            holeCount += mSpriteCopies.OpaqueRects(commands[i], scaling, *sprite.surface, kSmallestHole,
-                                                   holes.data() + holeCount, kMostHoles - holeCount);
+        if (!sprite.surface) {
+            continue;
+        }
+        const std::size_t found =
+            mSpriteCopies.OpaqueRects(commands[i], scaling, *sprite.surface, kSmallestCover,
+                                      mCovers.data() + mCoverCount, kMostCovers - mCoverCount);
+        for (std::size_t k = 0; k < found; ++k) {
+            mCoverOwners[mCoverCount++] = i;
         }
     }
+}
+
+void SdlRenderer::FillBackground(const SDL_Rect& area) {
+    // Under a picture's opaque parts the background never shows: the fill leaves them out.
+    constexpr std::size_t kMostPieces = 64;
     std::array<SDL_Rect, kMostPieces> pieces;
-    const std::size_t pieceCount = CutHoles(area, holes.data(), holeCount, pieces.data(), pieces.size());
+    const std::size_t pieceCount = CutHoles(area, mCovers.data(), mCoverCount, pieces.data(), pieces.size());
     const SDL_Color clear = ToSdl(mBackground, 1);
     SDL_SetRenderDrawColor(&mRenderer, clear.r, clear.g, clear.b, 255);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_NONE);
@@ -216,9 +225,10 @@ void SdlRenderer::DrawAll(const DrawList& list, const CanvasScaling& scaling) {
     const std::vector<DrawCommand>& commands = list.Commands();
     const std::size_t first = FirstShown(list, scaling, screen);
     if (first == 0) {
-        FillBackground(list, scaling, screen);
+        FillBackground(screen);
     }
     for (std::size_t i = first; i < commands.size(); ++i) {
+        mDrawing = i;
         DrawCommandAt(commands[i], scaling);
     }
     mRedrawnPixels = static_cast<long long>(scaling.screen.x * scaling.screen.y);
@@ -233,10 +243,11 @@ void SdlRenderer::DrawRegion(const DrawList& list, const CanvasScaling& scaling,
     const std::vector<DrawCommand>& commands = list.Commands();
     const std::size_t first = FirstShown(list, scaling, region);
     if (first == 0) {
-        FillBackground(list, scaling, region);
+        FillBackground(region);
     }
     for (std::size_t i = first; i < commands.size(); ++i) {
         if (SDL_HasIntersection(&mNext[i].bounds, &region)) {
+            mDrawing = i;
             DrawCommandAt(commands[i], scaling);
         }
     }
@@ -362,7 +373,13 @@ void SdlRenderer::DrawImage(const DrawCommand& command, const CanvasScaling& sca
     SDL_Texture* texture = nullptr;
     if (command.kind == DrawKind::Sprite) {
         SpriteEntry& sprite = SpriteFor(image.Sprite());
-        if (sprite.surface && mSpriteCopies.Draw(command, scaling, *sprite.surface)) {
+        // The opaque parts of pictures drawn after this one hide it: it is not drawn there.
+        std::size_t firstCover = 0;
+        while (firstCover < mCoverCount && mCoverOwners[firstCover] <= mDrawing) {
+            ++firstCover;
+        }
+        if (sprite.surface && mSpriteCopies.Draw(command, scaling, *sprite.surface,
+                                                 mCovers.data() + firstCover, mCoverCount - firstCover)) {
             return;
         }
         if (sprite.surface && !sprite.texture) {

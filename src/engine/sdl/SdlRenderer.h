@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -127,7 +128,9 @@ class SdlRenderer {
     std::size_t FirstShown(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
     void DrawCommandAt(const DrawCommand& command, const CanvasScaling& scaling);
     void Finish(const DrawList& list, const CanvasScaling& scaling);
-    void FillBackground(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& area);
+    // Finds the large opaque parts of the pictures in the list that will be copied this frame.
+    void FindCovers(const DrawList& list, const CanvasScaling& scaling);
+    void FillBackground(const SDL_Rect& area);
     void DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     void DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     // Draws an upright sprite or glyph as one copy of its texture; false when it needs the mesh.
@@ -191,6 +194,13 @@ class SdlRenderer {
     CanvasScaling mShownScaling;
     Color mShownBackground{};
     DirtyRegion mDirty;
+    // This frame's large opaque parts, in drawing order, and the commands they belong to:
+    // nothing drawn before one shows under it.
+    static constexpr std::size_t kMostCovers = 24;
+    std::array<SDL_Rect, kMostCovers> mCovers{};
+    std::array<std::size_t, kMostCovers> mCoverOwners{};
+    std::size_t mCoverCount = 0;
+    std::size_t mDrawing = 0;  // the command being drawn
     bool mRegionOn = false;
     SDL_Rect mRegion{};
     long long mRedrawnPixels = 0;

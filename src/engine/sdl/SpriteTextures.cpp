@@ -1,8 +1,10 @@
 #include "engine/sdl/SpriteTextures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "engine/sdl/RectCut.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ShapeMesh.h"
@@ -175,7 +177,8 @@ std::size_t SpriteTextures::OpaqueRects(const DrawCommand& command, const Canvas
     return count;
 }
 
-bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source) {
+bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source,
+                          const SDL_Rect* covers, std::size_t coverCount) {
     const Image& image = *command.image;
     SDL_Rect target{};
     if (!Target(command, scaling, source, target)) {
@@ -200,43 +203,44 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
     const Color& c = command.color;
     SDL_SetTextureColorMod(copy->blended.get(), ToByte(c.r), ToByte(c.g), ToByte(c.b));
     SDL_SetTextureAlphaMod(copy->blended.get(), ToByte(c.a));
-    DrawCopy(*copy, target, Plain(c));
+    DrawCopy(*copy, target, Plain(c), covers, coverCount);
     entry.copied = true;
     ++mBlits;
     return true;
 }
 
-void SpriteTextures::DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain) {
-    SDL_Rect clip{};
-    SDL_RenderGetClipRect(&mRenderer, &clip);
-    const bool clipped = SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE;
-    // What of `to` shows; empty when nothing does.
-    const auto visible = [&](const SDL_Rect& to) {
-        SDL_Rect shown = to;
-        if (clipped && !SDL_IntersectRect(&to, &clip, &shown)) {
-            return SDL_Rect{};
-        }
-        return shown;
-    };
+void SpriteTextures::DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain, const SDL_Rect* covers,
+                              std::size_t coverCount) {
     if (!plain) {
         // A tint or a fade changes every pixel, the opaque ones too.
-        const SDL_Rect shown = visible(target);
-        if (shown.w > 0) {
-            SDL_RenderCopy(&mRenderer, copy.blended.get(), nullptr, &target);
-            mBlendedPixels += static_cast<long long>(shown.w) * shown.h;
-        }
+        CopyPart(*copy.blended, {0, 0, target.w, target.h}, target, false);
         return;
     }
+    constexpr std::size_t kMostPieces = 16;
+    std::array<SDL_Rect, kMostPieces> pieces;
     for (const PicturePart& part : copy.parts) {
         const SDL_Rect to{target.x + part.rect.x, target.y + part.rect.y, part.rect.w, part.rect.h};
-        const SDL_Rect shown = visible(to);
-        if (shown.w <= 0) {
-            continue;  // outside the region being redrawn
+        SDL_Texture& texture = part.opaque && copy.opaque ? *copy.opaque : *copy.blended;
+        const std::size_t count = CutHoles(to, covers, coverCount, pieces.data(), pieces.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const SDL_Rect& piece = pieces[i];
+            const SDL_Rect from{part.rect.x + piece.x - to.x, part.rect.y + piece.y - to.y, piece.w, piece.h};
+            CopyPart(texture, from, piece, part.opaque && copy.opaque);
         }
-        const bool opaque = part.opaque && copy.opaque;
-        SDL_RenderCopy(&mRenderer, opaque ? copy.opaque.get() : copy.blended.get(), &part.rect, &to);
-        (opaque ? mOpaquePixels : mBlendedPixels) += static_cast<long long>(shown.w) * shown.h;
     }
+}
+
+void SpriteTextures::CopyPart(SDL_Texture& texture, const SDL_Rect& from, const SDL_Rect& to, bool opaque) {
+    SDL_Rect shown = to;
+    if (SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(&mRenderer, &clip);
+        if (!SDL_IntersectRect(&to, &clip, &shown)) {
+            return;  // outside the region being redrawn
+        }
+    }
+    SDL_RenderCopy(&mRenderer, &texture, &from, &to);
+    (opaque ? mOpaquePixels : mBlendedPixels) += static_cast<long long>(shown.w) * shown.h;
 }
 
 SpriteTextures::Copy* SpriteTextures::MakeCopy(SDL_Surface& source, int width, int height) {

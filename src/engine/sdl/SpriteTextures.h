@@ -43,9 +43,11 @@ class SpriteTextures {
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
-    // Draws the command's sprite (`source`, its full-size picture) from its scaled copy; false
-    // when the caller has to draw it as a textured mesh.
-    bool Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source);
+    // Draws the command's sprite (`source`, its full-size picture) from its scaled copy, except
+    // inside `covers` (screen rectangles that later opaque pictures will draw over); false when
+    // the caller has to draw it as a textured mesh.
+    bool Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source,
+              const SDL_Rect* covers = nullptr, std::size_t coverCount = 0);
     // True when the command will be drawn from a copy whose opaque part hides all of `region`:
     // nothing drawn under it there can show.
     bool HidesRegion(const DrawCommand& command, const CanvasScaling& scaling, const SDL_Surface& source,
@@ -95,7 +97,9 @@ class SpriteTextures {
     const Copy* PlainCopy(const DrawCommand& command, const CanvasScaling& scaling, const SDL_Surface& source,
                           SDL_Rect& target) const;
     Copy* MakeCopy(SDL_Surface& source, int width, int height);
-    void DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain);
+    void DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain, const SDL_Rect* covers,
+                  std::size_t coverCount);
+    void CopyPart(SDL_Texture& texture, const SDL_Rect& from, const SDL_Rect& to, bool opaque);
 
     SDL_Renderer& mRenderer;
     Uint32 mScreenFormat = SDL_PIXELFORMAT_ARGB8888;  // opaque parts copy fastest in the screen's own
