@@ -190,10 +190,16 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
     entry.steadyFrames = entry.key == key ? entry.steadyFrames + 1 : 0;
     entry.key = key;
     entry.copied = false;
+    // A size held for less than two frames in a row (an animated scale) keeps the mesh, even
+    // where another image left a copy at that size: a picture that flicked between the two as
+    // it grew would shimmer.
+    if (entry.steadyFrames < 1) {
+        return false;
+    }
     Copy* copy = nullptr;
     if (const auto found = mCopies.find(key); found != mCopies.end()) {
         copy = &found->second;  // another image at this size made it, or this one before it hid
-    } else if (entry.steadyFrames >= 1) {
+    } else {
         copy = MakeCopy(source, target.w, target.h);
     }
     if (!copy) {

@@ -11,6 +11,7 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/UiTestDriver.h"
+#include "game/services/GameServices.h"
 #include "game/slots/SlotsManager.h"
 #include "game/windowed/Screenshots.h"
 #include "game/windowed/WindowedGame.h"
@@ -28,6 +29,9 @@ TEST(GameWindowed, TheSpinningScreenDrawnByChangesMatchesAFullRedraw) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_tests";
     }
     testing::WindowedGame game;
+    // Fixed looks and outcomes: this seed's first spin wins, so the banner, the lit pay line and
+    // the coin burst (particles growing as they fly) join the reels in the frames compared.
+    game.world.Get<GameServices>().Seed(14);
     ASSERT_TRUE(game.RunPastLoading());
     engine::SdlApp& app = *game.app;
     SDL_Renderer& renderer = app.Renderer();
