@@ -53,7 +53,7 @@ void TriggerStep(benchmark::State& state, bool churn) {
     std::vector<GameObject*> objects;
     for (int i = 0; i < 50; ++i) {
         GameObject& object = world.CreateObject("C");
-        object.GetTransform().localPosition = {static_cast<float>(i * 30), 0, 0};
+        object.GetTransform().SetLocalPosition({static_cast<float>(i * 30), 0, 0});
         object.AddComponent<BoxCollider2D>().SetSize({40, 40});
         object.AddComponent<Counter>();
         objects.push_back(&object);
@@ -65,7 +65,8 @@ void TriggerStep(benchmark::State& state, bool churn) {
         if (churn) {
             ++step;
             for (std::size_t i = 0; i < objects.size(); i += 2) {
-                objects[i]->GetTransform().localPosition.y = (step % 2) ? 100.0f : 0.0f;
+                objects[i]->GetTransform().SetLocalPosition(
+                    objects[i]->GetTransform().LocalPosition().WithY((step % 2) ? 100.0f : 0.0f));
             }
         }
         triggers.FixedUpdate();
@@ -105,8 +106,8 @@ void BM_Frame2000Nodes300Tweens200Invokes50Triggers(benchmark::State& state) {
     }
     for (int i = 0; i < 50; ++i) {
         GameObject& object = *nodes[static_cast<std::size_t>(i) * 39 + 2];
-        object.GetTransform().localPosition = {static_cast<float>(i % 10) * 30,
-                                               static_cast<float>(i / 10) * 30, 0};
+        object.GetTransform().SetLocalPosition(
+            {static_cast<float>(i % 10) * 30, static_cast<float>(i / 10) * 30, 0});
         object.AddComponent<BoxCollider2D>().SetSize({40, 40});
     }
     world.Step(0.5);

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -81,6 +82,16 @@ struct Game {
             Frame();
         }
     }
+    // Every hint hand hidden, or shown alone with `shown` (a child of the main panel's "Guides").
+    void ShowOnlyHint(const char* shown) {
+        engine::GameObject* guides = world->Find("Game/Canvas/UIManager/BasePanel/MainPanel/Guides");
+        for (const auto& hint : guides->Children()) {
+            hint->SetActive(shown != nullptr && hint->Name() == shown);
+        }
+        for (int i = 0; i < 60; ++i) {
+            Frame();
+        }
+    }
 };
 
 // From nothing to the first drawn frame: window, renderer, font, the scene and its start-up
@@ -95,12 +106,14 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One frame of the main screen at rest, drawing included: nothing changed, so nothing is drawn.
+// One frame of the main screen at rest (no hint shown), drawing included: nothing changed, so
+// the world's visual version stands still and the window neither walks the scene nor draws.
 // Target: at most 20 us. The counter is the resident memory of the process once the main screen
 // shows (target at most 60 MB).
 void BM_MainScreenFrameDrawn(benchmark::State& state) {
     Game game(true);
     game.RunToMainScreen();
+    game.ShowOnlyHint(nullptr);
     long long drawn = 0;
     for (auto _ : state) {
         drawn += game.Frame() ? 1 : 0;
@@ -110,6 +123,27 @@ void BM_MainScreenFrameDrawn(benchmark::State& state) {
     state.counters["drawn_frames"] = static_cast<double>(drawn);
 }
 BENCHMARK(BM_MainScreenFrameDrawn)->Unit(benchmark::kMicrosecond);
+
+// The same screen with the spin hint's hand tapping on its button: every frame changes, and only
+// the hand's rectangle (where it was and where it is) is redrawn.
+void BM_MainScreenHintPulsingDrawn(benchmark::State& state) {
+    Game game(true);
+    game.RunToMainScreen();
+    game.ShowOnlyHint("spinFinger");
+    long long drawn = 0;
+    long long redrawnPixels = 0;
+    for (auto _ : state) {
+        if (game.Frame()) {
+            ++drawn;
+            redrawnPixels += game.app->Drawer().RedrawnPixels();
+        }
+    }
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["drawn_frames_%"] = 100.0 * static_cast<double>(drawn) / frames;
+    // Of the 921,600 pixels of the 720 x 1280 window.
+    state.counters["redrawn_px/frame"] = static_cast<double>(redrawnPixels) / frames;
+}
+BENCHMARK(BM_MainScreenHintPulsingDrawn)->Unit(benchmark::kMicrosecond);
 
 // The same screen redrawn in full every frame. Target: at most 0.5 ms.
 void BM_MainScreenFrameRedrawn(benchmark::State& state) {

@@ -67,14 +67,14 @@ void BM_TextFrame(benchmark::State& state) {
     engine::World world;
     auto app = OpenWindow(world);
     engine::GameObject& canvas = world.CreateObject("Canvas");
-    canvas.GetTransform().anchorMin = {0, 0};
-    canvas.GetTransform().anchorMax = {1, 1};
+    canvas.GetTransform().SetAnchorMin({0, 0});
+    canvas.GetTransform().SetAnchorMax({1, 1});
     std::vector<engine::Text*> labels;
     for (int i = 0; i < 200; ++i) {
         engine::GameObject& label = world.CreateObject("Label", &canvas);
-        label.GetTransform().sizeDelta = {170, 30};
-        label.GetTransform().localPosition = {-270.0f + 180.0f * static_cast<float>(i % 4),
-                                              600.0f - 24.0f * static_cast<float>(i / 4), 0};
+        label.GetTransform().SetSizeDelta({170, 30});
+        label.GetTransform().SetLocalPosition(
+            {-270.0f + 180.0f * static_cast<float>(i % 4), 600.0f - 24.0f * static_cast<float>(i / 4), 0});
         engine::Text& text = label.AddComponent<engine::Text>();
         text.SetFontSize(20);
         text.SetText("Label " + std::to_string(i) + " <color=#ffc94a>+100</color>");
@@ -104,14 +104,14 @@ void BM_TextFrameAsDrawn(benchmark::State& state) {
     engine::World world;
     auto app = OpenWindow(world);
     engine::GameObject& canvas = world.CreateObject("Canvas");
-    canvas.GetTransform().anchorMin = {0, 0};
-    canvas.GetTransform().anchorMax = {1, 1};
+    canvas.GetTransform().SetAnchorMin({0, 0});
+    canvas.GetTransform().SetAnchorMax({1, 1});
     std::vector<engine::Text*> labels;
     for (int i = 0; i < 200; ++i) {
         engine::GameObject& label = world.CreateObject("Label", &canvas);
-        label.GetTransform().sizeDelta = {170, 30};
-        label.GetTransform().localPosition = {-270.0f + 180.0f * static_cast<float>(i % 4),
-                                              600.0f - 24.0f * static_cast<float>(i / 4), 0};
+        label.GetTransform().SetSizeDelta({170, 30});
+        label.GetTransform().SetLocalPosition(
+            {-270.0f + 180.0f * static_cast<float>(i % 4), 600.0f - 24.0f * static_cast<float>(i / 4), 0});
         engine::Text& text = label.AddComponent<engine::Text>();
         text.SetFontSize(20);
         text.SetText("Label " + std::to_string(i) + " <color=#ffc94a>+100</color>");
@@ -146,13 +146,13 @@ void BM_TextFrameWithEffects(benchmark::State& state) {
     engine::World world;
     auto app = OpenWindow(world);
     engine::GameObject& canvas = world.CreateObject("Canvas");
-    canvas.GetTransform().anchorMin = {0, 0};
-    canvas.GetTransform().anchorMax = {1, 1};
+    canvas.GetTransform().SetAnchorMin({0, 0});
+    canvas.GetTransform().SetAnchorMax({1, 1});
     for (int i = 0; i < 200; ++i) {
         engine::GameObject& label = world.CreateObject("Label", &canvas);
-        label.GetTransform().sizeDelta = {170, 30};
-        label.GetTransform().localPosition = {-270.0f + 180.0f * static_cast<float>(i % 4),
-                                              600.0f - 24.0f * static_cast<float>(i / 4), 0};
+        label.GetTransform().SetSizeDelta({170, 30});
+        label.GetTransform().SetLocalPosition(
+            {-270.0f + 180.0f * static_cast<float>(i % 4), 600.0f - 24.0f * static_cast<float>(i / 4), 0});
         engine::Text& text = label.AddComponent<engine::Text>();
         text.SetFontSize(20);
         text.SetWordWrap(true);
@@ -176,10 +176,10 @@ void BM_RollingCounter(benchmark::State& state) {
     engine::World world;
     auto app = OpenWindow(world);
     engine::GameObject& canvas = world.CreateObject("Canvas");
-    canvas.GetTransform().anchorMin = {0, 0};
-    canvas.GetTransform().anchorMax = {1, 1};
+    canvas.GetTransform().SetAnchorMin({0, 0});
+    canvas.GetTransform().SetAnchorMax({1, 1});
     engine::GameObject& label = world.CreateObject("Counter", &canvas);
-    label.GetTransform().sizeDelta = {400, 60};
+    label.GetTransform().SetSizeDelta({400, 60});
     engine::Text& counter = label.AddComponent<engine::Text>();
     counter.SetFontSize(40);
     counter.SetTabularDigits(true);

@@ -7,6 +7,7 @@
 #include "engine/resources/PropertyReader.h"
 #include "game/GameManager.h"
 #include "game/audio/AudioController.h"
+#include "game/boxes/BoxComponents.h"
 #include "game/main/GuidePulse.h"
 #include "game/main/SpreadCoin.h"
 #include "game/slots/Cell.h"
@@ -21,6 +22,7 @@
 #include "game/ui/SettingPanel.h"
 #include "game/ui/TextSpacing.h"
 #include "game/ui/UIManager.h"
+#include "game/wheel/WheelPanel.h"
 
 namespace lumbra {
 namespace {
@@ -51,6 +53,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<Cell>(registry, "Cell");
     RegisterPlain<SpreadCoin>(registry, "SpreadCoin");
     RegisterPlain<GuidePulse>(registry, "GuidePulse");
+    RegisterBoxComponents(registry);
+    RegisterPlain<WheelPanel>(registry, "WheelPanel");
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         engine::property::CheckKeys(properties, {"showTime"});
         auto& tips = object.AddComponent<GameTips>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/ui/PictureLoading.h"
 #include "engine/ui/UiTestDriver.h"
 #include "game/services/QuorexSession.h"
 #include "game/ui/LoadingPanel.h"
@@ -77,6 +78,31 @@ TEST_F(StartUp, TheBarWaitsAtNinetyPercentUntilThePlayerStateIsReady) {
     ASSERT_TRUE(StepUntil([&] { return Loaded(); }, 10));
     EXPECT_TRUE(Visible("BasePanel/MainPanel"));
     EXPECT_EQ(Session.Events, (std::vector<std::string>{"game_start"}));
+}
+
+// The pictures the drawing backend is still decoding hold the bar at their share of its first
+// 90 %; the main screen only shows once the last one is in.
+TEST_F(StartUp, TheBarWaitsForThePicturesStillBeingDecoded) {
+    engine::World& world = Boot();
+    auto& pictures = world.Get<engine::PictureLoading>();
+    for (int i = 0; i < 4; ++i) {
+        pictures.Started();
+    }
+    pictures.Finished();
+    StepSeconds(60);
+    EXPECT_LE(BarFill(), 0.9f * 0.25f + 0.0001f);
+    EXPECT_GT(BarFill(), 0.2f) << "the bar runs up to the pictures' share";
+    EXPECT_TRUE(Visible("FirstLevelPanel/LoadingPanel"));
+
+    pictures.Finished();
+    pictures.Finished();
+    StepSeconds(60);
+    EXPECT_LE(BarFill(), 0.9f * 0.75f + 0.0001f);
+    EXPECT_FALSE(Loaded());
+
+    pictures.Finished();
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }, 30));
+    EXPECT_TRUE(Visible("BasePanel/MainPanel"));
 }
 
 // The percentage follows the bar, held at 90 % too, and the hints at the bottom take turns.

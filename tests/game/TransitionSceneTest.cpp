@@ -4,7 +4,6 @@
 #include "engine/ui/Image.h"
 #include "game/ui/GameTips.h"
 #include "support/GameScene.h"
-#include "support/ProbePanel.h"
 
 namespace lumbra {
 namespace {
@@ -15,14 +14,11 @@ class Transition : public testing::GameScene {
         GameScene::SetUp();
         Boot();
         ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
-        UIManager& manager = *UIManager::Instance();
-        auto& object = World->CreateObject("WheelPanel", manager.FirstLevelPanelParent);
-        object.SetActive(false);
-        wheel = &object.AddComponent<testing::ProbePanel>(GamePanel::WheelPanel, true);
-        manager.SetUIPanelDictionary(GamePanel::WheelPanel, *wheel);
+        wheel = UIManager::Instance()->GetPanel<UIPanelBase>(GamePanel::WheelPanel);
+        ASSERT_NE(wheel, nullptr) << "the scene's wheel screen";
     }
 
-    testing::ProbePanel* wheel = nullptr;
+    UIPanelBase* wheel = nullptr;
 };
 
 TEST_F(Transition, ABonusGameOpensAfterTheAnimationStarts) {

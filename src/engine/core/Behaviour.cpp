@@ -40,6 +40,7 @@ void Behaviour::SetEnabled(bool enabled) {
         return;
     }
     mEnabled = enabled;
+    MarkVisualChange();
     Lifecycle::Refresh(*this);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -10,6 +11,10 @@ Transform& Component::GetTransform() const {
 
 World& Component::GetWorld() const {
     return mOwner.GetWorld();
+}
+
+void Component::MarkVisualChange() const {
+    mOwner.GetWorld().MarkVisualChange();
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 namespace engine {
 
 class GameObject;
@@ -18,6 +20,19 @@ class Component {
     GameObject& GetGameObject() const { return mOwner; }
     Transform& GetTransform() const;
     World& GetWorld() const;
+
+  protected:
+    // For a setter of something drawn: stores the value and tells the world the picture may have
+    // changed (World::VisualVersion). Setting the value already held changes nothing.
+    template <class T, class U>
+    void AssignVisual(T& field, U&& value) {
+        if (field == value) {
+            return;
+        }
+        field = std::forward<U>(value);
+        MarkVisualChange();
+    }
+    void MarkVisualChange() const;
 
   private:
     GameObject& mOwner;

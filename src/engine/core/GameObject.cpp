@@ -19,6 +19,7 @@ void GameObject::SetActive(bool active) {
         return;
     }
     mActiveSelf = active;
+    mWorld.MarkVisualChange();
     Lifecycle::UpdateActivation(*this);
 }
 
@@ -71,7 +72,10 @@ void GameObject::SetSiblingIndex(std::size_t index) {
         std::rotate(siblings.begin() + from, siblings.begin() + from + 1, siblings.begin() + index + 1);
     } else if (from > index) {
         std::rotate(siblings.begin() + index, siblings.begin() + from, siblings.begin() + from + 1);
+    } else {
+        return;
     }
+    mWorld.MarkVisualChange();
 }
 
 void GameObject::SetAsLastSibling() {
@@ -136,12 +140,14 @@ void GameObject::DestroyComponentImmediate(Component& component) {
     if (found != mComponents.end()) {
         const std::unique_ptr<Component> owned = std::move(*found);
         mComponents.erase(found);
+        mWorld.MarkVisualChange();
     }
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     mComponents.push_back(std::move(component));
+    mWorld.MarkVisualChange();
     if (mActiveInHierarchy) {
         if (auto* behaviour = dynamic_cast<Behaviour*>(&added)) {
             Lifecycle::AwakeAndEnable(*behaviour);
@@ -155,6 +161,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
             std::unique_ptr<GameObject> detached = std::move(*it);
             mChildren.erase(it);
             detached->mParent = nullptr;
+            mWorld.MarkVisualChange();
             return detached;
         }
     }
@@ -164,6 +171,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     child->mParent = this;
     mChildren.push_back(std::move(child));
+    mWorld.MarkVisualChange();
 }
 
 }  // namespace engine

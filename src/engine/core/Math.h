@@ -14,6 +14,9 @@ struct Vec2 {
     friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
     friend Vec2 operator*(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
     friend bool operator==(Vec2 a, Vec2 b) = default;
+    // Copies with one coordinate replaced, for setters that take the whole vector.
+    Vec2 WithX(float value) const { return {value, y}; }
+    Vec2 WithY(float value) const { return {x, value}; }
 };
 
 struct Vec3 {
@@ -26,6 +29,10 @@ struct Vec3 {
     friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
     friend bool operator==(Vec3 a, Vec3 b) = default;
     Vec2 XY() const { return {x, y}; }
+    // Copies with one coordinate replaced, for setters that take the whole vector.
+    Vec3 WithX(float value) const { return {value, y, z}; }
+    Vec3 WithY(float value) const { return {x, value, z}; }
+    Vec3 WithZ(float value) const { return {x, y, value}; }
 };
 
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {

@@ -18,13 +18,22 @@ class Transform {
     GameObject& GetGameObject() const { return mOwner; }
     Transform* Parent() const;
 
-    Vec3 localPosition{};
-    Vec3 localEulerAngles{};  // degrees about x, y, z
-    Vec3 localScale{1, 1, 1};
-    Vec2 sizeDelta{};
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
+    // Every setter tells the world its drawn picture may have changed (World::VisualVersion), so
+    // the fields are reached only through them; setting the value a field already holds is free.
+    Vec3 LocalPosition() const { return mLocalPosition; }
+    void SetLocalPosition(Vec3 position);
+    Vec3 LocalEulerAngles() const { return mLocalEulerAngles; }  // degrees about x, y, z
+    void SetLocalEulerAngles(Vec3 degrees);
+    Vec3 LocalScale() const { return mLocalScale; }
+    void SetLocalScale(Vec3 scale);
+    Vec2 SizeDelta() const { return mSizeDelta; }
+    void SetSizeDelta(Vec2 size);
+    Vec2 AnchorMin() const { return mAnchorMin; }
+    void SetAnchorMin(Vec2 anchor);
+    Vec2 AnchorMax() const { return mAnchorMax; }
+    void SetAnchorMax(Vec2 anchor);
+    Vec2 Pivot() const { return mPivot; }
+    void SetPivot(Vec2 pivot);
 
     // The element's size once stretch anchors are resolved against the parent.
     Vec2 Size() const;
@@ -43,7 +52,17 @@ class Transform {
     Vec2 ParentSize() const;
     Vec2 ReferencePoint() const;
 
+    template <class T>
+    void Assign(T& field, T value);
+
     GameObject& mOwner;
+    Vec3 mLocalPosition{};
+    Vec3 mLocalEulerAngles{};
+    Vec3 mLocalScale{1, 1, 1};
+    Vec2 mSizeDelta{};
+    Vec2 mAnchorMin{0.5f, 0.5f};
+    Vec2 mAnchorMax{0.5f, 0.5f};
+    Vec2 mPivot{0.5f, 0.5f};
 };
 
 }  // namespace engine

@@ -26,6 +26,14 @@ World::~World() {
     }
 }
 
+void World::SetCanvasSize(Vec2 size) {
+    if (size == mCanvasSize) {
+        return;
+    }
+    mCanvasSize = size;
+    MarkVisualChange();
+}
+
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& created = *object;
@@ -248,6 +256,7 @@ void World::AddRoot(std::unique_ptr<GameObject> object) {
     object->mParent = nullptr;
     object->mInWorld = true;
     mRoots.push_back(std::move(object));
+    MarkVisualChange();
 }
 
 std::unique_ptr<GameObject> World::DetachRoot(GameObject& object) {
@@ -256,6 +265,7 @@ std::unique_ptr<GameObject> World::DetachRoot(GameObject& object) {
             std::unique_ptr<GameObject> detached = std::move(*it);
             mRoots.erase(it);
             detached->mInWorld = false;
+            MarkVisualChange();
             return detached;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -42,7 +43,14 @@ class World {
 
     // The canvas in reference units; root objects lay out against it.
     Vec2 CanvasSize() const { return mCanvasSize; }
-    void SetCanvasSize(Vec2 size) { mCanvasSize = size; }
+    void SetCanvasSize(Vec2 size);
+
+    // Grows whenever something that can change the drawn picture changes: every setter of a
+    // transform, an object's activity, parent or order, a graphic, a canvas group, a component
+    // or object coming or going, the canvas size. A backend that drew this version already may
+    // skip building and drawing the frame.
+    std::uint64_t VisualVersion() const { return mVisualVersion; }
+    void MarkVisualChange() { ++mVisualVersion; }
 
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
     // Builds a template's tree under `parent` (nullptr: a new root). The whole tree exists before
@@ -121,6 +129,7 @@ class World {
     std::vector<GameObject*> mToDestroy;
     std::vector<std::function<void()>> mSceneLoadedListeners;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSubsystem>>> mSubsystems;
+    std::uint64_t mVisualVersion = 0;
     bool mQuitRequested = false;
     bool mNeedsCompaction = false;
 };

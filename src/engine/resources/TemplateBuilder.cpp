@@ -60,30 +60,30 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildNode(const json& node, const s
 void TemplateBuilder::ApplyTransform(GameObject& object, const json& transform) {
     Transform& t = object.GetTransform();
     if (const auto v = transform.find("position"); v != transform.end()) {
-        t.localPosition = ReadVec3(*v, {});
+        t.SetLocalPosition(ReadVec3(*v, {}));
     }
     if (const auto v = transform.find("rotation"); v != transform.end()) {
-        t.localEulerAngles = ReadVec3(*v, {});
+        t.SetLocalEulerAngles(ReadVec3(*v, {}));
     }
     if (const auto v = transform.find("scale"); v != transform.end()) {
         if (v->is_number()) {
             const float s = v->get<float>();
-            t.localScale = {s, s, s};
+            t.SetLocalScale({s, s, s});
         } else {
-            t.localScale = ReadVec3(*v, {1, 1, 1});
+            t.SetLocalScale(ReadVec3(*v, {1, 1, 1}));
         }
     }
     if (const auto v = transform.find("size"); v != transform.end()) {
-        t.sizeDelta = ReadVec2(*v);
+        t.SetSizeDelta(ReadVec2(*v));
     }
     if (const auto v = transform.find("anchorMin"); v != transform.end()) {
-        t.anchorMin = ReadVec2(*v);
+        t.SetAnchorMin(ReadVec2(*v));
     }
     if (const auto v = transform.find("anchorMax"); v != transform.end()) {
-        t.anchorMax = ReadVec2(*v);
+        t.SetAnchorMax(ReadVec2(*v));
     }
     if (const auto v = transform.find("pivot"); v != transform.end()) {
-        t.pivot = ReadVec2(*v);
+        t.SetPivot(ReadVec2(*v));
     }
 }
 

@@ -75,7 +75,8 @@ void SampleDirector::FillList() {
                                              "Gale",   "Haven", "Iris",  "Juno",   "Kite",  "Lyra"};
     for (int i = 0; i < rows; ++i) {
         GameObject& added = GetWorld().Instantiate(row, content);
-        added.GetTransform().localPosition.y = -(8 + kRowPitch * static_cast<float>(i));
+        added.GetTransform().SetLocalPosition(
+            added.GetTransform().LocalPosition().WithY(-(8 + kRowPitch * static_cast<float>(i))));
         char value[64];
         std::snprintf(value, sizeof value, "<color=#ffc94a>+%d</color> coins", 12000 - i * 430);
         if (auto* name = Need<Text>(added, "Name")) {
@@ -88,7 +89,8 @@ void SampleDirector::FillList() {
             rank->SetText(std::to_string(i + 1));
         }
     }
-    content->GetTransform().sizeDelta.y = 8 + kRowPitch * static_cast<float>(rows);
+    content->GetTransform().SetSizeDelta(
+        content->GetTransform().SizeDelta().WithY(8 + kRowPitch * static_cast<float>(rows)));
 }
 
 void SampleDirector::TogglePanel() {
@@ -99,12 +101,12 @@ void SampleDirector::TogglePanel() {
     TweenSystem& tweens = GetWorld().Get<TweenSystem>();
     mSlide.Kill();
     mFade.Kill();
-    Vec3 target = mPanel->GetTransform().localPosition;
+    Vec3 target = mPanel->GetTransform().LocalPosition();
     target.x = mPanelShown ? kPanelShownX : kPanelHiddenX;
     mSlide =
         tweens.LocalMove(*mPanel, target, kSlideSeconds).SetEase(mPanelShown ? Ease::OutBack : Ease::InCubic);
     if (auto* group = mPanel->GetComponent<CanvasGroup>()) {
-        mFade = tweens.Float([group] { return group->alpha; }, [group](float a) { group->alpha = a; },
+        mFade = tweens.Float([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); },
                              mPanelShown ? 1.0f : 0.0f, kSlideSeconds, mPanel);
     }
     if (mToggleLabel) {
@@ -130,9 +132,10 @@ void SampleDirector::Update() {
         mBar->SetFillAmount(0.2f + 0.75f * static_cast<float>(0.5 + 0.5 * std::sin(time * 0.6)));
     }
     if (mMarquee) {
-        const float width = mMarquee->GetTransform().sizeDelta.x;
+        const float width = mMarquee->GetTransform().SizeDelta().x;
         const float travel = static_cast<float>(std::fmod(time * kMarqueeSpeed, width + 680.0));
-        mMarquee->GetTransform().localPosition.x = 340 - travel;
+        mMarquee->GetTransform().SetLocalPosition(
+            mMarquee->GetTransform().LocalPosition().WithX(340 - travel));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/FrameCapture.h"
+#include "engine/ui/PictureLoading.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowFit.h"
@@ -104,7 +105,7 @@ SdlApp::SdlApp(World& world, const WindowOptions& options)
     }
     mRenderer = CreateRenderer(*mWindow, options.software);
     mDrawer = std::make_unique<SdlRenderer>(*mRenderer, world.Get<Resources>(), options.fontFile,
-                                            options.displayFontFile);
+                                            options.displayFontFile, &world.Get<PictureLoading>());
     mDrawer->SetBackground(options.background);
     UpdateScaling();
     mCapture.SetBackendAttached(true);
@@ -221,11 +222,17 @@ void SdlApp::Present() {
 }
 
 bool SdlApp::PresentIfChanged() {
+    const bool canKeep = mScaler.Scaling() == mShownScaling && !mWindowDirty && !mDrawer->Settling();
+    const std::uint64_t version = mWorld.VisualVersion();
+    // Nothing that draws has been touched since the frame on screen: no list to build or compare.
+    if (canKeep && version == mShownVersion) {
+        return false;
+    }
     mDrawList.Build(mWorld);
     const std::uint64_t fingerprint = DrawFingerprint(mDrawList);
-    if (fingerprint == mShownFingerprint && mScaler.Scaling() == mShownScaling && !mWindowDirty &&
-        !mDrawer->Settling()) {
-        return false;
+    mShownVersion = version;
+    if (canKeep && fingerprint == mShownFingerprint) {
+        return false;  // changed and changed back within the frame
     }
     if (mWindowDirty) {
         mDrawer->Draw(mDrawList, mScaler.Scaling());
@@ -297,6 +304,9 @@ int SdlApp::Run(const WindowRunOptions& options) {
         if (mWorld.QuitRequested()) {
             break;
         }
+        // Pictures decoded since the last frame count before this one runs, even when nothing is
+        // drawn: a loading screen may be waiting for them and nothing else.
+        mDrawer->TakeDecodedPictures();
         mWorld.RunFrame(mFrames == 0 ? kTargetFrameSeconds : seconds);
         ++mFrames;
         ServeCaptures();

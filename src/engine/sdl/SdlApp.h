@@ -33,7 +33,8 @@ class SdlApp {
     void Render();
     void Present();
     // Draws and shows the frame unless it would look exactly like the one already on screen
-    // and the window has not been exposed or resized since: an idle screen costs no drawing.
+    // and the window has not been exposed or resized since: an idle screen costs no drawing, and
+    // while the world's visual version stands still not even a walk of the scene.
     // Over a frame it drew itself only the rectangles that changed are redrawn (and shapes still
     // settling into their textures). True when it drew.
     bool PresentIfChanged();
@@ -73,8 +74,9 @@ class SdlApp {
     bool mFingerDown = false;
     long long mFrames = 0;
     std::uint64_t mShownFingerprint = 0;
-    CanvasScaling mShownScaling;  // the same draw list looks different under another scaling
-    bool mWindowDirty = true;     // the window's contents can no longer be trusted to show the last frame
+    std::uint64_t mShownVersion = 0;  // the world's visual version when the frame on screen was built
+    CanvasScaling mShownScaling;      // the same draw list looks different under another scaling
+    bool mWindowDirty = true;         // the window's contents can no longer be trusted to show the last frame
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/sdl/SdlRenderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -42,11 +40,11 @@ float PixelsPerUnit(const Affine2D& matrix, const CanvasScaling& scaling) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile,
-                         std::filesystem::path displayFontFile)
+                         std::filesystem::path displayFontFile, PictureLoading* pictures)
     : mRenderer(renderer),
-      mResources(resources),
       mFontFile(std::move(fontFile)),
       mDisplayFontFile(std::move(displayFontFile)),
+      mPictures(resources, pictures),
       mShapes(renderer),
       mSpriteCopies(renderer) {
     mVertices.reserve(4096);
@@ -91,6 +89,9 @@ void SdlRenderer::DrawChanges(const DrawList& list, const CanvasScaling& scaling
 }
 
 void SdlRenderer::Record(const DrawList& list, const CanvasScaling& scaling) {
+    mPictures.Collect();
+    mDrawing = &list;
+    mCoverFound = false;
     mNext.clear();
     for (const DrawCommand& command : list.Commands()) {
         Shown shown;
@@ -188,12 +189,12 @@ void SdlRenderer::FindCovers(const DrawList& list, const CanvasScaling& scaling)
         if (commands[i].kind != DrawKind::Sprite) {
             continue;
         }
-        const SpriteEntry& sprite = SpriteFor(commands[i].image->Sprite());
-        if (!sprite.surface) {
+        const SpritePictures::Sprite* sprite = mPictures.Find(commands[i].image->Sprite());
+        if (!sprite || !sprite->surface) {
             continue;
         }
         const std::size_t found =
-            mSpriteCopies.OpaqueRects(commands[i], scaling, *sprite.surface, kSmallestCover,
+            mSpriteCopies.OpaqueRects(commands[i], scaling, *sprite->surface, kSmallestCover,
                                       mCovers.data() + mCoverCount, kMostCovers - mCoverCount);
         for (std::size_t k = 0; k < found; ++k) {
             mCoverOwners[mCoverCount++] = i;
@@ -228,7 +229,7 @@ void SdlRenderer::DrawAll(const DrawList& list, const CanvasScaling& scaling) {
         FillBackground(screen);
     }
     for (std::size_t i = first; i < commands.size(); ++i) {
-        mDrawing = i;
+        mDrawingIndex = i;
         DrawCommandAt(commands[i], scaling);
     }
     mRedrawnPixels = static_cast<long long>(scaling.screen.x * scaling.screen.y);
@@ -247,7 +248,7 @@ void SdlRenderer::DrawRegion(const DrawList& list, const CanvasScaling& scaling,
     }
     for (std::size_t i = first; i < commands.size(); ++i) {
         if (SDL_HasIntersection(&mNext[i].bounds, &region)) {
-            mDrawing = i;
+            mDrawingIndex = i;
             DrawCommandAt(commands[i], scaling);
         }
     }
@@ -262,8 +263,9 @@ std::size_t SdlRenderer::FirstShown(const DrawList& list, const CanvasScaling& s
         if (command.kind != DrawKind::Sprite || !Contains(mNext[i].bounds, region)) {
             continue;
         }
-        const SpriteEntry& sprite = SpriteFor(command.image->Sprite());
-        if (sprite.surface && mSpriteCopies.HidesRegion(command, scaling, *sprite.surface, region)) {
+        const SpritePictures::Sprite* sprite = mPictures.Find(command.image->Sprite());
+        if (sprite && sprite->surface &&
+            mSpriteCopies.HidesRegion(command, scaling, *sprite->surface, region)) {
             return i;
         }
     }
@@ -372,10 +374,13 @@ void SdlRenderer::DrawImage(const DrawCommand& command, const CanvasScaling& sca
     options.pixel = 1.0f / pixelsPerUnit;
     SDL_Texture* texture = nullptr;
     if (command.kind == DrawKind::Sprite) {
-        SpriteEntry& sprite = SpriteFor(image.Sprite());
+        SpritePictures::Sprite& sprite = SpriteFor(command, scaling);
+        if (!sprite.surface && !sprite.failed) {
+            return;  // hidden, and its picture is still being decoded
+        }
         // The opaque parts of pictures drawn after this one hide it: it is not drawn there.
         std::size_t firstCover = 0;
-        while (firstCover < mCoverCount && mCoverOwners[firstCover] <= mDrawing) {
+        while (firstCover < mCoverCount && mCoverOwners[firstCover] <= mDrawingIndex) {
             ++firstCover;
         }
         if (sprite.surface && mSpriteCopies.Draw(command, scaling, *sprite.surface,
@@ -764,28 +769,53 @@ SdlRenderer::GlyphEntry* SdlRenderer::GlyphFor(const Image& image, int pixelSize
     return &entry;
 }
 
-SdlRenderer::SpriteEntry& SdlRenderer::SpriteFor(const std::string& path) {
-    const auto found = mSprites.find(path);
-    if (found != mSprites.end()) {
-        return found->second;
+SpritePictures::Sprite& SdlRenderer::SpriteFor(const DrawCommand& command, const CanvasScaling& scaling) {
+    const std::string& path = command.image->Sprite();
+    if (SpritePictures::Sprite* known = mPictures.Find(path); known && (known->surface || known->failed)) {
+        return *known;
     }
-    SpriteEntry entry;
-    const auto file = mResources.Locate(path, {".png"});
-    if (!file) {
-        Log::Warning("sprite \"" + path + "\": no such PNG under the assets folder; drawn as a flat shape");
-    } else {
-        entry.surface.reset(IMG_Load(file->string().c_str()));
-        if (!entry.surface) {
-            Log::Warning("sprite \"" + path + "\": cannot read " + file->string() + ": " + IMG_GetError());
-        } else {
-            entry.width = entry.surface->w;
-            entry.height = entry.surface->h;
-            if (entry.width <= 0 || entry.height <= 0) {
-                entry.surface.reset();
-            }
+    // Not decoded yet: a picture the frame shows is decoded now; one under a cover is left to a
+    // worker, so the first frame waits only for what it draws.
+    const DrawCommand* cover = Cover(scaling);
+    return mPictures.Get(path, cover == nullptr || &command >= cover);
+}
+
+const DrawCommand* SdlRenderer::Cover(const CanvasScaling& scaling) {
+    if (mCoverFound || mDrawing == nullptr) {
+        return mCover;
+    }
+    mCoverFound = true;
+    mCover = nullptr;
+    // From the top down to the cover, every picture the frame shows goes to the workers at once;
+    // where it is drawn it is taken back if none has started it, else waited for. The frame then
+    // waits for about the slowest of them rather than their sum, the cover's own decoded meanwhile.
+    const std::vector<DrawCommand>& commands = mDrawing->Commands();
+    for (std::size_t i = commands.size(); i-- > 0;) {
+        const DrawCommand& command = commands[i];
+        if (command.kind != DrawKind::Sprite) {
+            continue;
         }
+        if (MightCover(command, scaling) && mPictures.Opaque(mPictures.Get(command.image->Sprite(), true))) {
+            mCover = &command;
+            break;
+        }
+        mPictures.Get(command.image->Sprite(), false);
     }
-    return mSprites.emplace(path, std::move(entry)).first->second;
+    return mCover;
+}
+
+bool SdlRenderer::MightCover(const DrawCommand& command, const CanvasScaling& scaling) const {
+    const Affine2D& m = command.matrix;
+    const Image* image = command.image;
+    if (command.clipped || command.color.a < 1 || m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0 ||
+        image->IsPartiallyFilled() || image->PreserveAspect()) {
+        return false;
+    }
+    const Rect& r = command.rect;
+    const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({r.x, r.y + r.height}));
+    const Vec2 bottomRight = scaling.CanvasToScreen(m.Apply({r.x + r.width, r.y}));
+    return topLeft.x <= 0 && topLeft.y <= 0 && bottomRight.x >= scaling.screen.x &&
+           bottomRight.y >= scaling.screen.y;
 }
 
 void SdlRenderer::Sweep(const DrawList& list) {
@@ -824,14 +854,7 @@ void SdlRenderer::Sweep(const DrawList& list) {
     }
     mShapes.Sweep();
     mSpriteCopies.Sweep();
-    // A full-size sprite texture is only for sprites that animate (drawn as meshes); one that
-    // settled into its scaled copy gives it back.
-    for (auto& [path, sprite] : mSprites) {
-        if (!sprite.meshUsed) {
-            sprite.texture.reset();
-        }
-        sprite.meshUsed = false;
-    }
+    mPictures.SweepTextures();
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/sdl/RunPool.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/ShapeTextures.h"
+#include "engine/sdl/SpritePictures.h"
 #include "engine/sdl/SpriteTextures.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ShapeMesh.h"
@@ -28,6 +29,7 @@ namespace engine {
 
 class DrawList;
 class Image;
+class PictureLoading;
 class Resources;
 struct DrawCommand;
 
@@ -43,8 +45,9 @@ struct DrawCommand;
 class SdlRenderer {
   public:
     // Texts in the display font use `displayFontFile`; with none given they use the body font.
+    // `pictures` (may be null) hears how far the sprite files are decoded.
     SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::filesystem::path fontFile,
-                std::filesystem::path displayFontFile = {});
+                std::filesystem::path displayFontFile = {}, PictureLoading* pictures = nullptr);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -58,6 +61,11 @@ class SdlRenderer {
     // nothing was drawn before, when the scaling or background changed, or when most of the
     // screen changed anyway.
     void DrawChanges(const DrawList& list, const CanvasScaling& scaling);
+
+    // Takes in the sprite pictures the workers have decoded (drawing does it too).
+    void TakeDecodedPictures() { mPictures.Collect(); }
+    // Sprite picture files still being decoded by the workers.
+    std::size_t PicturesOutstanding() const { return mPictures.Outstanding(); }
 
     // True when the last frame drawn would be drawn differently again though nothing changed:
     // shapes that were drawn as meshes or moved copies have their exact textures still to come.
@@ -101,13 +109,6 @@ class SdlRenderer {
         int pixelSize = 0;
         RunTexture texture;
         bool used = false;
-    };
-    struct SpriteEntry {
-        SurfaceHandle surface;  // null when the file is missing or unreadable
-        TextureHandle texture;  // full size, only while the sprite is drawn as a mesh
-        int width = 0;
-        int height = 0;
-        bool meshUsed = false;
     };
 
     // What a drawn command was, to tell next frame what changed.
@@ -159,11 +160,15 @@ class SdlRenderer {
     // Gives a text's runs to the pool, leaving it none.
     void GiveRuns(TextEntry& entry);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
-    SpriteEntry& SpriteFor(const std::string& path);
+    SpritePictures::Sprite& SpriteFor(const DrawCommand& command, const CanvasScaling& scaling);
+    // The topmost command that hides everything drawn before it (an opaque picture over the whole
+    // screen), or null; found at most once a frame, and only while a sprite is loading.
+    const DrawCommand* Cover(const CanvasScaling& scaling);
+    // Upright, unfaded and over the whole screen: a cover if its picture is opaque.
+    bool MightCover(const DrawCommand& command, const CanvasScaling& scaling) const;
     void Sweep(const DrawList& list);
 
     SDL_Renderer& mRenderer;
-    Resources& mResources;
     std::filesystem::path mFontFile;
     std::filesystem::path mDisplayFontFile;
     Color mBackground{0, 0, 0, 1};
@@ -179,7 +184,10 @@ class SdlRenderer {
     std::vector<Spare> mSpares;
     std::vector<RunFace> mWarmFaces;  // faces whose digits went to the pool
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
-    std::unordered_map<std::string, SpriteEntry> mSprites;
+    SpritePictures mPictures;
+    const DrawList* mDrawing = nullptr;  // the list being drawn
+    bool mCoverFound = false;
+    const DrawCommand* mCover = nullptr;
     ShapeTextures mShapes;
     SpriteTextures mSpriteCopies;
     ShapeMesh mMesh;
@@ -200,7 +208,7 @@ class SdlRenderer {
     std::array<SDL_Rect, kMostCovers> mCovers{};
     std::array<std::size_t, kMostCovers> mCoverOwners{};
     std::size_t mCoverCount = 0;
-    std::size_t mDrawing = 0;  // the command being drawn
+    std::size_t mDrawingIndex = 0;  // the command being drawn
     bool mRegionOn = false;
     SDL_Rect mRegion{};
     long long mRedrawnPixels = 0;

@@ -20,8 +20,8 @@ Tween Fade(TweenSystem& tweens, Graphic& graphic, float alpha, double seconds) {
 
 Tween Fade(TweenSystem& tweens, CanvasGroup& group, float alpha, double seconds) {
     CanvasGroup* target = &group;
-    return tweens.Float([target] { return target->alpha; }, [target](float a) { target->alpha = a; }, alpha,
-                        seconds, &group.GetGameObject(), &group);
+    return tweens.Float([target] { return target->Alpha(); }, [target](float a) { target->SetAlpha(a); },
+                        alpha, seconds, &group.GetGameObject(), &group);
 }
 
 Tween FadeVolume(TweenSystem& tweens, AudioSource& source, float volume, double seconds) {

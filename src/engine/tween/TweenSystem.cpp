@@ -30,9 +30,12 @@ Tween TweenSystem::Rotate(GameObject& target, Vec3 localEulerAngles, double seco
 Tween TweenSystem::RotateZ(GameObject& target, float degrees, double seconds) {
     // Only z is meant to change; x and y keep their values as they are when the tween starts.
     GameObject* object = &target;
-    return Float([object] { return object->GetTransform().localEulerAngles.z; },
-                 [object](float z) { object->GetTransform().localEulerAngles.z = z; }, degrees, seconds,
-                 &target);
+    return Float(
+        [object] { return object->GetTransform().LocalEulerAngles().z; },
+        [object](float z) {
+            object->GetTransform().SetLocalEulerAngles(object->GetTransform().LocalEulerAngles().WithZ(z));
+        },
+        degrees, seconds, &target);
 }
 
 Tween TweenSystem::Scale(GameObject& target, Vec3 localScale, double seconds) {
@@ -115,11 +118,11 @@ Vec3 TweenSystem::Read(const Record& record) const {
         case Kind::Move:
             return record.link->GetTransform().WorldPosition();
         case Kind::LocalMove:
-            return record.link->GetTransform().localPosition;
+            return record.link->GetTransform().LocalPosition();
         case Kind::Rotate:
-            return record.link->GetTransform().localEulerAngles;
+            return record.link->GetTransform().LocalEulerAngles();
         case Kind::Scale:
-            return record.link->GetTransform().localScale;
+            return record.link->GetTransform().LocalScale();
         case Kind::Float:
             return {record.getFloat ? record.getFloat() : 0.0f, 0, 0};
         case Kind::Vector:
@@ -134,13 +137,13 @@ void TweenSystem::Write(Record& record, Vec3 value) {
             record.link->GetTransform().SetWorldPosition(value);
             break;
         case Kind::LocalMove:
-            record.link->GetTransform().localPosition = value;
+            record.link->GetTransform().SetLocalPosition(value);
             break;
         case Kind::Rotate:
-            record.link->GetTransform().localEulerAngles = value;
+            record.link->GetTransform().SetLocalEulerAngles(value);
             break;
         case Kind::Scale:
-            record.link->GetTransform().localScale = value;
+            record.link->GetTransform().SetLocalScale(value);
             break;
         case Kind::Float:
             if (record.setFloat) {

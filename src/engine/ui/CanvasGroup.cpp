@@ -14,7 +14,7 @@ void ForEachGroup(const GameObject& object, Visit visit) {
             if (!group || !group->Enabled()) {
                 continue;
             }
-            if (!visit(*group) || group->ignoreParentGroups) {
+            if (!visit(*group) || group->IgnoreParentGroups()) {
                 return;
             }
         }
@@ -26,7 +26,7 @@ void ForEachGroup(const GameObject& object, Visit visit) {
 float CanvasGroup::AlphaAt(const GameObject& object) {
     float alpha = 1;
     ForEachGroup(object, [&](const CanvasGroup& group) {
-        alpha *= group.alpha;
+        alpha *= group.Alpha();
         return true;
     });
     return alpha;
@@ -35,7 +35,7 @@ float CanvasGroup::AlphaAt(const GameObject& object) {
 bool CanvasGroup::InteractableAt(const GameObject& object) {
     bool interactable = true;
     ForEachGroup(object, [&](const CanvasGroup& group) {
-        interactable = group.interactable;
+        interactable = group.Interactable();
         return interactable;
     });
     return interactable;
@@ -44,7 +44,7 @@ bool CanvasGroup::InteractableAt(const GameObject& object) {
 bool CanvasGroup::BlocksRaycastsAt(const GameObject& object) {
     bool blocks = true;
     ForEachGroup(object, [&](const CanvasGroup& group) {
-        blocks = group.blocksRaycasts;
+        blocks = group.BlocksRaycasts();
         return blocks;
     });
     return blocks;

@@ -13,15 +13,25 @@ class CanvasGroup : public Behaviour {
   public:
     using Behaviour::Behaviour;
 
-    float alpha = 1;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
+    float Alpha() const { return mAlpha; }
+    void SetAlpha(float alpha) { AssignVisual(mAlpha, alpha); }
+    bool Interactable() const { return mInteractable; }
+    void SetInteractable(bool interactable) { mInteractable = interactable; }
+    bool BlocksRaycasts() const { return mBlocksRaycasts; }
+    void SetBlocksRaycasts(bool blocks) { mBlocksRaycasts = blocks; }
+    bool IgnoreParentGroups() const { return mIgnoreParentGroups; }
+    void SetIgnoreParentGroups(bool ignore) { AssignVisual(mIgnoreParentGroups, ignore); }
 
     // The combined effect of the enabled groups on `object` and its ancestors.
     static float AlphaAt(const GameObject& object);
     static bool InteractableAt(const GameObject& object);
     static bool BlocksRaycastsAt(const GameObject& object);
+
+  private:
+    float mAlpha = 1;
+    bool mInteractable = true;
+    bool mBlocksRaycasts = true;
+    bool mIgnoreParentGroups = false;
 };
 
 }  // namespace engine

@@ -68,9 +68,15 @@ void CanvasScaler::SetMatchWidthOrHeight(float match) {
 }
 
 void CanvasScaler::Apply() {
-    mScaling = mMode == CanvasScaleMode::Expand
-                   ? CanvasScaling::Expand(mScreen, World::kReferenceCanvas)
-                   : CanvasScaling::MatchWidthOrHeight(mScreen, World::kReferenceCanvas, mMatch);
+    const CanvasScaling scaling =
+        mMode == CanvasScaleMode::Expand
+            ? CanvasScaling::Expand(mScreen, World::kReferenceCanvas)
+            : CanvasScaling::MatchWidthOrHeight(mScreen, World::kReferenceCanvas, mMatch);
+    if (!(scaling == mScaling)) {
+        mScaling = scaling;
+        // The same canvas on a larger screen is drawn again at the new scale.
+        mWorld.MarkVisualChange();
+    }
     mWorld.SetCanvasSize(mScaling.canvas);
 }
 

@@ -36,7 +36,7 @@ void DrawList::Visit(const GameObject& node, const Affine2D& parentMatrix, float
     for (const auto& component : node.Components()) {
         if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
             group && group->Enabled()) {
-            alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+            alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
         } else if (const auto* mask = dynamic_cast<const RectMask*>(component.get());
                    mask && mask->Enabled()) {
             masks = true;

@@ -13,15 +13,15 @@ class Graphic : public Behaviour {
     using Behaviour::Behaviour;
 
     const Color& GetColor() const { return mColor; }
-    void SetColor(Color color) { mColor = color; }
+    void SetColor(Color color) { AssignVisual(mColor, color); }
     float Alpha() const { return mColor.a; }
-    void SetAlpha(float alpha) { mColor.a = alpha; }
+    void SetAlpha(float alpha) { AssignVisual(mColor.a, alpha); }
 
     bool RaycastTarget() const { return mRaycastTarget; }
     void SetRaycastTarget(bool target) { mRaycastTarget = target; }
 
     const Color& Tint() const { return mTint; }
-    void SetTint(Color tint) { mTint = tint; }
+    void SetTint(Color tint) { AssignVisual(mTint, tint); }
 
   private:
     Color mColor{};

@@ -6,7 +6,7 @@
 namespace engine {
 
 void Image::SetFillAmount(float amount) {
-    mFillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+    AssignVisual(mFillAmount, std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f));
 }
 
 }  // namespace engine

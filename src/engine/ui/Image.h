@@ -25,8 +25,10 @@ struct ShapeDescription {
     float thickness = 0;
     int points = 5;
     float innerRatio = 0.45f;
-    std::vector<Vec2> vertices;
-    std::string glyph;
+    std::vector<Vec2> vertices{};
+    std::string glyph{};
+
+    friend bool operator==(const ShapeDescription&, const ShapeDescription&) = default;
 };
 
 enum class ImageType { Simple, Filled };
@@ -39,27 +41,27 @@ class Image : public Graphic {
     using Graphic::Graphic;
 
     const std::string& Sprite() const { return mSprite; }
-    void SetSprite(std::string assetPath) { mSprite = std::move(assetPath); }
+    void SetSprite(std::string assetPath) { AssignVisual(mSprite, std::move(assetPath)); }
 
-    ShapeDescription& Shape() { return mShape; }
     const ShapeDescription& Shape() const { return mShape; }
+    void SetShape(ShapeDescription shape) { AssignVisual(mShape, std::move(shape)); }
 
     ImageType Type() const { return mType; }
-    void SetType(ImageType type) { mType = type; }
+    void SetType(ImageType type) { AssignVisual(mType, type); }
     FillMethod GetFillMethod() const { return mFillMethod; }
-    void SetFillMethod(FillMethod method) { mFillMethod = method; }
+    void SetFillMethod(FillMethod method) { AssignVisual(mFillMethod, method); }
     // Where the fill starts, read by method: Horizontal 0 = left, 1 = right; Vertical 0 = bottom,
     // 1 = top; Radial360 0 = bottom, 1 = right, 2 = top, 3 = left.
     int FillOrigin() const { return mFillOrigin; }
-    void SetFillOrigin(int origin) { mFillOrigin = origin; }
+    void SetFillOrigin(int origin) { AssignVisual(mFillOrigin, origin); }
     bool FillClockwise() const { return mFillClockwise; }
-    void SetFillClockwise(bool clockwise) { mFillClockwise = clockwise; }
+    void SetFillClockwise(bool clockwise) { AssignVisual(mFillClockwise, clockwise); }
     float FillAmount() const { return mFillAmount; }
     // Clamped to 0..1, as tweens overshoot.
     void SetFillAmount(float amount);
 
     bool PreserveAspect() const { return mPreserveAspect; }
-    void SetPreserveAspect(bool preserve) { mPreserveAspect = preserve; }
+    void SetPreserveAspect(bool preserve) { AssignVisual(mPreserveAspect, preserve); }
 
     // True when only part of the image shows.
     bool IsPartiallyFilled() const { return mType == ImageType::Filled && mFillAmount < 1; }

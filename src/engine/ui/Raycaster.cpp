@@ -26,7 +26,8 @@ struct Walk {
         for (const auto& component : node.Components()) {
             if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
                 group && group->Enabled()) {
-                blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
+                blocks =
+                    group->IgnoreParentGroups() ? group->BlocksRaycasts() : blocks && group->BlocksRaycasts();
             } else if (const auto* graphic = dynamic_cast<const Graphic*>(component.get())) {
                 hitTarget = hitTarget || (graphic->Enabled() && graphic->RaycastTarget());
             } else if (const auto* mask = dynamic_cast<const RectMask*>(component.get());

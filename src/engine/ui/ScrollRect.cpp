@@ -110,8 +110,9 @@ void ScrollRect::MoveContent(Vec2 delta) {
         }
     }
     const Affine2D viewToParent = toParent * Viewport().GetTransform().WorldMatrix();
-    content.localPosition.x += viewToParent.a * moved.x + viewToParent.c * moved.y;
-    content.localPosition.y += viewToParent.b * moved.x + viewToParent.d * moved.y;
+    content.SetLocalPosition(content.LocalPosition() +
+                             Vec3{viewToParent.a * moved.x + viewToParent.c * moved.y,
+                                  viewToParent.b * moved.x + viewToParent.d * moved.y, 0});
     if (mDragging) {
         mDragMovedThisFrame = mDragMovedThisFrame + moved;
     } else {

@@ -6,6 +6,7 @@ void Text::SetText(std::string_view text) {
     if (text != mText) {
         mText.assign(text);
         mRunsStale = true;
+        MarkVisualChange();
     }
 }
 
@@ -13,6 +14,7 @@ void Text::SetRichText(bool rich) {
     if (rich != mRichText) {
         mRichText = rich;
         mRunsStale = true;
+        MarkVisualChange();
     }
 }
 
@@ -20,6 +22,7 @@ void Text::SetLetterSpacing(float spacing) {
     if (spacing != mLetterSpacing) {
         mLetterSpacing = spacing;
         mRunsStale = true;
+        MarkVisualChange();
     }
 }
 

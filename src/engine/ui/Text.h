@@ -27,11 +27,11 @@ class Text : public Graphic {
 
     int FontSize() const { return mFontSize; }
     // At least 1: a zero size would draw nothing and a negative one is a mistake in the data.
-    void SetFontSize(int size) { mFontSize = size < 1 ? 1 : size; }
+    void SetFontSize(int size) { AssignVisual(mFontSize, size < 1 ? 1 : size); }
     TextFont Font() const { return mFont; }
-    void SetFont(TextFont font) { mFont = font; }
+    void SetFont(TextFont font) { AssignVisual(mFont, font); }
     TextAnchor Alignment() const { return mAlignment; }
-    void SetAlignment(TextAnchor alignment) { mAlignment = alignment; }
+    void SetAlignment(TextAnchor alignment) { AssignVisual(mAlignment, alignment); }
     bool RichText() const { return mRichText; }
     void SetRichText(bool rich);
     // Extra canvas units between neighbouring characters of a line. When it is not zero every
@@ -40,23 +40,23 @@ class Text : public Graphic {
     void SetLetterSpacing(float spacing);
 
     bool WordWrap() const { return mWordWrap; }
-    void SetWordWrap(bool wrap) { mWordWrap = wrap; }
+    void SetWordWrap(bool wrap) { AssignVisual(mWordWrap, wrap); }
     TextOverflow Overflow() const { return mOverflow; }
-    void SetOverflow(TextOverflow overflow) { mOverflow = overflow; }
+    void SetOverflow(TextOverflow overflow) { AssignVisual(mOverflow, overflow); }
     bool TabularDigits() const { return mTabularDigits; }
-    void SetTabularDigits(bool tabular) { mTabularDigits = tabular; }
+    void SetTabularDigits(bool tabular) { AssignVisual(mTabularDigits, tabular); }
 
     // Canvas units around every glyph; 0 draws none. Negative widths are mistakes and count as 0.
     float OutlineWidth() const { return mOutlineWidth; }
-    void SetOutlineWidth(float width) { mOutlineWidth = width < 0 ? 0 : width; }
+    void SetOutlineWidth(float width) { AssignVisual(mOutlineWidth, width < 0 ? 0 : width); }
     const Color& OutlineColor() const { return mOutlineColor; }
-    void SetOutlineColor(Color color) { mOutlineColor = color; }
+    void SetOutlineColor(Color color) { AssignVisual(mOutlineColor, color); }
     bool HasOutline() const { return mOutlineWidth > 0 && mOutlineColor.a > 0; }
     // The shadow is the text again in its colour, moved by the offset (canvas units, y up).
     Vec2 ShadowOffset() const { return mShadowOffset; }
-    void SetShadowOffset(Vec2 offset) { mShadowOffset = offset; }
+    void SetShadowOffset(Vec2 offset) { AssignVisual(mShadowOffset, offset); }
     const Color& ShadowColor() const { return mShadowColor; }
-    void SetShadowColor(Color color) { mShadowColor = color; }
+    void SetShadowColor(Color color) { AssignVisual(mShadowColor, color); }
     bool HasShadow() const { return mShadowColor.a > 0 && (mShadowOffset.x != 0 || mShadowOffset.y != 0); }
 
     // The text cut into coloured runs, one line or less each; parsed again only after a change.

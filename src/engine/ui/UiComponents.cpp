@@ -143,7 +143,7 @@ void AddImage(GameObject& object, const json& p) {
     Image& image = object.AddComponent<Image>();
     ReadGraphic(image, p);
     image.SetSprite(Read<std::string>(p, "sprite", ""));
-    ShapeDescription& shape = image.Shape();
+    ShapeDescription shape;
     shape.kind = ReadChoice(p, "shape", ShapeKind::Rectangle, kShapes);
     shape.radius = Read<float>(p, "radius", 0);
     shape.thickness = Read<float>(p, "thickness", 0);
@@ -167,6 +167,7 @@ void AddImage(GameObject& object, const json& p) {
     if (shape.kind == ShapeKind::Glyph && shape.glyph.empty()) {
         throw std::invalid_argument("a glyph shape needs a \"glyph\"");
     }
+    image.SetShape(std::move(shape));
     const FillMethod method = ReadChoice(p, "fillMethod", FillMethod::Radial360, kFillMethods);
     image.SetFillMethod(method);
     image.SetType(ReadChoice(p, "imageType", p.contains("fillMethod") ? ImageType::Filled : ImageType::Simple,
@@ -211,10 +212,10 @@ void AddButton(GameObject& object, const json& p) {
 void AddCanvasGroup(GameObject& object, const json& p) {
     CheckKeys(p, {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups"});
     CanvasGroup& group = object.AddComponent<CanvasGroup>();
-    group.alpha = Read<float>(p, "alpha", 1);
-    group.interactable = Read<bool>(p, "interactable", true);
-    group.blocksRaycasts = Read<bool>(p, "blocksRaycasts", true);
-    group.ignoreParentGroups = Read<bool>(p, "ignoreParentGroups", false);
+    group.SetAlpha(Read<float>(p, "alpha", 1));
+    group.SetInteractable(Read<bool>(p, "interactable", true));
+    group.SetBlocksRaycasts(Read<bool>(p, "blocksRaycasts", true));
+    group.SetIgnoreParentGroups(Read<bool>(p, "ignoreParentGroups", false));
 }
 
 void AddScrollRect(GameObject& object, const json& p) {

@@ -16,17 +16,17 @@ float GuidePulse::ScaleAt(double seconds) {
 
 void GuidePulse::OnEnable() {
     mShownAt = GetWorld().GetClock().UnscaledTime();
-    GetGameObject().GetTransform().localScale = {1, 1, 1};
+    GetGameObject().GetTransform().SetLocalScale({1, 1, 1});
 }
 
 void GuidePulse::Update() {
     // Unscaled: the hint keeps tapping while a slowed or paused game waits for the player.
     const float scale = ScaleAt(GetWorld().GetClock().UnscaledTime() - mShownAt);
-    GetGameObject().GetTransform().localScale = {scale, scale, 1};
+    GetGameObject().GetTransform().SetLocalScale({scale, scale, 1});
 }
 
 void GuidePulse::OnDisable() {
-    GetGameObject().GetTransform().localScale = {1, 1, 1};
+    GetGameObject().GetTransform().SetLocalScale({1, 1, 1});
 }
 
 }  // namespace lumbra

@@ -26,7 +26,7 @@ void SpreadCoin::StartFly() {
     auto& tweens = GetWorld().Get<engine::TweenSystem>();
     tweens.KillAll(GetGameObject());
     CancelInvoke();
-    GetTransform().localPosition = originalPos;
+    GetTransform().SetLocalPosition(originalPos);
 
     RandomSource& random = GetWorld().Get<GameServices>().Cosmetics();
     constexpr int kSteps = 1 << 20;
@@ -42,13 +42,13 @@ void SpreadCoin::StartFly() {
         .SetEase(engine::Ease::OutCubic)
         .OnComplete([this] {
             mFlight = 0;
-            const engine::Vec3 from = GetTransform().localPosition;
+            const engine::Vec3 from = GetTransform().LocalPosition();
             GetWorld()
                 .Get<engine::TweenSystem>()
                 .Float([this] { return mFlight; },
                        [this, from](float t) {
                            mFlight = t;
-                           GetTransform().localPosition = ArcPoint(from, endPos, t);
+                           GetTransform().SetLocalPosition(ArcPoint(from, endPos, t));
                        },
                        1, kFlySeconds, &GetGameObject())
                 .SetEase(engine::Ease::InCubic);

@@ -1,9 +1,11 @@
 #include "game/sim/EconomySimulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
 
+#include "game/boxes/BoxPrizeMix.h"
 #include "game/reward/RewardRules.h"
 #include "game/util/RandomSource.h"
 
@@ -15,6 +17,8 @@ constexpr std::int64_t kProgressStep = 1 << 18;
 // The chance that an honest figure lies outside five standard errors (both sides).
 constexpr double kFiveSigmaTail = 5.733e-7;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr std::int64_t kMinWheelGames = 1'000;
+constexpr std::int64_t kMaxWheelGames = 1'000'000;
 
 // Bucket of a line in SimReport::Lines.
 constexpr std::array<CellCode, 7> kLineOrder{CellCode::Coin_1,  CellCode::Coin_2, CellCode::Coin_3,
@@ -106,6 +110,15 @@ bool SimReport::AllAgree() const {
     for (const SymbolLine& line : Lines) {
         agree = agree && line.Rate.Agrees();
     }
+    for (const BoxKindLine& line : BoxMix) {
+        agree = agree && (BoxesDrawn == 0 || (line.Share.Agrees() && line.CountPerBox.Agrees()));
+    }
+    for (const WheelRowOdds& row : WheelRows) {
+        agree = agree && row.SunShare.Agrees() && row.BallsWithRing.Agrees();
+        for (const WheelFigure& share : row.MultiplierShare) {
+            agree = agree && share.Agrees();
+        }
+    }
     return agree;
 }
 
@@ -128,8 +141,7 @@ SimReport EconomySimulator::Run(const SimOptions& options, const Progress& progr
     std::int32_t totalSunCount = 0;
     std::int64_t laterWheelGames = 0;
     std::int64_t laterSuns = 0;
-    std::int64_t boxes = 0;
-    std::array<double, 3> boxContents{};  // coins, tickets, spins
+    BoxPrizeTally boxTally;
 
     for (std::int64_t spin = 1; spin <= options.Spins; ++spin) {
         if (spinUseTimes < std::numeric_limits<std::int32_t>::max()) {
@@ -161,9 +173,7 @@ SimReport EconomySimulator::Run(const SimOptions& options, const Progress& progr
             totalSunCount += kind == RewardRules::kSunKind;
         } else if (line.RewardCode == CellCode::Box) {
             for (const RewardModel& box : RewardRules::DrawBoxes(mTables, false, random)) {
-                boxContents[box.Type == RewardType::Coin ? 0 : (box.Type == RewardType::Ticket ? 1 : 2)] +=
-                    box.Count;
-                ++boxes;
+                boxTally.Add(box);
             }
         }
         if (progress && (spin % kProgressStep == 0 || spin == options.Spins)) {
@@ -207,13 +217,13 @@ SimReport EconomySimulator::Run(const SimOptions& options, const Progress& progr
         SpinsPerGameFigure(hits[BucketOf(CellCode::Wheel)], n, chances[BucketOf(CellCode::Wheel)]);
     report.SpinsPerBox =
         SpinsPerGameFigure(hits[BucketOf(CellCode::Box)], n, chances[BucketOf(CellCode::Box)]);
-    if (boxes > 0) {
-        report.BoxCoins = boxContents[0] / static_cast<double>(boxes);
-        report.BoxTickets = boxContents[1] / static_cast<double>(boxes);
-        report.BoxSpins = boxContents[2] / static_cast<double>(boxes);
-    }
+    report.BoxesDrawn = boxTally.Boxes();
+    report.BoxMix = BoxMixFigures(mTables, boxTally);
     report.WheelSunShare =
         laterWheelGames == 0 ? 0 : static_cast<double>(laterSuns) / static_cast<double>(laterWheelGames);
+    // Wheel games of every row on a stream of their own, so the figures above keep theirs.
+    report.WheelGamesPerRow = std::clamp<std::int64_t>(options.Spins / 10, kMinWheelGames, kMaxWheelGames);
+    report.WheelRows = WheelOddsByRow(mTables, report.WheelGamesPerRow, options.Seed + 1);
     return report;
 }
 

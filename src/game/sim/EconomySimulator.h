@@ -7,6 +7,7 @@
 
 #include "game/reward/GameRewardManager.h"
 #include "game/reward/RewardTypes.h"
+#include "game/wheel/WheelOdds.h"
 
 namespace lumbra {
 
@@ -37,6 +38,14 @@ struct SymbolLine {
     SimFigure Rate;
 };
 
+// One kind of lucky-box prize: the share of boxes that hold it and how much of it a box holds
+// on average (boxes of other kinds counting 0).
+struct BoxKindLine {
+    RewardType Type = RewardType::Coin;
+    SimFigure Share;
+    SimFigure CountPerBox;
+};
+
 struct ScriptedSpin {
     std::int32_t Spin = 0;  // 1-based
     CellCode Code = CellCode::NoReward;
@@ -56,12 +65,15 @@ struct SimReport {
     std::vector<ScriptedSpin> ScriptedStart;
     std::int32_t FirstWheelKind = -1;  // -1: no wheel game came up
     std::int32_t FirstWheelMultiplier = 1;
-    // Mean contents of one lucky box, over every box of every box game.
-    double BoxCoins = 0;
-    double BoxTickets = 0;
-    double BoxSpins = 0;
+    // The prize mix of the lucky boxes (Coin, Ticket, Spin), over every box of every box game;
+    // the simulated side means nothing when no box was drawn.
+    std::int64_t BoxesDrawn = 0;
+    std::vector<BoxKindLine> BoxMix;
     // Share of wheel games (after the first) that pay sun balls.
     double WheelSunShare = 0;
+    // Per wheel weight row: balls per wheel game and the multiplier mix, exact and simulated.
+    std::vector<WheelRowOdds> WheelRows;
+    std::int64_t WheelGamesPerRow = 0;
 
     // False when every spin played was the scripted start: there are no draws to set against
     // the exact figures, which is not a disagreement.

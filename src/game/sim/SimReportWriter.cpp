@@ -84,6 +84,145 @@ nlohmann::json FigureJson(const SimReport& report, const SimFigure& figure) {
             {"agrees", figure.Agrees()}};
 }
 
+const char* KindName(RewardType type) {
+    return type == RewardType::Coin ? "coins" : (type == RewardType::Ticket ? "tickets" : "spins");
+}
+
+// The lucky boxes' prize mix, its own small table: the boxes are counted apart from the spins.
+std::string BoxMixText(const SimReport& report) {
+    std::string out = "\nLucky boxes, for a player who is not organic (" + Grouped(report.BoxesDrawn) +
+                      " boxes drawn; tolerance = 5 standard errors over them):\n";
+    char line[160];
+    for (const BoxKindLine& kind : report.BoxMix) {
+        for (const bool share : {true, false}) {
+            const SimFigure& figure = share ? kind.Share : kind.CountPerBox;
+            const std::string name = share ? std::string("boxes holding ") + KindName(kind.Type) + " (%)"
+                                           : std::string(KindName(kind.Type)) + " per box";
+            const double scale = share ? 100 : 1;
+            const char* format = "%.3f";
+            if (report.BoxesDrawn == 0) {
+                std::snprintf(line, sizeof line, "%-30s %14s %14s %12s  %s\n", name.c_str(), "-",
+                              Format(format, figure.Exact * scale).c_str(), "-", "-");
+            } else {
+                std::snprintf(line, sizeof line, "%-30s %14s %14s %12s  %s\n", name.c_str(),
+                              Format(format, figure.Simulated * scale).c_str(),
+                              Format(format, figure.Exact * scale).c_str(),
+                              Format(format, figure.Tolerance * scale).c_str(),
+                              figure.Agrees() ? "yes" : "NO");
+            }
+            out += line;
+        }
+    }
+    return out;
+}
+
+std::string Levels(const std::vector<std::int32_t>& levels) {
+    if (levels.empty()) {
+        return "none";
+    }
+    const bool run = levels.back() - levels.front() + 1 == static_cast<std::int32_t>(levels.size());
+    if (run) {
+        return levels.size() == 1 ? std::to_string(levels.front())
+                                  : std::to_string(levels.front()) + "-" + std::to_string(levels.back());
+    }
+    std::string out;
+    for (const std::int32_t level : levels) {
+        out += (out.empty() ? "" : ",") + std::to_string(level);
+    }
+    return out;
+}
+
+nlohmann::json BoxFigureJson(const SimReport& report, const SimFigure& figure) {
+    if (report.BoxesDrawn == 0) {
+        return {{"simulated", nullptr}, {"exact", figure.Exact}, {"tolerance", nullptr}, {"agrees", nullptr}};
+    }
+    return {{"simulated", figure.Simulated},
+            {"exact", figure.Exact},
+            {"tolerance", figure.Tolerance},
+            {"agrees", figure.Agrees()}};
+}
+
+nlohmann::json BoxMixJson(const SimReport& report) {
+    nlohmann::json kinds = nlohmann::json::array();
+    for (const BoxKindLine& kind : report.BoxMix) {
+        kinds.push_back({{"kind", KindName(kind.Type)},
+                         {"share", BoxFigureJson(report, kind.Share)},
+                         {"countPerBox", BoxFigureJson(report, kind.CountPerBox)}});
+    }
+    return {{"boxes", report.BoxesDrawn}, {"kinds", kinds}};
+}
+
+// The simulated means per box, as the report gave them before the mix had exact values.
+nlohmann::json MeanPerBoxJson(const SimReport& report) {
+    nlohmann::json mean = nlohmann::json::object();
+    for (const BoxKindLine& kind : report.BoxMix) {
+        mean[KindName(kind.Type)] = report.BoxesDrawn == 0 ? 0.0 : kind.CountPerBox.Simulated;
+    }
+    return mean;
+}
+
+std::string WheelRowsText(const SimReport& report) {
+    if (report.WheelRows.empty()) {
+        return "";
+    }
+    std::string out =
+        "\nWheel games after the first, per wheel weight row (" + Grouped(report.WheelGamesPerRow) +
+        " simulated games each).\n"
+        "Closing without the advert pays exactly 1 ball; spinning the ring pays its multiplier:\n";
+    char line[200];
+    std::snprintf(line, sizeof line, "%-5s %-8s %28s %28s  %s\n", "row", "levels", "balls with the ring",
+                  "sun share (%)", "agrees");
+    out += line;
+    for (const WheelRowOdds& row : report.WheelRows) {
+        bool agrees = row.SunShare.Agrees() && row.BallsWithRing.Agrees();
+        for (const WheelFigure& share : row.MultiplierShare) {
+            agrees = agrees && share.Agrees();
+        }
+        const auto figure = [](const WheelFigure& f, double scale) {
+            return Format("%.3f", f.Simulated * scale) + " (" + Format("%.3f", f.Exact * scale) + " +- " +
+                   Format("%.3f", f.Tolerance * scale) + ")";
+        };
+        std::snprintf(line, sizeof line, "%-5d %-8s %28s %28s  %s\n", row.Row + 1, Levels(row.Levels).c_str(),
+                      figure(row.BallsWithRing, 1).c_str(), figure(row.SunShare, 100).c_str(),
+                      agrees ? "yes" : "NO");
+        out += line;
+    }
+    out += "Multiplier when the ring is spun, exact (simulated in row 1):";
+    const WheelRowOdds& first = report.WheelRows.front();
+    for (std::size_t m = 0; m < first.MultiplierShare.size(); ++m) {
+        out += " x" + std::to_string(m + 1) + " " + Format("%.2f", first.MultiplierShare[m].Exact * 100) +
+               " % (" + Format("%.2f", first.MultiplierShare[m].Simulated * 100) + " %)" +
+               (m + 1 < 5 ? "," : "\n");
+    }
+    return out;
+}
+
+nlohmann::json WheelFigureJson(const WheelFigure& figure) {
+    return {{"simulated", Number(figure.Simulated)},
+            {"exact", Number(figure.Exact)},
+            {"tolerance", Number(figure.Tolerance)},
+            {"agrees", figure.Agrees()}};
+}
+
+nlohmann::json WheelRowsJson(const SimReport& report) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const WheelRowOdds& row : report.WheelRows) {
+        nlohmann::json multipliers = nlohmann::json::array();
+        for (std::size_t m = 0; m < row.MultiplierShare.size(); ++m) {
+            nlohmann::json share = WheelFigureJson(row.MultiplierShare[m]);
+            share["multiplier"] = m + 1;
+            multipliers.push_back(std::move(share));
+        }
+        rows.push_back({{"row", row.Row},
+                        {"levels", row.Levels},
+                        {"ballsWithRing", WheelFigureJson(row.BallsWithRing)},
+                        {"ballsClosed", 1},
+                        {"sunShare", WheelFigureJson(row.SunShare)},
+                        {"multipliers", multipliers}});
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::string SimReportText(const SimReport& report) {
@@ -125,10 +264,10 @@ std::string SimReportText(const SimReport& report) {
         out += "First wheel game: " + std::string(kind < 13 ? kZodiac[kind] : "?") + " x" +
                std::to_string(report.FirstWheelMultiplier) + " (when the ring is spun)\n";
     }
-    out += "One lucky box holds on average " + Format("%.1f", report.BoxCoins) + " coins, " +
-           Format("%.2f", report.BoxTickets) + " tickets, " + Format("%.2f", report.BoxSpins) + " spins.\n";
+    out += BoxMixText(report);
     out += "Wheel games after the first paying sun balls: " + Format("%.2f", report.WheelSunShare * 100) +
            " %\n";
+    out += WheelRowsText(report);
     if (!report.Compared()) {
         out += "Too few spins for a comparison: all " + Grouped(report.Options.Spins) +
                " were the scripted start; ask for more than " + std::to_string(report.ScriptedStart.size()) +
@@ -165,9 +304,11 @@ std::string SimReportJson(const SimReport& report) {
         {"spinsPerBoxGame", FigureJson(report, report.SpinsPerBox)},
         {"scriptedStart", scripted},
         {"firstWheelGame", {{"kind", report.FirstWheelKind}, {"multiplier", report.FirstWheelMultiplier}}},
-        {"meanPerBox",
-         {{"coins", report.BoxCoins}, {"tickets", report.BoxTickets}, {"spins", report.BoxSpins}}},
+        {"meanPerBox", MeanPerBoxJson(report)},
+        {"boxMix", BoxMixJson(report)},
         {"wheelSunShare", report.WheelSunShare},
+        {"wheelGamesPerRow", report.WheelGamesPerRow},
+        {"wheelRows", WheelRowsJson(report)},
         {"compared", report.Compared()},
         // null: nothing was compared (every spin was the scripted start).
         {"agrees", report.Compared() ? nlohmann::json(report.AllAgree()) : nlohmann::json(nullptr)},

@@ -9,7 +9,9 @@
 #include "engine/ui/UiTestDriver.h"
 #include "game/data/GameData.h"
 #include "game/slots/SlotsManager.h"
+#include "game/ui/MainPanel.h"
 #include "game/ui/UIManager.h"
+#include "game/wheel/WheelAutoPlay.h"
 
 namespace lumbra {
 namespace {
@@ -36,6 +38,10 @@ bool AutoPlayer::CloseScreensInTheWay() {
         if (panel == GamePanel::MainPanel || panel == GamePanel::SlotsPanel || !screen->IsVisible()) {
             continue;
         }
+        if (panel == GamePanel::WheelPanel && WheelAutoPlay::Play(GetWorld(), *screen)) {
+            mScreenOpenSince = -1;
+            return true;
+        }
         if (mScreenOpenSince < 0) {
             mScreenOpenSince = now;
         }
@@ -54,7 +60,7 @@ bool AutoPlayer::CloseScreensInTheWay() {
 
 void AutoPlayer::Update() {
     const GameData& data = GameData::Instance();
-    if (!data.IsGameDataInitSuccess || CloseScreensInTheWay()) {
+    if (!data.IsGameDataInitSuccess || mBoxes.Play(GetWorld()) || CloseScreensInTheWay()) {
         return;
     }
     UIManager* manager = UIManager::Instance();
@@ -79,6 +85,18 @@ void AutoPlayer::Update() {
     if (mIdleSince < 0) {
         mIdleSince = now;
     }
+    // A forced hint (the level button once the first balls are won) masks the machine until the
+    // player follows it.
+    engine::GameObject* main = manager != nullptr && manager->GetMainPanel() != nullptr
+                                   ? &manager->GetMainPanel()->GetGameObject()
+                                   : nullptr;
+    engine::GameObject* hintMask = main != nullptr ? main->Find("mask") : nullptr;
+    if (hintMask != nullptr && hintMask->ActiveSelf()) {
+        if (engine::Button* hinted = ReadyButton(main, "LevelBtn")) {
+            engine::ClickAt(GetWorld(), hinted->GetGameObject());
+        }
+        return;
+    }
     engine::Button* spin = ReadyButton(slots, "Spin");
     if (spin == nullptr || data.SpinTimes.Value <= 0 || now - mIdleSince < kPauseBetweenSpins) {
         return;
@@ -93,9 +111,9 @@ void AutoPlayer::Update() {
 void AutoPlayer::OnApplicationQuit() {
     const GameData& data = GameData::Instance();
     engine::Log::Info("Autoplay: " + std::to_string(mSpins) + " spins, " + std::to_string(mStops) +
-                      " stopped early, " + std::to_string(mClosed) + " screens closed; " +
-                      std::to_string(data.Coin.Value) + " coins, " + std::to_string(data.SpinTimes.Value) +
-                      " spins left");
+                      " stopped early, " + std::to_string(mBoxes.Opened()) + " boxes opened, " +
+                      std::to_string(mClosed) + " screens closed; " + std::to_string(data.Coin.Value) +
+                      " coins, " + std::to_string(data.SpinTimes.Value) + " spins left");
 }
 
 }  // namespace lumbra

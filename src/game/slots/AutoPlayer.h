@@ -3,13 +3,15 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "game/boxes/BoxAutoPlay.h"
 
 namespace lumbra {
 
 // A built-in player for soak runs and demos: it presses "Spin" whenever the machine is idle and
-// the player has spins, and "Stop" on every third spin, through the real pointer input. A screen
-// it does not know how to play (a bonus game still to come) is closed after a while so the run
-// goes on.
+// the player has spins, and "Stop" on every third spin, through the real pointer input. The bonus
+// games it knows it plays to their end (the wheel: WheelAutoPlay; the lucky boxes: BoxAutoPlay), and
+// it follows a forced hint that masks the machine. A screen it does not know how to play is closed
+// after a while so the run goes on.
 class AutoPlayer : public engine::Behaviour {
   public:
     static constexpr double kPauseBetweenSpins = 0.5;
@@ -28,6 +30,7 @@ class AutoPlayer : public engine::Behaviour {
     std::int64_t Spins() const { return mSpins; }
     std::int64_t Stops() const { return mStops; }
     std::int64_t ClosedScreens() const { return mClosed; }
+    const BoxAutoPlay& Boxes() const { return mBoxes; }
 
   private:
     bool CloseScreensInTheWay();
@@ -39,6 +42,7 @@ class AutoPlayer : public engine::Behaviour {
     double mSpinAt = 0;
     double mScreenOpenSince = -1;
     bool mStopPressed = false;
+    BoxAutoPlay mBoxes;
 };
 
 }  // namespace lumbra

@@ -80,7 +80,7 @@ void Reel::StopRun() {
     mMove.Kill();
     // On to the next whole loop, at least one full turn, so the pay-line cell wraps (and takes
     // the drawn symbol) before it lands.
-    float distance = PayLineCell().GetTransform().localPosition.y + TotalHeight;
+    float distance = PayLineCell().GetTransform().LocalPosition().y + TotalHeight;
     if (distance < TotalHeight) {
         distance += TotalHeight;
     }
@@ -134,15 +134,16 @@ void Reel::BeginLanding(float distance) {
 void Reel::MoveBy(float distance) {
     const float wrapLine = mPhase == Phase::Decelerate ? cellEdge - bounous : cellEdge;
     for (Cell* cell : cells) {
-        cell->GetTransform().localPosition.y -= distance;
+        cell->GetTransform().SetLocalPosition(cell->GetTransform().LocalPosition() -
+                                              engine::Vec3{0, distance, 0});
         Wrap(*cell, wrapLine);
     }
 }
 
 void Reel::Wrap(Cell& cell, float wrapLine) {
-    engine::Vec3& position = cell.GetTransform().localPosition;
-    while (position.y < wrapLine) {
-        position.y += TotalHeight;
+    engine::Transform& transform = cell.GetTransform();
+    while (transform.LocalPosition().y < wrapLine) {
+        transform.SetLocalPosition(transform.LocalPosition() + engine::Vec3{0, TotalHeight, 0});
         if (cell.CellId != kPayLineCell) {
             cell.SetRandomCode(FillerRandom());
         } else if (mPhase == Phase::Stopping) {
@@ -165,8 +166,10 @@ void Reel::Wrap(Cell& cell, float wrapLine) {
 
 void Reel::SnapCells() {
     for (Cell* cell : cells) {
-        float& y = cell->GetTransform().localPosition.y;
-        y = std::round(y / kCellSpacing) * kCellSpacing;
+        engine::Transform& transform = cell->GetTransform();
+        const float y = transform.LocalPosition().y;
+        transform.SetLocalPosition(
+            transform.LocalPosition().WithY(std::round(y / kCellSpacing) * kCellSpacing));
     }
 }
 

@@ -86,7 +86,8 @@ void SlotsFeel::Update() {
         } else {
             // The line breathes in thickness, staying solid so it reads as lit over any symbol.
             const double wave = std::sin(now * kGlowPulseHz * 2 * std::numbers::pi);
-            mGlow->GetTransform().localScale.y = static_cast<float>(1 + kGlowSwell * wave);
+            mGlow->GetTransform().SetLocalScale(
+                mGlow->GetTransform().LocalScale().WithY(static_cast<float>(1 + kGlowSwell * wave)));
         }
     }
     // Out of spins only counts once the player state is loaded, and never mid-spin (the stock is
@@ -138,17 +139,19 @@ void SlotsFeel::ShowBanner(const char* title, const std::string& amount, WinTier
         return;
     }
     const TierLook look = LookOf(tier);
-    mBanner->GetTransform().sizeDelta = look.size;
+    mBanner->GetTransform().SetSizeDelta(look.size);
     mTitle->SetText(title);
     mTitle->SetFontSize(look.titleSize);
-    mTitle->GetTransform().localPosition.y = look.size.y * kTitleAt;
+    mTitle->GetTransform().SetLocalPosition(
+        mTitle->GetTransform().LocalPosition().WithY(look.size.y * kTitleAt));
     mAmount->SetText(amount);
     mAmount->SetFontSize(look.amountSize);
-    mAmount->GetTransform().localPosition.y = look.size.y * kAmountAt;
+    mAmount->GetTransform().SetLocalPosition(
+        mAmount->GetTransform().LocalPosition().WithY(look.size.y * kAmountAt));
     mBanner->SetActive(true);
     auto& tweens = GetWorld().Get<engine::TweenSystem>();
     tweens.KillAll(*mBanner);
-    mBanner->GetTransform().localScale = {kPopFrom, kPopFrom, 1};
+    mBanner->GetTransform().SetLocalScale({kPopFrom, kPopFrom, 1});
     tweens.Scale(*mBanner, 1.0f, kPopSeconds).SetEase(engine::Ease::OutBack);
     if (mHide != 0) {
         CancelInvoke(mHide);
@@ -166,7 +169,7 @@ void SlotsFeel::LightPayLine() {
         return;
     }
     mGlowUntil = GetWorld().GetClock().Time() + kWinShowSeconds;
-    mGlow->GetTransform().localScale.y = 1;
+    mGlow->GetTransform().SetLocalScale(mGlow->GetTransform().LocalScale().WithY(1));
     mGlow->GetGameObject().SetActive(true);
 }
 

@@ -33,7 +33,7 @@ void ChangeScenePanel::Show(const std::string& text) {
     GetGameObject().SetActive(true);
     if (GameManager::ActualWidth < 720 && mTranslation != nullptr) {
         const float scale = static_cast<float>(GameManager::ActualWidth) / 720.0f;
-        mTranslation->GetTransform().localScale = {scale, scale, 1};
+        mTranslation->GetTransform().SetLocalScale({scale, scale, 1});
     }
     GetWorld().Get<GameServices>().Audio().PlaySound("translation", false);
     if (mBackground != nullptr) {

@@ -1,8 +1,11 @@
 #include "game/ui/LoadingPanel.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PictureLoading.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "game/data/GameData.h"
@@ -14,7 +17,7 @@ namespace lumbra {
 void LoadingPanel::OnAwake() {
     if (engine::GameObject* board = Part("Board")) {
         const engine::Vec2 canvas = GetWorld().CanvasSize();
-        board->GetTransform().localScale = {canvas.x / 720.0f, canvas.y / 1280.0f, 1};
+        board->GetTransform().SetLocalScale({canvas.x / 720.0f, canvas.y / 1280.0f, 1});
     }
     if (engine::GameObject* bar = Part("Progress/Bar")) {
         LoadingBar = bar->GetComponent<engine::Image>();
@@ -108,7 +111,16 @@ std::int32_t LoadingPanel::GetLoadingStep() {
 
 engine::Routine LoadingPanel::Run() {
     while (CurrentStep < TotalStep) {
+        const std::int32_t before = CurrentStep;
         CurrentStep += GetLoadingStep() * GameData::Instance().LoadingSpeed;
+        // The bar stands for the pictures too: while the drawing backend decodes them it does not
+        // pass their share of its first 90 % (nor go back), so the screen under the board is whole
+        // once the bar ends.
+        const engine::PictureLoading& pictures = GetWorld().Get<engine::PictureLoading>();
+        if (pictures.Busy()) {
+            const auto limit = static_cast<std::int32_t>(0.9f * TotalStep * pictures.Fraction());
+            CurrentStep = std::max(before, std::min(CurrentStep, limit));
+        }
         if (LoadingBar != nullptr) {
             LoadingBar->SetFillAmount(static_cast<float>(CurrentStep) / TotalStep);
         }

@@ -14,7 +14,8 @@ class Text;
 namespace lumbra {
 
 // The loading screen: its bar runs to 90 %, waits there until the tables and the player state are
-// ready, then runs to the end at double pace and starts the game. While the bar waits, the line
+// ready (and holds short of its end while the backend still decodes pictures), then runs to the
+// end at double pace and starts the game. While the bar waits, the line
 // under it ("Status") says what the service session is waiting for. Above the bar "Percent" shows
 // how far it is; at the bottom "Tip" shows a hint about the game, a new one every few seconds.
 class LoadingPanel : public UIPanelBase {

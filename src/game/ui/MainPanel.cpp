@@ -24,7 +24,7 @@ engine::Text* TextAt(engine::GameObject* part) {
 }
 
 engine::Vec3 LocalPositionOf(engine::GameObject* part) {
-    return part != nullptr ? part->GetTransform().localPosition : engine::Vec3{};
+    return part != nullptr ? part->GetTransform().LocalPosition() : engine::Vec3{};
 }
 
 void SetActive(engine::GameObject* part, bool active) {
@@ -192,7 +192,7 @@ void MainPanel::ShowAssetsAddEffect(const std::string& type, std::int32_t value)
     tweens.KillAll(*effect);
     // A pop that starts over an earlier one starts from the counter, not from where that one was.
     const engine::Vec3 base = type == "Ticket" ? mTicketEffectPos : mCoinEffectPos;
-    effect->GetTransform().localPosition = base;
+    effect->GetTransform().SetLocalPosition(base);
     text->SetColor(assetsEffectColor);
     text->SetText(type + " + " + std::to_string(value));
     effect->SetActive(true);
@@ -200,7 +200,7 @@ void MainPanel::ShowAssetsAddEffect(const std::string& type, std::int32_t value)
     engine::Fade(tweens, *text, 0.5f, kEffectSeconds).OnComplete([this, effect, text, base, rise]() mutable {
         // Both end on the same frame; the rise must not write its end after the reset.
         rise.Kill();
-        effect->GetTransform().localPosition = base;
+        effect->GetTransform().SetLocalPosition(base);
         text->SetColor(assetsEffectColor);
         effect->SetActive(false);
     });
@@ -287,12 +287,12 @@ void MainPanel::ShowBanner() {
     engine::GameObject& strip = bannerText->GetGameObject();
     const float width =
         static_cast<float>(message.size()) * static_cast<float>(bannerText->FontSize()) * 0.5f;
-    strip.GetTransform().sizeDelta.x = width;
+    strip.GetTransform().SetSizeDelta(strip.GetTransform().SizeDelta().WithX(width));
     const float startX = bannerWidth / 2 + width / 2;
-    strip.GetTransform().localPosition.x = startX;
+    strip.GetTransform().SetLocalPosition(strip.GetTransform().LocalPosition().WithX(startX));
     strip.SetActive(true);
     tweens
-        .LocalMove(strip, {startX - (bannerWidth + width), strip.GetTransform().localPosition.y, 0},
+        .LocalMove(strip, {startX - (bannerWidth + width), strip.GetTransform().LocalPosition().y, 0},
                    kScrollSeconds)
         .OnComplete([this] { EndBannerMessage(); });
 }

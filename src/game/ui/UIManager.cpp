@@ -78,12 +78,35 @@ void UIManager::Awake() {
     SecondLevelPanelParent = Required("SecondLevelPanel");
     firstLevelMask = Required("FirstLevelMask");
     secondLevelMask = Required("SecondLevelMask");
+    AddTemplatePanels();
     InitPanels();
 }
 
 void UIManager::OnDestroy() {
     if (Current() == this) {
         Current() = nullptr;
+    }
+}
+
+void UIManager::AddTemplatePanels() {
+    // Screens kept in templates of their own ("panels/<Name>") rather than in the scene; InitPanels
+    // registers and hides them with the rest.
+    static constexpr std::array<const char*, 2> kTemplatePanels{"WheelPanel", "BoxPanel"};
+    if (FirstLevelPanelParent == nullptr) {
+        return;
+    }
+    engine::World& world = GetWorld();
+    for (const char* name : kTemplatePanels) {
+        // A broken template costs its own screen, which then is not registered, never the game.
+        try {
+            engine::GameObject& clone =
+                world.Instantiate(world.Get<engine::Resources>().LoadTemplate(std::string("panels/") + name),
+                                  FirstLevelPanelParent);
+            clone.SetName(name);
+        } catch (const std::exception& error) {
+            engine::Log::Error(std::string("UIManager: the screen \"") + name +
+                               "\" is left out: " + error.what());
+        }
     }
 }
 

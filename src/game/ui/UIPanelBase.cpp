@@ -62,7 +62,8 @@ void UIPanelBase::Update() {
     OnUpdate();
     if (IsADPanel() && mADLoading != nullptr && mADLoading->ActiveSelf()) {
         if (engine::GameObject* spinner = mADLoading->Find("Juhua")) {
-            spinner->GetTransform().localEulerAngles.z += 1;
+            spinner->GetTransform().SetLocalEulerAngles(spinner->GetTransform().LocalEulerAngles() +
+                                                        engine::Vec3{0, 0, 1});
         }
     }
 }
@@ -75,7 +76,7 @@ void UIPanelBase::InitEventListener() {
 
 void UIPanelBase::ShowPanelOpenEffect() {
     engine::GameObject& target = mShowScaleEffect != nullptr ? *mShowScaleEffect : GetGameObject();
-    target.GetTransform().localScale = {0, 0, 0};
+    target.GetTransform().SetLocalScale({0, 0, 0});
     GetWorld().Get<engine::TweenSystem>().Scale(target, 1.0f, 0.5);
 }
 

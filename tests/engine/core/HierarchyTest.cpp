@@ -55,19 +55,19 @@ TEST(Hierarchy, SiblingOrderCanBeChanged) {
 TEST(Hierarchy, WorldPositionsComposeThroughParents) {
     World world;
     GameObject& parent = world.CreateObject("P");
-    parent.GetTransform().localPosition = {100, 50, 0};
-    parent.GetTransform().localScale = {2, 2, 1};
+    parent.GetTransform().SetLocalPosition({100, 50, 0});
+    parent.GetTransform().SetLocalScale({2, 2, 1});
     GameObject& child = world.CreateObject("C", &parent);
-    child.GetTransform().localPosition = {10, 0, 0};
+    child.GetTransform().SetLocalPosition({10, 0, 0});
     EXPECT_FLOAT_EQ(child.GetTransform().WorldPosition().x, 120);
     EXPECT_FLOAT_EQ(child.GetTransform().WorldPosition().y, 50);
 
     child.GetTransform().SetWorldPosition({0, 0, 0});
-    EXPECT_FLOAT_EQ(child.GetTransform().localPosition.x, -50);
-    EXPECT_FLOAT_EQ(child.GetTransform().localPosition.y, -25);
+    EXPECT_FLOAT_EQ(child.GetTransform().LocalPosition().x, -50);
+    EXPECT_FLOAT_EQ(child.GetTransform().LocalPosition().y, -25);
 
-    parent.GetTransform().localEulerAngles = {0, 0, 90};
-    child.GetTransform().localPosition = {10, 0, 0};
+    parent.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    child.GetTransform().SetLocalPosition({10, 0, 0});
     EXPECT_NEAR(child.GetTransform().WorldPosition().x, 100, 1e-3);
     EXPECT_NEAR(child.GetTransform().WorldPosition().y, 70, 1e-3);
 }
@@ -76,17 +76,17 @@ TEST(Hierarchy, StretchAnchorsFollowTheParentRectangle) {
     World world;  // 720 x 1280 canvas
     GameObject& panel = world.CreateObject("Panel");
     Transform& t = panel.GetTransform();
-    t.anchorMin = {0, 0};
-    t.anchorMax = {1, 1};
+    t.SetAnchorMin({0, 0});
+    t.SetAnchorMax({1, 1});
     EXPECT_FLOAT_EQ(t.Size().x, 720);
     EXPECT_FLOAT_EQ(t.Size().y, 1280);
 
     GameObject& top = world.CreateObject("TopBar", &panel);
     Transform& bar = top.GetTransform();
-    bar.anchorMin = {0, 1};
-    bar.anchorMax = {1, 1};
-    bar.pivot = {0.5f, 1};
-    bar.sizeDelta = {0, 100};
+    bar.SetAnchorMin({0, 1});
+    bar.SetAnchorMax({1, 1});
+    bar.SetPivot({0.5f, 1});
+    bar.SetSizeDelta({0, 100});
     EXPECT_FLOAT_EQ(bar.Size().x, 720);
     EXPECT_FLOAT_EQ(bar.Size().y, 100);
     EXPECT_FLOAT_EQ(bar.WorldPosition().y, 640);  // pinned to the top edge

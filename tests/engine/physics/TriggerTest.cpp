@@ -36,12 +36,14 @@ struct TriggerFixture : ::testing::Test {
 
     GameObject& MakeBox(std::string name, Vec2 at, Vec2 size = {100, 100}) {
         GameObject& object = world.CreateObject(std::move(name));
-        object.GetTransform().localPosition = {at.x, at.y, 0};
+        object.GetTransform().SetLocalPosition({at.x, at.y, 0});
         object.AddComponent<BoxCollider2D>().SetSize(size);
         object.AddComponent<Recorder>();
         return object;
     }
-    void MoveBall(float x) { ball.GetTransform().localPosition.x = x; }
+    void MoveBall(float x) {
+        ball.GetTransform().SetLocalPosition(ball.GetTransform().LocalPosition().WithX(x));
+    }
 };
 
 using Triggers = TriggerFixture;
@@ -111,9 +113,9 @@ TEST_F(Triggers, DisabledBehavioursAreNotToldButTheContactStillCounts) {
 
 TEST_F(Triggers, BoxesFollowTheRectangleOffsetScaleAndRotation) {
     GameObject& element = world.CreateObject("Element");
-    element.GetTransform().sizeDelta = {40, 20};
-    element.GetTransform().pivot = {0, 0};
-    element.GetTransform().localPosition = {10, 10, 0};
+    element.GetTransform().SetSizeDelta({40, 20});
+    element.GetTransform().SetPivot({0, 0});
+    element.GetTransform().SetLocalPosition({10, 10, 0});
     auto& fitted = element.AddComponent<BoxCollider2D>();
     Rect r = fitted.WorldBounds();
     EXPECT_EQ((Vec2{r.x, r.y}), (Vec2{10, 10}));
@@ -121,15 +123,15 @@ TEST_F(Triggers, BoxesFollowTheRectangleOffsetScaleAndRotation) {
 
     fitted.SetSize({10, 10});
     fitted.SetOffset({5, 0});
-    element.GetTransform().localScale = {2, 2, 1};
+    element.GetTransform().SetLocalScale({2, 2, 1});
     r = fitted.WorldBounds();
     EXPECT_NEAR(r.x, 10 + 2 * (5 - 5), 1e-4);
     EXPECT_NEAR(r.width, 20, 1e-4);
 
-    element.GetTransform().localScale = {1, 1, 1};
+    element.GetTransform().SetLocalScale({1, 1, 1});
     fitted.SetOffset({0, 0});
     fitted.SetSize({100, 20});
-    element.GetTransform().localEulerAngles.z = 90;
+    element.GetTransform().SetLocalEulerAngles(element.GetTransform().LocalEulerAngles().WithZ(90));
     r = fitted.WorldBounds();
     EXPECT_NEAR(r.width, 20, 1e-3);
     EXPECT_NEAR(r.height, 100, 1e-3);
@@ -169,7 +171,7 @@ TEST(TriggerAllocation, FiftyCollidersStepWithoutAllocating) {
     std::vector<GameObject*> objects;
     for (int i = 0; i < 50; ++i) {
         GameObject& object = world.CreateObject("C");
-        object.GetTransform().localPosition = {static_cast<float>(i * 30), 0, 0};
+        object.GetTransform().SetLocalPosition({static_cast<float>(i * 30), 0, 0});
         object.AddComponent<BoxCollider2D>().SetSize({40, 40});
         object.AddComponent<Recorder>();
         objects.push_back(&object);
@@ -179,7 +181,8 @@ TEST(TriggerAllocation, FiftyCollidersStepWithoutAllocating) {
     testing::AllocationScope allocations;
     for (int frame = 0; frame < 30; ++frame) {
         for (GameObject* object : objects) {
-            object->GetTransform().localPosition.y = (frame % 2) ? 0.0f : 1.0f;
+            object->GetTransform().SetLocalPosition(
+                object->GetTransform().LocalPosition().WithY((frame % 2) ? 0.0f : 1.0f));
         }
         world.RunFrame(0.02);
     }

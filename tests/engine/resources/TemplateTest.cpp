@@ -43,10 +43,10 @@ TEST(Template, InstantiateBuildsTheTreeThenWakesIt) {
 
     EXPECT_EQ(a.Tag(), "UI");
     EXPECT_EQ(a.Layer(), 5);
-    EXPECT_FLOAT_EQ(a.GetTransform().localPosition.y, 20);
-    EXPECT_FLOAT_EQ(a.GetTransform().localEulerAngles.z, 45);
-    EXPECT_FLOAT_EQ(a.GetTransform().localScale.x, 2);
-    EXPECT_FLOAT_EQ(a.GetTransform().sizeDelta.x, 300);
+    EXPECT_FLOAT_EQ(a.GetTransform().LocalPosition().y, 20);
+    EXPECT_FLOAT_EQ(a.GetTransform().LocalEulerAngles().z, 45);
+    EXPECT_FLOAT_EQ(a.GetTransform().LocalScale().x, 2);
+    EXPECT_FLOAT_EQ(a.GetTransform().SizeDelta().x, 300);
     ASSERT_NE(a.GetComponent<Label>(), nullptr);
     EXPECT_EQ(a.GetComponent<Label>()->text, "hello");
     EXPECT_TRUE(a.GetComponent<Label>()->sawChild);

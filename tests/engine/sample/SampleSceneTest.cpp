@@ -32,7 +32,7 @@ class SampleScene : public ::testing::Test {
         EXPECT_NE(found, nullptr) << path;
         return *found;
     }
-    float PanelX() { return At("Canvas/Panel").GetTransform().localPosition.x; }
+    float PanelX() { return At("Canvas/Panel").GetTransform().LocalPosition().x; }
 
     World world;
 };
@@ -47,7 +47,7 @@ TEST_F(SampleScene, TheButtonSlidesThePanelInWithOvershootAndClicks) {
     }
     EXPECT_NEAR(PanelX(), SampleDirector::kPanelShownX, 1e-3);
     EXPECT_LT(lowest, SampleDirector::kPanelShownX - 5);  // OutBack runs past the mark and comes back
-    EXPECT_FLOAT_EQ(At("Canvas/Panel").GetComponent<CanvasGroup>()->alpha, 1);
+    EXPECT_FLOAT_EQ(At("Canvas/Panel").GetComponent<CanvasGroup>()->Alpha(), 1);
     EXPECT_EQ(At("Canvas/Toggle/Label").GetComponent<Text>()->GetText(), "Hide panel");
 
     const AudioSource* click = At("Canvas/Toggle").GetComponent<AudioSource>();
@@ -75,7 +75,7 @@ TEST_F(SampleScene, TheTimerFillsRadiallyAndTheListScrolls) {
     const ScrollRect& list = *At("Canvas/List").GetComponent<ScrollRect>();
     EXPECT_NEAR(list.VerticalNormalizedPosition(), 1, 1e-4);
     Drag(world, {0, -400}, {0, -200}, 8);
-    EXPECT_GT(content.GetTransform().localPosition.y, 150);
+    EXPECT_GT(content.GetTransform().LocalPosition().y, 150);
     EXPECT_LT(list.VerticalNormalizedPosition(), 1);
 }
 

@@ -95,8 +95,14 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
     const std::vector<std::function<void()>> changes = {
         [] {},
         [] {},
-        [&] { find("Card").GetTransform().localPosition.x += 7.3f; },
-        [&] { find("Card").GetTransform().localPosition.x += 7.3f; },
+        [&] {
+            find("Card").GetTransform().SetLocalPosition(find("Card").GetTransform().LocalPosition() +
+                                                         Vec3{7.3f, 0, 0});
+        },
+        [&] {
+            find("Card").GetTransform().SetLocalPosition(find("Card").GetTransform().LocalPosition() +
+                                                         Vec3{7.3f, 0, 0});
+        },
         [] {},
         [] {},
         [&] { find("Disc").SetActive(false); },
@@ -106,30 +112,47 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
         [] {},
         [&] { find("Disc").SetActive(true); },
         [&] {
-            find("Disc").GetTransform().localPosition = {-150.4f, 300.2f, 0};
+            find("Disc").GetTransform().SetLocalPosition({-150.4f, 300.2f, 0});
         },                                         // over the card
         [&] { find("Card").SetSiblingIndex(3); },  // now over the disc
         [&] { find("Label").GetComponent<Text>()->SetText("Coins 1,000,000 and more"); },
-        [&] { find("Window/Strip").GetTransform().localPosition.y += 63.7f; },
-        [&] { find("Window/Strip").GetTransform().localPosition.y += 63.7f; },
-        [&] { image("Glow").SetAlpha(0.5f); },
-        [&] { find("Glow").GetTransform().localPosition.x -= 31.1f; },
-        [&] { image("Star").SetAlpha(0.4f); },
-        [&] { image("Disc").Shape().kind = ShapeKind::Rectangle; },
         [&] {
-            find("Disc").GetTransform().localPosition = {40.3f, 180.6f, 0};
+            find("Window/Strip")
+                .GetTransform()
+                .SetLocalPosition(find("Window/Strip").GetTransform().LocalPosition() + Vec3{0, 63.7f, 0});
+        },
+        [&] {
+            find("Window/Strip")
+                .GetTransform()
+                .SetLocalPosition(find("Window/Strip").GetTransform().LocalPosition() + Vec3{0, 63.7f, 0});
+        },
+        [&] { image("Glow").SetAlpha(0.5f); },
+        [&] {
+            find("Glow").GetTransform().SetLocalPosition(find("Glow").GetTransform().LocalPosition() -
+                                                         Vec3{31.1f, 0, 0});
+        },
+        [&] { image("Star").SetAlpha(0.4f); },
+        [&] { image("Disc").SetShape({.kind = ShapeKind::Rectangle}); },
+        [&] {
+            find("Disc").GetTransform().SetLocalPosition({40.3f, 180.6f, 0});
         },  // under the frame's hole
-        [&] { find("Frame").GetTransform().localPosition.y -= 11.3f; },
+        [&] {
+            find("Frame").GetTransform().SetLocalPosition(find("Frame").GetTransform().LocalPosition() -
+                                                          Vec3{0, 11.3f, 0});
+        },
         [] {},
         [&] {
             find("Label").GetComponent<Text>()->SetColor({1, 0.3f, 0.3f, 1});
         },  // baked again
         [&] { find("Label").GetComponent<Text>()->SetAlpha(0.5f); },
-        [&] { find("Label").GetTransform().localPosition.x += 3.4f; },
+        [&] {
+            find("Label").GetTransform().SetLocalPosition(find("Label").GetTransform().LocalPosition() +
+                                                          Vec3{3.4f, 0, 0});
+        },
         [] {},
         [] {},
         [&] {
-            find("Star").GetTransform().localScale = {1.2f, 1.2f, 1};
+            find("Star").GetTransform().SetLocalScale({1.2f, 1.2f, 1});
         },
         [] {},
         [] {},

@@ -87,7 +87,7 @@ TEST(WindowedSmoke, CachedShapesLookLikeTheirMeshesAndFollowChanges) {
 
     // A disc that becomes a square covers its corners at once, though its texture was cached.
     Image& disc = *world.Find("Canvas/Disc")->GetComponent<Image>();
-    disc.Shape().kind = ShapeKind::Rectangle;
+    disc.SetShape({.kind = ShapeKind::Rectangle});
     app.Present();
     world.RunFrame(1.0 / 60);
     app.Render();

@@ -86,7 +86,7 @@ TEST(WindowedSmoke, StillSpritesAreCopiedAtTheirSizeAndLookAsBefore) {
     EXPECT_LT(differ, 150 * 150 / 20) << differ << " pixels differ strongly";
 
     // Half the size: the next frame shows the smaller coin, the corners of the old one cleared.
-    world.Find("Canvas/Coin")->GetTransform().sizeDelta = {120, 120};
+    world.Find("Canvas/Coin")->GetTransform().SetSizeDelta({120, 120});
     const std::vector<Uint32> smallFrame = frame();
     EXPECT_GT(StronglyDifferent(copiedFrame, smallFrame), 150 * 150 / 4);
 }

@@ -187,10 +187,10 @@ TEST(WindowedText, UnchangedTextIsNotRenderedAgainAndRollingDigitsReuseTheirText
     TextWindow window;
     SdlApp app(window.world, window.options);
     GameObject& canvas = window.world.CreateObject("Canvas");
-    canvas.GetTransform().anchorMin = {0, 0};
-    canvas.GetTransform().anchorMax = {1, 1};
+    canvas.GetTransform().SetAnchorMin({0, 0});
+    canvas.GetTransform().SetAnchorMax({1, 1});
     GameObject& label = window.world.CreateObject("Counter", &canvas);
-    label.GetTransform().sizeDelta = {300, 60};
+    label.GetTransform().SetSizeDelta({300, 60});
     Text& counter = label.AddComponent<Text>();
     counter.SetTabularDigits(true);
     counter.SetOutlineWidth(2);

@@ -125,7 +125,7 @@ TEST(WindowedSmoke, TheSampleSceneDrawsAndItsButtonMovesThePanel) {
     PushMouse(SDL_MOUSEBUTTONUP, button);
     RunFrames(app, world, 60);
     ASSERT_TRUE(app.SaveScreenshot(out / "sample-after.png"));
-    EXPECT_NEAR(panel.GetTransform().localPosition.x, SampleDirector::kPanelShownX, 1e-3);
+    EXPECT_NEAR(panel.GetTransform().LocalPosition().x, SampleDirector::kPanelShownX, 1e-3);
 
     SurfaceHandle before = LoadPng(out / "sample-before.png");
     SurfaceHandle after = LoadPng(out / "sample-after.png");

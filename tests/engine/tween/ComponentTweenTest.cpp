@@ -48,9 +48,9 @@ TEST_F(ComponentTweens, FadeFillAndScrollReachTheirTargets) {
     EXPECT_GE(shadow.FillAmount(), 0.0f);
     world.Step(0.3);
     EXPECT_EQ(shadow.FillAmount(), 0.0f);
-    EXPECT_EQ(group.alpha, 0.25f);
+    EXPECT_EQ(group.Alpha(), 0.25f);
     EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.25f, 1e-5);
-    EXPECT_NEAR(At("Panel/Viewport/Content").GetTransform().localPosition.y, 750, 1e-2);
+    EXPECT_NEAR(At("Panel/Viewport/Content").GetTransform().LocalPosition().y, 750, 1e-2);
     world.Step(0.5);
     EXPECT_EQ(text.Alpha(), 1.0f);
 }

@@ -86,8 +86,8 @@ TEST(CanvasScaler, TheWorldCanvasFollowsTheScreenAndTheMode) {
     EXPECT_NEAR(world.CanvasSize().x, 720, 1e-2);
     EXPECT_NEAR(world.CanvasSize().y, 1080, 1e-2);
     GameObject& panel = world.CreateObject("Panel");
-    panel.GetTransform().anchorMin = {0, 0};
-    panel.GetTransform().anchorMax = {1, 1};
+    panel.GetTransform().SetAnchorMin({0, 0});
+    panel.GetTransform().SetAnchorMax({1, 1});
     EXPECT_NEAR(panel.GetTransform().Size().y, 1080, 1e-2) << "root objects lay out against it";
 
     scaler.SetExpand();

@@ -160,16 +160,37 @@ TEST_F(DrawListBuild, TheFingerprintChangesWithAnythingVisibleAndOnlyThen) {
          [&] {
              At("Canvas/Panel").GetComponent<Image>()->SetColor({0, 0, 1, 1});
          }},
-        {"radius", [&] { At("Canvas/Panel").GetComponent<Image>()->Shape().radius = 4; }},
-        {"glyph", [&] { At("Canvas/Panel").GetComponent<Image>()->Shape().glyph = "*"; }},
+        {"radius",
+         [&] {
+             ShapeDescription shape = At("Canvas/Panel").GetComponent<Image>()->Shape();
+             shape.radius = 4;
+             At("Canvas/Panel").GetComponent<Image>()->SetShape(shape);
+         }},
+        {"glyph",
+         [&] {
+             ShapeDescription shape = At("Canvas/Panel").GetComponent<Image>()->Shape();
+             shape.glyph = "*";
+             At("Canvas/Panel").GetComponent<Image>()->SetShape(shape);
+         }},
         {"fill",
          [&] {
              At("Canvas/Coin").GetComponent<Image>()->SetType(ImageType::Filled);
              At("Canvas/Coin").GetComponent<Image>()->SetFillAmount(0.5f);
          }},
         {"sprite", [&] { At("Canvas/Coin").GetComponent<Image>()->SetSprite("sprites/gem"); }},
-        {"position", [&] { At("Canvas/Panel/Fade/Dot").GetTransform().localPosition.x += 1; }},
-        {"rotation", [&] { At("Canvas/Coin").GetTransform().localEulerAngles.z = 15; }},
+        {"position",
+         [&] {
+             At("Canvas/Panel/Fade/Dot")
+                 .GetTransform()
+                 .SetLocalPosition(At("Canvas/Panel/Fade/Dot").GetTransform().LocalPosition() +
+                                   Vec3{1, 0, 0});
+         }},
+        {"rotation",
+         [&] {
+             At("Canvas/Coin")
+                 .GetTransform()
+                 .SetLocalEulerAngles(At("Canvas/Coin").GetTransform().LocalEulerAngles().WithZ(15));
+         }},
         {"activity", [&] { At("Canvas/Strip").SetActive(false); }},
     };
     for (const Change& change : changes) {

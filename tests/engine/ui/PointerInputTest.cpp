@@ -79,8 +79,8 @@ TEST(PointerRoutingCases, WhatIsNotHitLetsThePointerThrough) {
         {"group that does not block",
          [](World& w) {
              auto& group = w.Find("Canvas/Front")->AddComponent<CanvasGroup>();
-             group.alpha = 0;
-             group.blocksRaycasts = false;
+             group.SetAlpha(0);
+             group.SetBlocksRaycasts(false);
          }},
     };
     for (const Case& c : cases) {
@@ -99,7 +99,7 @@ TEST_F(PointerRouting, ANonInteractableButtonFiresNothingAndShieldsWhatIsBehindI
 
     // A group that is not interactable does the same to every button below it.
     ButtonAt("Canvas/Front").SetInteractable(true);
-    At("Canvas").AddComponent<CanvasGroup>().interactable = false;
+    At("Canvas").AddComponent<CanvasGroup>().SetInteractable(false);
     ClickPoint(world, {-200, 0});
     EXPECT_TRUE(Click(world, "Canvas/Front"));
     EXPECT_TRUE(clicks.empty());

@@ -24,7 +24,7 @@ class Scrolling : public ::testing::Test, protected testing::UiScene {
         world.RunFrame(1.0 / 60);
         scroll = At("Scroll").GetComponent<ScrollRect>();
     }
-    float ContentY() { return At("Scroll/Viewport/Content").GetTransform().localPosition.y; }
+    float ContentY() { return At("Scroll/Viewport/Content").GetTransform().LocalPosition().y; }
 
     ScrollRect* scroll = nullptr;
 };
@@ -55,7 +55,7 @@ TEST_F(Scrolling, DraggingMovesTheContentAndStopsAtTheEnds) {
     Drag(world, {0, -150}, {0, 150}, 5);
     EXPECT_NEAR(ContentY(), 1000, 1e-3);  // the bottom end
     Drag(world, {100, 0}, {-100, 0}, 5);  // not a horizontal list
-    EXPECT_NEAR(At("Scroll/Viewport/Content").GetTransform().localPosition.x, 0, 1e-5);
+    EXPECT_NEAR(At("Scroll/Viewport/Content").GetTransform().LocalPosition().x, 0, 1e-5);
 }
 
 TEST_F(Scrolling, AFlingCoastsSlowerAndSlowerThenStops) {

@@ -52,29 +52,19 @@ TEST(ShapeMesh, ShapesAndFillsCoverTheRightArea) {
     const Rect square{-50, -50, 100, 100};
     const std::vector<Case> cases = {
         {"rectangle", [](Image&) {}, 10000, square},
-        {"circle", [](Image& i) { i.Shape().kind = ShapeKind::Circle; }, kPi * 2500, square},
-        {"ring",
-         [](Image& i) {
-             i.Shape().kind = ShapeKind::Ring;
-             i.Shape().thickness = 10;
-         },
+        {"circle", [](Image& i) { i.SetShape({.kind = ShapeKind::Circle}); }, kPi * 2500, square},
+        {"ring", [](Image& i) { i.SetShape({.kind = ShapeKind::Ring, .thickness = 10}); },
          kPi * (2500 - 1600), square},
         {"rounded rectangle",
-         [](Image& i) {
-             i.Shape().kind = ShapeKind::RoundedRectangle;
-             i.Shape().radius = 20;
-         },
+         [](Image& i) { i.SetShape({.kind = ShapeKind::RoundedRectangle, .radius = 20}); },
          10000 - (4 - kPi) * 400, square},
         {"radius larger than the box is a circle",
-         [](Image& i) {
-             i.Shape().kind = ShapeKind::RoundedRectangle;
-             i.Shape().radius = 500;
-         },
-         kPi * 2500, square},
+         [](Image& i) { i.SetShape({.kind = ShapeKind::RoundedRectangle, .radius = 500}); }, kPi * 2500,
+         square},
         {"triangle from vertices",
          [](Image& i) {
-             i.Shape().kind = ShapeKind::Polygon;
-             i.Shape().vertices = {{0, 1}, {1, 1}, {0, 0}};  // clockwise: reordered, same area
+             // clockwise: reordered, same area
+             i.SetShape({.kind = ShapeKind::Polygon, .vertices = {{0, 1}, {1, 1}, {0, 0}}});
          },
          5000, square},
         {"horizontal fill from the right",
@@ -88,7 +78,7 @@ TEST(ShapeMesh, ShapesAndFillsCoverTheRightArea) {
          {20, -50, 30, 100}},
         {"vertical fill from the bottom of a circle",
          [](Image& i) {
-             i.Shape().kind = ShapeKind::Circle;
+             i.SetShape({.kind = ShapeKind::Circle});
              i.SetType(ImageType::Filled);
              i.SetFillMethod(FillMethod::Vertical);
              i.SetFillAmount(0.5f);
@@ -122,8 +112,7 @@ TEST(ShapeMesh, ShapesAndFillsCoverTheRightArea) {
          5000 + 0.5f * 50 * 50 * std::tan(36 * kPi / 180), square},
         {"radial three quarters of a ring from the left",
          [](Image& i) {
-             i.Shape().kind = ShapeKind::Ring;
-             i.Shape().thickness = 10;
+             i.SetShape({.kind = ShapeKind::Ring, .thickness = 10});
              i.SetType(ImageType::Filled);
              i.SetFillOrigin(3);
              i.SetFillAmount(0.75f);
@@ -156,7 +145,7 @@ TEST(ShapeMesh, ShapesAndFillsCoverTheRightArea) {
 TEST(ShapeMesh, EdgesGetAOnePixelFringeAndSpritesAQuadWithTheirAspect) {
     World world;
     Image& image = world.CreateObject("I").AddComponent<Image>();
-    image.Shape().kind = ShapeKind::Circle;
+    image.SetShape({.kind = ShapeKind::Circle});
     ShapeMesh mesh;
     BuildImageMesh(image, {-50, -50, 100, 100}, MeshOptions{2, 0}, mesh);
     const Rect b = Bounds(mesh);

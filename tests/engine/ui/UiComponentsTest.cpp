@@ -44,10 +44,10 @@ TEST_F(UiComponentsFromTemplates, EveryPropertyIsRead) {
       ] })");
 
     const CanvasGroup& group = *At("Root").GetComponent<CanvasGroup>();
-    EXPECT_FLOAT_EQ(group.alpha, 0.25f);
-    EXPECT_FALSE(group.interactable);
-    EXPECT_FALSE(group.blocksRaycasts);
-    EXPECT_TRUE(group.ignoreParentGroups);
+    EXPECT_FLOAT_EQ(group.Alpha(), 0.25f);
+    EXPECT_FALSE(group.Interactable());
+    EXPECT_FALSE(group.BlocksRaycasts());
+    EXPECT_TRUE(group.IgnoreParentGroups());
 
     const Image& timer = *At("Root/Timer").GetComponent<Image>();
     EXPECT_EQ(timer.GetColor(), (Color{0.1f, 0.2f, 0.3f, 0.5f}));

@@ -69,64 +69,65 @@ using SceneUtilTest = testing::FrameworkFixture;
 
 TEST_F(SceneUtilTest, PositionSettersChangeOnlyTheirComponent) {
     engine::GameObject& parent = world->CreateObject("Parent");
-    parent.GetTransform().localPosition = {100, 50, 0};
-    parent.GetTransform().localScale = {2, 2, 1};
+    parent.GetTransform().SetLocalPosition({100, 50, 0});
+    parent.GetTransform().SetLocalScale({2, 2, 1});
     engine::GameObject& node = world->CreateObject("Node", &parent);
-    node.GetTransform().localPosition = {1, 2, 3};
+    node.GetTransform().SetLocalPosition({1, 2, 3});
 
     TransUtil::SetPositionX(node, 140);
     EXPECT_FLOAT_EQ(node.GetTransform().WorldPosition().x, 140);
-    EXPECT_FLOAT_EQ(node.GetTransform().localPosition.x, 20) << "through the parent's offset and scale";
-    EXPECT_FLOAT_EQ(node.GetTransform().localPosition.y, 2);
+    EXPECT_FLOAT_EQ(node.GetTransform().LocalPosition().x, 20) << "through the parent's offset and scale";
+    EXPECT_FLOAT_EQ(node.GetTransform().LocalPosition().y, 2);
     TransUtil::SetPositionY(node, 0);
-    EXPECT_FLOAT_EQ(node.GetTransform().localPosition.y, -25);
+    EXPECT_FLOAT_EQ(node.GetTransform().LocalPosition().y, -25);
     EXPECT_FLOAT_EQ(node.GetTransform().WorldPosition().x, 140);
     TransUtil::SetPositionZ(node, 7);
-    EXPECT_FLOAT_EQ(node.GetTransform().localPosition.z, 7);
+    EXPECT_FLOAT_EQ(node.GetTransform().LocalPosition().z, 7);
     TransUtil::SetPositionXYZ(node, 0, 0, 1);
-    EXPECT_FLOAT_EQ(node.GetTransform().localPosition.x, -50);
-    EXPECT_FLOAT_EQ(node.GetTransform().localPosition.y, -25);
+    EXPECT_FLOAT_EQ(node.GetTransform().LocalPosition().x, -50);
+    EXPECT_FLOAT_EQ(node.GetTransform().LocalPosition().y, -25);
 
     TransUtil::SetLocalPositionXYZ(node, 4, 5, 6);
-    EXPECT_EQ(node.GetTransform().localPosition, (engine::Vec3{4, 5, 6}));
+    EXPECT_EQ(node.GetTransform().LocalPosition(), (engine::Vec3{4, 5, 6}));
     // Anchored at the parent's top edge, the anchored position counts from that edge.
-    node.GetTransform().anchorMin = node.GetTransform().anchorMax = {0.5f, 1};
+    node.GetTransform().SetAnchorMin({0.5f, 1});
+    node.GetTransform().SetAnchorMax({0.5f, 1});
     TransUtil::SetAnchorPos(node, 0, -10);
-    parent.GetTransform().sizeDelta = {200, 300};
+    parent.GetTransform().SetSizeDelta({200, 300});
     EXPECT_FLOAT_EQ(node.GetTransform().WorldPosition().y, 50 + 2 * (150 - 10));
     TransUtil::SetAnchorPosX(node, 9);
-    EXPECT_FLOAT_EQ(node.GetTransform().localPosition.x, 9);
-    EXPECT_FLOAT_EQ(node.GetTransform().localPosition.y, -10);
+    EXPECT_FLOAT_EQ(node.GetTransform().LocalPosition().x, 9);
+    EXPECT_FLOAT_EQ(node.GetTransform().LocalPosition().y, -10);
 }
 
 TEST_F(SceneUtilTest, SyncUINodeMatchesTheResolvedSizeAcrossDifferentAnchors) {
     engine::GameObject& box = world->CreateObject("Box");
-    box.GetTransform().sizeDelta = {400, 300};
+    box.GetTransform().SetSizeDelta({400, 300});
     engine::GameObject& placeholder = world->CreateObject("Placeholder", &box);
-    placeholder.GetTransform().sizeDelta = {120, 80};
-    placeholder.GetTransform().localPosition = {10, 20, 0};
-    placeholder.GetTransform().localScale = {1.5f, 1.5f, 1};
-    placeholder.GetTransform().localEulerAngles = {0, 0, 30};
+    placeholder.GetTransform().SetSizeDelta({120, 80});
+    placeholder.GetTransform().SetLocalPosition({10, 20, 0});
+    placeholder.GetTransform().SetLocalScale({1.5f, 1.5f, 1});
+    placeholder.GetTransform().SetLocalEulerAngles({0, 0, 30});
     engine::GameObject& stretched = world->CreateObject("Stretched", &box);
     TransUtil::FullTransform(stretched);
 
     TransUtil::SyncUINode(stretched, placeholder);
     EXPECT_FLOAT_EQ(stretched.GetTransform().Size().x, 120);
     EXPECT_FLOAT_EQ(stretched.GetTransform().Size().y, 80);
-    EXPECT_EQ(stretched.GetTransform().localPosition, placeholder.GetTransform().localPosition);
-    EXPECT_EQ(stretched.GetTransform().localScale, placeholder.GetTransform().localScale);
-    EXPECT_EQ(stretched.GetTransform().localEulerAngles, placeholder.GetTransform().localEulerAngles);
+    EXPECT_EQ(stretched.GetTransform().LocalPosition(), placeholder.GetTransform().LocalPosition());
+    EXPECT_EQ(stretched.GetTransform().LocalScale(), placeholder.GetTransform().LocalScale());
+    EXPECT_EQ(stretched.GetTransform().LocalEulerAngles(), placeholder.GetTransform().LocalEulerAngles());
 }
 
 TEST_F(SceneUtilTest, IdentifyAddAndDontSaveClones) {
     engine::GameObject& node = world->CreateObject("Node");
-    node.GetTransform().localPosition = {1, 2, 3};
-    node.GetTransform().localScale = {4, 4, 4};
-    node.GetTransform().localEulerAngles = {0, 0, 90};
+    node.GetTransform().SetLocalPosition({1, 2, 3});
+    node.GetTransform().SetLocalScale({4, 4, 4});
+    node.GetTransform().SetLocalEulerAngles({0, 0, 90});
     TransformExtension::Identify(node);
-    EXPECT_EQ(node.GetTransform().localPosition, (engine::Vec3{}));
-    EXPECT_EQ(node.GetTransform().localScale, (engine::Vec3{1, 1, 1}));
-    EXPECT_EQ(node.GetTransform().localEulerAngles, (engine::Vec3{}));
+    EXPECT_EQ(node.GetTransform().LocalPosition(), (engine::Vec3{}));
+    EXPECT_EQ(node.GetTransform().LocalScale(), (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(node.GetTransform().LocalEulerAngles(), (engine::Vec3{}));
 
     engine::Image& first = node.AddComponent<engine::Image>();
     node.AddComponent<engine::Image>();
@@ -154,7 +155,7 @@ TEST_F(SceneUtilTest, IdentifyAddAndDontSaveClones) {
 TEST_F(SceneUtilTest, AddRaycastTargetMakesAButtonClickableAgain) {
     engine::GameObject& canvas = world->CreateObject("Canvas");
     engine::GameObject& button = world->CreateObject("Play", &canvas);
-    button.GetTransform().sizeDelta = {200, 100};
+    button.GetTransform().SetSizeDelta({200, 100});
     engine::Image& image = button.AddComponent<engine::Image>();
     int clicks = 0;
     button.AddComponent<engine::Button>().onClick.AddListener([&clicks] { ++clicks; });
@@ -171,14 +172,14 @@ TEST_F(SceneUtilTest, AddRaycastTargetMakesAButtonClickableAgain) {
 
 TEST_F(SceneUtilTest, MousePositionToWorldProjectsThePointerAtTheTargetsDepth) {
     engine::GameObject& target = world->CreateObject("Target");
-    target.GetTransform().localPosition = {0, 0, -4};
+    target.GetTransform().SetLocalPosition({0, 0, -4});
     engine::PointerInput& pointer = world->Get<engine::PointerInput>();
     pointer.PointerDown({100, -200});
     pointer.DeliverQueued();
     EXPECT_EQ(GameUtil::MousePositionToWorld(nullptr, target), (engine::Vec3{100, -200, -4}));
 
     engine::GameObject& camera = world->CreateObject("Camera");
-    camera.GetTransform().localPosition = {1000, 0, 0};
+    camera.GetTransform().SetLocalPosition({1000, 0, 0});
     EXPECT_EQ(GameUtil::MousePositionToWorld(&camera, target), (engine::Vec3{1100, -200, -4}));
 
     pointer.PointerMove({5000, 0});  // dragged off the canvas

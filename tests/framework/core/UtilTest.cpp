@@ -169,10 +169,10 @@ TEST_F(SceneNodeTest, NodeHelpersAndPoolAnchors) {
     EXPECT_EQ(order, (std::vector<std::string>{"A", "A1", "B"}));
 
     engine::GameObject& moved = world->CreateObject("Moved");
-    moved.GetTransform().localPosition = {3, 4, 5};
+    moved.GetTransform().SetLocalPosition({3, 4, 5});
     TransUtil::SetParent(moved, &root, 1);
     EXPECT_EQ(&root.Child(0), &moved);
-    EXPECT_EQ(moved.GetTransform().localPosition.x, 0);
+    EXPECT_EQ(moved.GetTransform().LocalPosition().x, 0);
 
     EXPECT_EQ(TransformHub::poolUI(), nullptr);  // no UI root yet
     TransformHub::SetRootUI(&root);

@@ -38,7 +38,7 @@ class MainScreen : public testing::GameScene {
         ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
     }
     MainPanel& Main() const { return *Find("BasePanel/MainPanel")->GetComponent<MainPanel>(); }
-    engine::Vec3 LocalOf(const std::string& path) const { return Find(path)->GetTransform().localPosition; }
+    engine::Vec3 LocalOf(const std::string& path) const { return Find(path)->GetTransform().LocalPosition(); }
 
     ScriptedMarquee Marquee;
 };
@@ -94,7 +94,7 @@ TEST_F(MainScreen, EachHintHandTapsWithItsTipOnItsButton) {
         hand.SetActive(true);
         const auto tip = [&] {
             const engine::Rect bounds = engine::CanvasBounds(hand.GetTransform());
-            const engine::Vec2 pivot = hand.GetTransform().pivot;
+            const engine::Vec2 pivot = hand.GetTransform().Pivot();
             return engine::Vec2{bounds.x + pivot.x * bounds.width, bounds.y + pivot.y * bounds.height};
         };
         StepFrame();
@@ -102,13 +102,13 @@ TEST_F(MainScreen, EachHintHandTapsWithItsTipOnItsButton) {
         EXPECT_TRUE(
             engine::ContainsCanvasPoint(Find(std::string("BasePanel/") + button)->GetTransform(), atRest));
         StepSeconds(GuidePulse::kPeriodSeconds / 2);
-        EXPECT_NEAR(hand.GetTransform().localScale.x, 1 + GuidePulse::kDepth, 0.02f);
+        EXPECT_NEAR(hand.GetTransform().LocalScale().x, 1 + GuidePulse::kDepth, 0.02f);
         EXPECT_NEAR(tip().x, atRest.x, 0.01f);
         EXPECT_NEAR(tip().y, atRest.y, 0.01f);
         StepSeconds(GuidePulse::kPeriodSeconds / 2);
-        EXPECT_NEAR(hand.GetTransform().localScale.x, 1, 0.02f);
+        EXPECT_NEAR(hand.GetTransform().LocalScale().x, 1, 0.02f);
         hand.SetActive(false);
-        EXPECT_EQ(hand.GetTransform().localScale.x, 1) << "hidden, it is back at rest";
+        EXPECT_EQ(hand.GetTransform().LocalScale().x, 1) << "hidden, it is back at rest";
     }
 }
 
@@ -267,18 +267,18 @@ TEST_F(MainScreen, ParticlesBurstThenFlyIntoTheirCounterAndHide) {
         EXPECT_LT(reach, 300.0f);
     }
     StepSeconds(0.5);
-    const engine::Vec3 atBurst = effects.Child(0).GetTransform().localPosition;
+    const engine::Vec3 atBurst = effects.Child(0).GetTransform().LocalPosition();
     const engine::Vec3 burst = effects.Child(0).GetComponent<SpreadCoin>()->BurstPoint();
     EXPECT_NEAR(atBurst.x, burst.x, 1.0f);
     EXPECT_NEAR(atBurst.y, burst.y, 1.0f);
     std::vector<engine::Vec3> bursts;
     for (const auto& particle : effects.Children()) {
-        bursts.push_back(particle->GetTransform().localPosition);
+        bursts.push_back(particle->GetTransform().LocalPosition());
     }
     StepSeconds(0.45);
     for (std::size_t i = 0; i < bursts.size(); ++i) {
         // Off the straight line from the burst to the counter by a share of its length: an arc.
-        const engine::Vec3 at = effects.Child(i).GetTransform().localPosition;
+        const engine::Vec3 at = effects.Child(i).GetTransform().LocalPosition();
         const float dx = coin.x - bursts[i].x;
         const float dy = coin.y - bursts[i].y;
         const float length = std::sqrt(dx * dx + dy * dy);
@@ -287,8 +287,8 @@ TEST_F(MainScreen, ParticlesBurstThenFlyIntoTheirCounterAndHide) {
     }
     StepSeconds(0.18);  // together with the step above, 1.15 s into the flight
     for (const auto& particle : effects.Children()) {
-        EXPECT_NEAR(particle->GetTransform().localPosition.x, coin.x, 0.5f);
-        EXPECT_NEAR(particle->GetTransform().localPosition.y, coin.y, 0.5f);
+        EXPECT_NEAR(particle->GetTransform().LocalPosition().x, coin.x, 0.5f);
+        EXPECT_NEAR(particle->GetTransform().LocalPosition().y, coin.y, 0.5f);
         EXPECT_TRUE(particle->ActiveSelf());
     }
     StepSeconds(0.2);

@@ -76,6 +76,36 @@ TEST(EconomySimulatorTest, ALongRunReportsItsProgressUpToTheEnd) {
     EXPECT_EQ(done.back(), options.Spins);
 }
 
+// Per wheel weight row: which levels draw from it, its sun share and the balls a game pays with
+// the ring spun, exact from the weights (each index with weight / sum) and simulated beside.
+TEST(EconomySimulatorTest, EachWheelRowReportsItsLevelsSunShareAndBallsPerGame) {
+    GameRewardManager tables = ShippedTables();
+    tables.WheelLevelRate = {4003, 4012};
+    tables.WheelWeights = {{0, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10},
+                           {30, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 0}};
+    tables.WheelMuiltiWeight = {40, 0, 30, 20, 10};  // x1 40 %, x4 never, x3 30 %, x2 20 %, x5 10 %
+    SimOptions options;
+    options.Spins = 200'000;
+    const SimReport report = EconomySimulator(tables).Run(options);
+    EXPECT_TRUE(report.AllAgree()) << SimReportText(report);
+    ASSERT_EQ(report.WheelRows.size(), 2u);
+    EXPECT_EQ(report.WheelGamesPerRow, 20'000);
+    EXPECT_EQ(report.WheelRows[0].Levels, (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(report.WheelRows[1].Levels, (std::vector<std::int32_t>{3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_DOUBLE_EQ(report.WheelRows[0].SunShare.Exact, 0);
+    EXPECT_EQ(report.WheelRows[0].SunShare.Simulated, 0) << "a sun of weight 0 never comes";
+    EXPECT_DOUBLE_EQ(report.WheelRows[1].SunShare.Exact, 30.0 / 140.0);
+    const double balls = 0.4 * 1 + 0.2 * 2 + 0.3 * 3 + 0.1 * 5;
+    for (const WheelRowOdds& row : report.WheelRows) {
+        EXPECT_DOUBLE_EQ(row.BallsWithRing.Exact, balls);
+        EXPECT_EQ(row.MultiplierShare[3].Simulated, 0) << "x4 has weight 0";
+        EXPECT_DOUBLE_EQ(row.MultiplierShare[1].Exact, 0.2);
+    }
+    const std::string text = SimReportText(report);
+    EXPECT_NE(text.find("2     3-11"), std::string::npos) << text;
+    EXPECT_NE(SimReportJson(report).find("\"wheelRows\""), std::string::npos);
+}
+
 TEST(EconomySimulatorTest, AFigureOutsideItsToleranceIsReported) {
     SimFigure figure{10.0, true, 9.0, 0.5};
     EXPECT_FALSE(figure.Agrees());

@@ -21,6 +21,9 @@ struct Session {
     std::int64_t storedCoins = 0;
     std::int64_t autoSpins = 0;
     std::int64_t autoStops = 0;
+    std::int64_t closedScreens = 0;
+    std::int32_t wheelGames = 0;
+    std::int32_t balls = 0;
 
     friend bool operator==(const Session&, const Session&) = default;
 };
@@ -41,6 +44,7 @@ Session PlayAnHour(std::uint64_t seed) {
                           if (auto* player = world.Find("AutoPlayer")) {
                               session.autoSpins = player->GetComponent<AutoPlayer>()->Spins();
                               session.autoStops = player->GetComponent<AutoPlayer>()->Stops();
+                              session.closedScreens = player->GetComponent<AutoPlayer>()->ClosedScreens();
                           }
                       }),
               0);
@@ -48,6 +52,11 @@ Session PlayAnHour(std::uint64_t seed) {
     session.coins = data.Coin.Value;
     session.spinsMade = data.SpinUseTimes.Value;
     session.spinsLeft = data.SpinTimes.Value;
+    session.wheelGames = data.WheelUseTimes.Value;
+    session.balls = data.SpecialBall.Value;
+    for (const auto& [kind, count] : data.ArcadeBallDic) {
+        session.balls += count;
+    }
     GameData::ResetInstance();
     engine::KeyValueStore store(folder / "playerprefs.db");
     session.storedCoins = store.GetInt("3002");
@@ -65,6 +74,10 @@ TEST(AutoPlay, AnHourOfUnattendedPlaySpendsEverySpinAndReplaysFromItsSeed) {
     EXPECT_GT(first.coins, 1500) << "at least the scripted start paid";
     EXPECT_EQ(first.storedCoins, first.coins) << "what was won is what was stored";
     EXPECT_FALSE(SlotsManager::IsRunning);
+    EXPECT_GE(first.wheelGames, 1) << "the scripted start has a wheel line";
+    EXPECT_GE(first.balls, first.wheelGames) << "every wheel game paid at least one ball";
+    EXPECT_EQ(first.closedScreens, 0)
+        << "the wheel is played to its end, not closed as a screen it cannot play";
 
     EXPECT_EQ(PlayAnHour(9), first) << "the same seed plays the same session";
     EXPECT_NE(PlayAnHour(10).coins, first.coins);

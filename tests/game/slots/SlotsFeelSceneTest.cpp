@@ -85,7 +85,7 @@ TEST_F(SlotsFeelScene, TheReelsLandOneAfterAnotherAndBounceOntoTheDrawnSymbol) {
             for (std::size_t r = 0; r < 3; ++r) {
                 const Reel& reel = *Panel().Reels()[r];
                 if (reel.moveState == 3) {
-                    landing[r].push_back({time, reel.PayLineCell().GetTransform().localPosition.y});
+                    landing[r].push_back({time, reel.PayLineCell().GetTransform().LocalPosition().y});
                 }
                 if (lastState[r] == 3 && reel.moveState == 0) {
                     landedAt[r] = time;
@@ -116,8 +116,8 @@ TEST_F(SlotsFeelScene, TheReelsLandOneAfterAnotherAndBounceOntoTheDrawnSymbol) {
         EXPECT_TRUE(std::is_sorted(lowest, landing[r].end(),
                                    [](const Sample& a, const Sample& b) { return a.y < b.y; }))
             << "reel " << r << " springs straight back";
-        EXPECT_EQ(reel.PayLineCell().GetTransform().localPosition.y, 0.0f) << "reel " << r;
-        EXPECT_EQ(reel.cells[0]->GetTransform().localPosition.y, 150.0f);
+        EXPECT_EQ(reel.PayLineCell().GetTransform().LocalPosition().y, 0.0f) << "reel " << r;
+        EXPECT_EQ(reel.cells[0]->GetTransform().LocalPosition().y, 150.0f);
         EXPECT_EQ(reel.PayLineCell().code, drawn.CodeList[r]) << "reel " << r;
     }
 }
@@ -168,11 +168,11 @@ TEST_F(SlotsFeelScene, TheWinBannerIsSizedByTheWinsMultipleOfTheAverageSpinPrize
         EXPECT_EQ(TextOf(std::string(kBanner) + "/Title"), c.title);
         EXPECT_EQ(TextOf(std::string(kBanner) + "/Amount"), c.amount);
         EXPECT_TRUE(Visible(kGlow)) << "the pay line lights";
-        const float width = Find(kBanner)->GetTransform().sizeDelta.x;
+        const float width = Find(kBanner)->GetTransform().SizeDelta().x;
         EXPECT_GT(width, lastWidth) << "a larger win, a larger banner";
         lastWidth = width;
         StepSeconds(SlotsFeel::kPopSeconds + 0.05);
-        EXPECT_NEAR(Find(kBanner)->GetTransform().localScale.x, 1.0f, 1e-4) << "popped to full size";
+        EXPECT_NEAR(Find(kBanner)->GetTransform().LocalScale().x, 1.0f, 1e-4) << "popped to full size";
         StepSeconds(SlotsFeel::kWinShowSeconds - SlotsFeel::kPopSeconds);
         EXPECT_FALSE(Visible(kBanner));
         EXPECT_FALSE(Visible(kGlow));

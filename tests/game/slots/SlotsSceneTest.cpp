@@ -79,9 +79,9 @@ class SlotsScene : public testing::GameScene {
     // Every cell sits exactly on its place in the loop, the pay-line cell on the pay line.
     void ExpectCellsInPlace() const {
         for (const Reel* reel : Panel().Reels()) {
-            EXPECT_EQ(reel->cells[0]->GetTransform().localPosition.y, 150.0f);
-            EXPECT_EQ(reel->PayLineCell().GetTransform().localPosition.y, 0.0f);
-            EXPECT_EQ(reel->cells[2]->GetTransform().localPosition.y, -150.0f);
+            EXPECT_EQ(reel->cells[0]->GetTransform().LocalPosition().y, 150.0f);
+            EXPECT_EQ(reel->PayLineCell().GetTransform().LocalPosition().y, 0.0f);
+            EXPECT_EQ(reel->cells[2]->GetTransform().LocalPosition().y, -150.0f);
         }
     }
     // Spins once, from the button, and waits until the machine is idle again.
@@ -129,7 +129,7 @@ TEST_F(SlotsScene, AFullSpinFromTheButtonToThePayout) {
 
     StepSeconds(0.85);
     EXPECT_EQ(Count(Audio.Sounds, "coin_fly"), 0);
-    EXPECT_GT(Panel().Reels()[0]->PayLineCell().GetTransform().localScale.x, 1.0f)
+    EXPECT_GT(Panel().Reels()[0]->PayLineCell().GetTransform().LocalScale().x, 1.0f)
         << "the winning cells pulse";
     StepSeconds(0.1);  // 0.9 s after the last reel: the payout
     EXPECT_EQ(Count(Audio.Sounds, "coin_fly"), 1);
@@ -140,7 +140,7 @@ TEST_F(SlotsScene, AFullSpinFromTheButtonToThePayout) {
     StepSeconds(0.15);
     EXPECT_FALSE(SlotsManager::IsRunning) << "idle 0.5 s after the payout";
     for (const Reel* reel : Panel().Reels()) {
-        EXPECT_EQ(reel->PayLineCell().GetTransform().localScale.x, 1.0f);
+        EXPECT_EQ(reel->PayLineCell().GetTransform().LocalScale().x, 1.0f);
     }
     EXPECT_TRUE(Visible("BasePanel/SlotsPanel/Spin"));
     EXPECT_FALSE(Visible("BasePanel/SlotsPanel/Stop"));
@@ -213,6 +213,9 @@ TEST_F(SlotsScene, TheScriptedStartOfANewPlayer) {
         SpinToTheEnd();
         EXPECT_EQ(PayLine(), Line(code));
         StepSeconds(3);  // the coins land, a transition closes again
+        if (code == CellCode::Wheel) {
+            ASSERT_TRUE(PlayOutFirstWheelGame());
+        }
     }
     const GameData& data = GameData::Instance();
     EXPECT_EQ(data.Coin.Value, 1000 + 500);

@@ -14,6 +14,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTestDriver.h"
 #include "game/GameBoot.h"
 #include "game/GameManager.h"
 #include "game/data/GameData.h"
@@ -149,6 +150,18 @@ class GameScene : public ::testing::Test {
         return Find("FirstLevelPanel/LoadingPanel/Progress/Bar")->GetComponent<engine::Image>()->FillAmount();
     }
     bool Loaded() const { return Loading()->Finished(); }
+
+    // The first wheel game of a new player: its free ring spin taken, played until it closes, and
+    // the forced level hint its first balls bring followed, so the machine is free again.
+    bool PlayOutFirstWheelGame() {
+        if (!StepUntil([&] { return Visible("FirstLevelPanel/WheelPanel/SpinBtn"); }, 15) ||
+            !engine::Click(*World, "Game/Canvas/UIManager/FirstLevelPanel/WheelPanel/SpinBtn") ||
+            !StepUntil([&] { return !Visible("FirstLevelPanel/WheelPanel"); }, 20)) {
+            return false;
+        }
+        return !Visible("BasePanel/MainPanel/mask") ||
+               engine::Click(*World, "Game/Canvas/UIManager/BasePanel/MainPanel/LevelBtn");
+    }
 
     engine::KeyValueStore Store = engine::KeyValueStore::InMemory();
     ScriptedSession Session;

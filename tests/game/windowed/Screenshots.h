@@ -58,6 +58,19 @@ inline double ShareNear(SDL_Surface& s, SDL_Rect area, Rgb colour) {
     return static_cast<double>(near) / (area.w * area.h);
 }
 
+// The share of a screen rectangle's pixels in any shade of the trims' gold, from its light top
+// (#ffe9a8) to its dark foot (#c98a1c): warm and bright, never the pink, the mint or white.
+inline double ShareGold(SDL_Surface& s, SDL_Rect area) {
+    int gold = 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const Rgb p = PixelAt(s, x, y);
+            gold += p.r > 150 && p.r - p.b > 85 && p.g - p.b > 40;
+        }
+    }
+    return static_cast<double>(gold) / (area.w * area.h);
+}
+
 // The share of a screen rectangle's pixels darker than `level` in every channel.
 inline double ShareDarkerThan(SDL_Surface& s, SDL_Rect area, int level) {
     int dark = 0;

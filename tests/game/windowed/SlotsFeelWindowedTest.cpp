@@ -88,6 +88,7 @@ TEST(GameWindowed, TheWinBannerAndTheDimmedSpinAtNoSpins) {
         engine::GameObject& tip = *game.world.Find("MyCanvas/GameTip");
         ASSERT_TRUE(tip.ActiveInHierarchy());
         EXPECT_GT(ShareNear(*toast, ScreenArea(app, tip, 8), nextSpinText), 0.015) << "the toast is written";
+        EXPECT_GT(testing::ShareGold(*toast, ScreenArea(app, tip, 0)), 0.04) << "on a board trimmed in gold";
     }
 }
 

@@ -9,9 +9,9 @@ namespace Vrel {
 
 void TransUtil::ResetTransform(engine::GameObject& pNode) {
     engine::Transform& transform = pNode.GetTransform();
-    transform.localPosition = {};
-    transform.localEulerAngles = {};
-    transform.localScale = {1, 1, 1};
+    transform.SetLocalPosition({});
+    transform.SetLocalEulerAngles({});
+    transform.SetLocalScale({1, 1, 1});
 }
 
 engine::GameObject* TransUtil::CreateDontSaveGo(const std::string& pName) {
@@ -35,11 +35,11 @@ engine::GameObject& TransUtil::CreateUINode(const std::string& pName, engine::Ga
 
 void TransUtil::FullTransform(engine::GameObject& pNode) {
     engine::Transform& transform = pNode.GetTransform();
-    transform.anchorMin = {0, 0};
-    transform.anchorMax = {1, 1};
-    transform.sizeDelta = {};
-    transform.localPosition.x = 0;
-    transform.localPosition.y = 0;
+    transform.SetAnchorMin({0, 0});
+    transform.SetAnchorMax({1, 1});
+    transform.SetSizeDelta({});
+    transform.SetLocalPosition(transform.LocalPosition().WithX(0));
+    transform.SetLocalPosition(transform.LocalPosition().WithY(0));
 }
 
 void TransUtil::ClearChild(engine::GameObject& pNode) {
@@ -114,11 +114,11 @@ void TransUtil::SyncUINode(engine::GameObject& pSrc, const engine::GameObject& p
     // sizeDelta is what the size adds to the anchored area, so the same size needs the difference
     // between the two areas added.
     const engine::Vec2 size = dest.Size();
-    const engine::Vec2 area = src.Size() - src.sizeDelta;
-    src.sizeDelta = size - area;
-    src.localPosition = dest.localPosition;
-    src.localScale = dest.localScale;
-    src.localEulerAngles = dest.localEulerAngles;
+    const engine::Vec2 area = src.Size() - src.SizeDelta();
+    src.SetSizeDelta(size - area);
+    src.SetLocalPosition(dest.LocalPosition());
+    src.SetLocalScale(dest.LocalScale());
+    src.SetLocalEulerAngles(dest.LocalEulerAngles());
 }
 
 void TransUtil::Destory(engine::GameObject& pNode) {

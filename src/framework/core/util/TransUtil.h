@@ -29,20 +29,20 @@ class TransUtil {
     // Every descendant, depth first, parent before its children.
     static void ForChild(engine::GameObject& pNode, const std::function<void(engine::GameObject&)>& pAction);
     static void SetLocalPositionX(engine::GameObject& pNode, float pX) {
-        pNode.GetTransform().localPosition.x = pX;
+        pNode.GetTransform().SetLocalPosition(pNode.GetTransform().LocalPosition().WithX(pX));
     }
     static void SetLocalPositionY(engine::GameObject& pNode, float pY) {
-        pNode.GetTransform().localPosition.y = pY;
+        pNode.GetTransform().SetLocalPosition(pNode.GetTransform().LocalPosition().WithY(pY));
     }
     static void SetLocalPositionZ(engine::GameObject& pNode, float pZ) {
-        pNode.GetTransform().localPosition.z = pZ;
+        pNode.GetTransform().SetLocalPosition(pNode.GetTransform().LocalPosition().WithZ(pZ));
     }
     static void SetLocalPositionXY(engine::GameObject& pNode, float pX, float pY) {
         SetLocalPositionX(pNode, pX);
         SetLocalPositionY(pNode, pY);
     }
     static void SetLocalPositionXYZ(engine::GameObject& pNode, float pX, float pY, float pZ) {
-        pNode.GetTransform().localPosition = {pX, pY, pZ};
+        pNode.GetTransform().SetLocalPosition({pX, pY, pZ});
     }
     // The world position is the canvas position (the engine draws in canvas space); each setter
     // keeps the other components where they are.
@@ -54,10 +54,10 @@ class TransUtil {
     // parent. Every engine node carries a UI rectangle, so every node has one; in this engine it
     // is the x and y of the local position.
     static void SetAnchorPosX(engine::GameObject& pNode, float pX) {
-        pNode.GetTransform().localPosition.x = pX;
+        pNode.GetTransform().SetLocalPosition(pNode.GetTransform().LocalPosition().WithX(pX));
     }
     static void SetAnchorPosY(engine::GameObject& pNode, float pY) {
-        pNode.GetTransform().localPosition.y = pY;
+        pNode.GetTransform().SetLocalPosition(pNode.GetTransform().LocalPosition().WithY(pY));
     }
     static void SetAnchorPos(engine::GameObject& pNode, float pX, float pY) {
         SetAnchorPosX(pNode, pX);
@@ -67,10 +67,14 @@ class TransUtil {
     // resolved one, so it matches even when the two nodes' anchors stretch differently.
     static void SyncUINode(engine::GameObject& pSrc, const engine::GameObject& pDest);
     static void SetSizeDelta(engine::GameObject& pNode, float pX, float pY) {
-        pNode.GetTransform().sizeDelta = {pX, pY};
+        pNode.GetTransform().SetSizeDelta({pX, pY});
     }
-    static void SetSizeDeltaX(engine::GameObject& pNode, float pX) { pNode.GetTransform().sizeDelta.x = pX; }
-    static void SetSizeDeltaY(engine::GameObject& pNode, float pY) { pNode.GetTransform().sizeDelta.y = pY; }
+    static void SetSizeDeltaX(engine::GameObject& pNode, float pX) {
+        pNode.GetTransform().SetSizeDelta(pNode.GetTransform().SizeDelta().WithX(pX));
+    }
+    static void SetSizeDeltaY(engine::GameObject& pNode, float pY) {
+        pNode.GetTransform().SetSizeDelta(pNode.GetTransform().SizeDelta().WithY(pY));
+    }
     static void MoveToFirst(engine::GameObject& pNode) { pNode.SetAsFirstSibling(); }
     static void MoveToLast(engine::GameObject& pNode) { pNode.SetAsLastSibling(); }
     static void MoveTopIndex(engine::GameObject& pNode, std::size_t pIndex) { pNode.SetSiblingIndex(pIndex); }

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/core/World.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/TempFolder.h"
+#include "game/boot/GameCommandLine.h"
+#include "game/boot/GameProgram.h"
+#include "game/data/GameData.h"
+#include "game/slots/AutoPlayer.h"
+
+namespace lumbra {
+namespace {
+
+struct Autoplayed {
+    std::int64_t boxGames = 0;
+    std::int64_t boxesOpened = 0;
+    std::int64_t boxesClosed = 0;
+    std::int64_t screensForceClosed = 0;
+    std::int64_t storedCoins = 0;
+    std::int64_t storedTickets = 0;
+    std::int64_t storedSpins = 0;
+    std::int32_t spinsMade = 0;
+
+    friend bool operator==(const Autoplayed&, const Autoplayed&) = default;
+};
+
+// `lumbra --headless --autoplay --quit-after 1200 --seed N` with a fresh data folder.
+Autoplayed PlayTwentyMinutes(std::uint64_t seed) {
+    engine::testing::TempFolder folder;
+    GameCommandLine line = ParseGameCommandLine(
+        {"--headless", "--autoplay", "--quit-after", "1200", "--seed", std::to_string(seed)});
+    EXPECT_TRUE(line.error.empty()) << line.error;
+    line.dataDir = folder.Path().string();
+    line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
+    GameData::ResetInstance();
+    Autoplayed run;
+    EXPECT_EQ(RunGame(line,
+                      [&](engine::World& world) {
+                          if (auto* object = world.Find("AutoPlayer")) {
+                              const AutoPlayer& player = *object->GetComponent<AutoPlayer>();
+                              run.boxesOpened = player.Boxes().Opened();
+                              run.boxesClosed = player.Boxes().Closed();
+                              run.screensForceClosed = player.ClosedScreens();
+                          }
+                      }),
+              0);
+    run.boxGames = GameData::Instance().BoxUseTimes.Value;
+    run.spinsMade = GameData::Instance().SpinUseTimes.Value;
+    GameData::ResetInstance();
+    engine::KeyValueStore store(folder / "playerprefs.db");
+    run.storedCoins = store.GetInt("3002");
+    run.storedTickets = store.GetInt("3003");
+    run.storedSpins = store.GetInt("spinTimesLeft");
+    return run;
+}
+
+TEST(BoxAutoPlay, AutoplayPlaysEveryBoxGameToItsEndAndReplaysFromItsSeed) {
+    const Autoplayed first = PlayTwentyMinutes(5);
+    EXPECT_GE(first.boxGames, 1) << "the scripted fourth line is a box line";
+    EXPECT_EQ(first.boxesOpened, first.boxGames) << "a box opened in every box game";
+    EXPECT_EQ(first.boxesClosed, first.boxGames) << "and each closed with its Close button";
+    EXPECT_GT(first.spinsMade, 20);
+    EXPECT_GT(first.storedCoins, 0);
+
+    EXPECT_EQ(PlayTwentyMinutes(5), first) << "the same seed plays the same boxes";
+}
+
+}  // namespace
+}  // namespace lumbra
