@@ -149,9 +149,18 @@ BENCHMARK(BM_MainScreenHintPulsingDrawn)->Unit(benchmark::kMicrosecond);
 void BM_MainScreenFrameRedrawn(benchmark::State& state) {
     Game game(true);
     game.RunToMainScreen();
+    const engine::SdlRenderer& drawer = game.app->Drawer();
+    const long long opaqueBefore = drawer.SpriteOpaquePixels();
+    const long long blendedBefore = drawer.SpriteBlendedPixels();
     for (auto _ : state) {
         game.ForcedFrame();
     }
+    // Of the sprites' pixels, those copied as plain rows and those blended.
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["sprite_opaque_kpx/frame"] =
+        static_cast<double>(drawer.SpriteOpaquePixels() - opaqueBefore) / frames / 1000.0;
+    state.counters["sprite_blended_kpx/frame"] =
+        static_cast<double>(drawer.SpriteBlendedPixels() - blendedBefore) / frames / 1000.0;
 }
 BENCHMARK(BM_MainScreenFrameRedrawn)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/sdl/SdlApp.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/support/AllocationCounter.h"
 #include "game/GameBoot.h"
@@ -147,12 +148,17 @@ void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
     }
     std::size_t allocations = 0;
     long long allocatingFrames = 0;
+    const engine::SdlRenderer& drawer = game.app->Drawer();
+    const long long opaqueBefore = drawer.SpriteOpaquePixels();
+    const long long blendedBefore = drawer.SpriteBlendedPixels();
+    long long redrawn = 0;
     {
         engine::testing::AllocationScope scope;
         SdlCount().count = 0;
         SdlCount().counting = true;
         for (auto _ : state) {
             game.Frame();
+            redrawn += drawer.RedrawnPixels();
             const std::size_t now = scope.Count() + static_cast<std::size_t>(SdlCount().count.load());
             allocatingFrames += now != allocations ? 1 : 0;
             allocations = now;
@@ -164,14 +170,15 @@ void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
     state.counters["allocating_frames_%"] =
         100.0 * static_cast<double>(allocatingFrames) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    // Frames that allocated at all: a shape seen for the first time, or again after its texture
-    // was let go, is rasterised once.
-    state.counters["allocating_frames_%"] =
-        100.0 * static_cast<double>(allocatingFrames) /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations) /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
+    // Where the time goes: the screen area redrawn, and of the sprites' pixels in it those copied
+    // as plain rows and those blended.
+    state.counters["redrawn_kpx/frame"] = static_cast<double>(redrawn) / frames / 1000.0;
+    state.counters["sprite_opaque_kpx/frame"] =
+        static_cast<double>(drawer.SpriteOpaquePixels() - opaqueBefore) / frames / 1000.0;
+    state.counters["sprite_blended_kpx/frame"] =
+        static_cast<double>(drawer.SpriteBlendedPixels() - blendedBefore) / frames / 1000.0;
 }
 BENCHMARK(BM_ReelFrameSoftwareDrawn)->Unit(benchmark::kMicrosecond);
 

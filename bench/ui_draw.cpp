@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -96,6 +97,48 @@ void BM_TextFrame(benchmark::State& state) {
                                        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TextFrame)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The same 200 labels as the program draws them (only what changed, then presented), with
+// state.range(0) of them changing every frame: the unchanged ones cost nothing.
+void BM_TextFrameAsDrawn(benchmark::State& state) {
+    engine::World world;
+    auto app = OpenWindow(world);
+    engine::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.GetTransform().SetAnchorMin({0, 0});
+    canvas.GetTransform().SetAnchorMax({1, 1});
+    std::vector<engine::Text*> labels;
+    for (int i = 0; i < 200; ++i) {
+        engine::GameObject& label = world.CreateObject("Label", &canvas);
+        label.GetTransform().SetSizeDelta({170, 30});
+        label.GetTransform().SetLocalPosition(
+            {-270.0f + 180.0f * static_cast<float>(i % 4), 600.0f - 24.0f * static_cast<float>(i / 4), 0});
+        engine::Text& text = label.AddComponent<engine::Text>();
+        text.SetFontSize(20);
+        text.SetText("Label " + std::to_string(i) + " <color=#ffc94a>+100</color>");
+        labels.push_back(&text);
+    }
+    const auto changing = static_cast<int>(state.range(0));
+    long long frame = 0;
+    char buffer[64];
+    app->PresentIfChanged();
+    const std::size_t rendersBefore = app->Drawer().TextRenders();
+    long long redrawn = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < changing; ++i) {
+            std::snprintf(buffer, sizeof buffer, "Changing %lld", frame + i);
+            labels[static_cast<std::size_t>(i * 40)]->SetText(buffer);
+        }
+        if (app->PresentIfChanged()) {
+            redrawn += app->Drawer().RedrawnPixels();
+        }
+    }
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["textures/frame"] =
+        static_cast<double>(app->Drawer().TextRenders() - rendersBefore) / frames;
+    state.counters["redrawn_kpx/frame"] = static_cast<double>(redrawn) / frames / 1000.0;
+}
+BENCHMARK(BM_TextFrameAsDrawn)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 // The same 200 unchanged labels, each wrapped at its width with an outline and a drop shadow:
 // three textured quads per piece, and still nothing rendered again.

@@ -1,10 +1,12 @@
 #include "engine/sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdl/RectCut.h"
 #include "engine/sdl/TtfMetrics.h"
 #include "engine/ui/DrawFingerprint.h"
 #include "engine/ui/DrawList.h"
@@ -48,6 +50,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::file
     mVertices.reserve(4096);
     mMesh.vertices.reserve(4096);
     mShown.reserve(512);
+    mSpares.reserve(64);
     mNext.reserve(512);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
     // The software renderer draws into the window's own surface, which keeps its pixels after a
@@ -60,6 +63,7 @@ SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Draw(const DrawList& list, const CanvasScaling& scaling) {
     Record(list, scaling);
+    FindCovers(list, scaling);
     DrawAll(list, scaling);
     Finish(list, scaling);
 }
@@ -70,6 +74,7 @@ void SdlRenderer::DrawChanges(const DrawList& list, const CanvasScaling& scaling
         return;
     }
     Record(list, scaling);
+    FindCovers(list, scaling);
     FindChanges();
     // Past half the screen, clipping and clearing piecemeal costs more than it saves.
     if (mDirty.Area() * 2 > static_cast<long long>(scaling.screen.x * scaling.screen.y)) {
@@ -92,7 +97,8 @@ void SdlRenderer::Record(const DrawList& list, const CanvasScaling& scaling) {
         Shown shown;
         shown.graphic = command.text ? static_cast<const void*>(command.text) : command.image;
         shown.fingerprint = CommandFingerprint(command);
-        shown.copied = command.kind == DrawKind::Sprite ||
+        // A sprite drawn 1:1 from its scaled copy draws the same pixels in part as whole.
+        shown.copied = (command.kind == DrawKind::Sprite && !mSpriteCopies.CopiedExactly(*command.image)) ||
                        (command.kind == DrawKind::Shape && command.image->Shape().kind == ShapeKind::Glyph);
         if (PixelsPerUnit(command.matrix, scaling) > 1e-6f) {
             shown.bounds = ScreenBounds(command, scaling);
@@ -174,15 +180,40 @@ void SdlRenderer::FindChanges() {
     mDirty.Add(screen, screen);
 }
 
-void SdlRenderer::FillBackground(const SDL_Rect* area) {
+void SdlRenderer::FindCovers(const DrawList& list, const CanvasScaling& scaling) {
+    // Only large parts: each one cuts what is under it into more copies and fills.
+    constexpr long long kSmallestCover = 64 * 64;
+    mCoverCount = 0;
+    const std::vector<DrawCommand>& commands = list.Commands();
+    for (std::size_t i = 0; i < commands.size() && mCoverCount < kMostCovers; ++i) {
+        if (commands[i].kind != DrawKind::Sprite) {
+            continue;
+        }
+        const SpritePictures::Sprite* sprite = mPictures.Find(commands[i].image->Sprite());
+        if (!sprite || !sprite->surface) {
+            continue;
+        }
+        const std::size_t found =
+            mSpriteCopies.OpaqueRects(commands[i], scaling, *sprite->surface, kSmallestCover,
+                                      mCovers.data() + mCoverCount, kMostCovers - mCoverCount);
+        for (std::size_t k = 0; k < found; ++k) {
+            mCoverOwners[mCoverCount++] = i;
+        }
+    }
+}
+
+void SdlRenderer::FillBackground(const SDL_Rect& area) {
+    // Under a picture's opaque parts the background never shows: the fill leaves them out.
+    constexpr std::size_t kMostPieces = 64;
+    std::array<SDL_Rect, kMostPieces> pieces;
+    const std::size_t pieceCount = CutHoles(area, mCovers.data(), mCoverCount, pieces.data(), pieces.size());
     const SDL_Color clear = ToSdl(mBackground, 1);
     SDL_SetRenderDrawColor(&mRenderer, clear.r, clear.g, clear.b, 255);
-    if (!area) {
-        SDL_RenderClear(&mRenderer);
-        return;
-    }
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(&mRenderer, area);
+    // One at a time: SDL copies a longer list of rectangles into memory it allocates.
+    for (std::size_t i = 0; i < pieceCount; ++i) {
+        SDL_RenderFillRect(&mRenderer, &pieces[i]);
+    }
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -190,9 +221,16 @@ void SdlRenderer::DrawAll(const DrawList& list, const CanvasScaling& scaling) {
     mRegionOn = false;
     SDL_RenderSetClipRect(&mRenderer, nullptr);
     mClipOn = false;
-    FillBackground(nullptr);
-    for (const DrawCommand& command : list.Commands()) {
-        DrawCommandAt(command, scaling);
+    SDL_Rect screen{0, 0, 0, 0};
+    SDL_GetRendererOutputSize(&mRenderer, &screen.w, &screen.h);
+    const std::vector<DrawCommand>& commands = list.Commands();
+    const std::size_t first = FirstShown(list, scaling, screen);
+    if (first == 0) {
+        FillBackground(screen);
+    }
+    for (std::size_t i = first; i < commands.size(); ++i) {
+        mDrawingIndex = i;
+        DrawCommandAt(commands[i], scaling);
     }
     mRedrawnPixels = static_cast<long long>(scaling.screen.x * scaling.screen.y);
 }
@@ -203,14 +241,35 @@ void SdlRenderer::DrawRegion(const DrawList& list, const CanvasScaling& scaling,
     SDL_RenderSetClipRect(&mRenderer, &region);
     mClip = region;
     mClipOn = true;
-    FillBackground(&region);
     const std::vector<DrawCommand>& commands = list.Commands();
-    for (std::size_t i = 0; i < commands.size(); ++i) {
+    const std::size_t first = FirstShown(list, scaling, region);
+    if (first == 0) {
+        FillBackground(region);
+    }
+    for (std::size_t i = first; i < commands.size(); ++i) {
         if (SDL_HasIntersection(&mNext[i].bounds, &region)) {
+            mDrawingIndex = i;
             DrawCommandAt(commands[i], scaling);
         }
     }
     mRegionOn = false;
+}
+
+std::size_t SdlRenderer::FirstShown(const DrawList& list, const CanvasScaling& scaling,
+                                    const SDL_Rect& region) {
+    const std::vector<DrawCommand>& commands = list.Commands();
+    for (std::size_t i = commands.size(); i-- > 0;) {
+        const DrawCommand& command = commands[i];
+        if (command.kind != DrawKind::Sprite || !Contains(mNext[i].bounds, region)) {
+            continue;
+        }
+        const SpritePictures::Sprite* sprite = mPictures.Find(command.image->Sprite());
+        if (sprite && sprite->surface &&
+            mSpriteCopies.HidesRegion(command, scaling, *sprite->surface, region)) {
+            return i;
+        }
+    }
+    return 0;
 }
 
 void SdlRenderer::DrawCommandAt(const DrawCommand& command, const CanvasScaling& scaling) {
@@ -319,7 +378,13 @@ void SdlRenderer::DrawImage(const DrawCommand& command, const CanvasScaling& sca
         if (!sprite.surface && !sprite.failed) {
             return;  // hidden, and its picture is still being decoded
         }
-        if (sprite.surface && mSpriteCopies.Draw(command, scaling, *sprite.surface)) {
+        // The opaque parts of pictures drawn after this one hide it: it is not drawn there.
+        std::size_t firstCover = 0;
+        while (firstCover < mCoverCount && mCoverOwners[firstCover] <= mDrawingIndex) {
+            ++firstCover;
+        }
+        if (sprite.surface && mSpriteCopies.Draw(command, scaling, *sprite.surface,
+                                                 mCovers.data() + firstCover, mCoverCount - firstCover)) {
             return;
         }
         if (sprite.surface && !sprite.texture) {
@@ -416,7 +481,7 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
         wanted.outlinePixels =
             std::max(1, static_cast<int>(std::lround(text.OutlineWidth() * pixelsPerUnit)));
     }
-    const TextEntry& entry = TextFor(text, wanted, pixelsPerUnit);
+    TextEntry& entry = TextFor(text, wanted, pixelsPerUnit);
     if (entry.fontMissing) {
         return;
     }
@@ -426,19 +491,19 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
         Color shadow = text.ShadowColor();
         shadow.a *= command.color.a;
         DrawTextPass(command, scaling, pixelsPerUnit, entry, outlined ? entry.outlines : entry.pieces,
-                     &shadow, text.ShadowOffset());
+                     &shadow, text.ShadowOffset(), 1);
     }
     if (outlined) {
         Color outline = text.OutlineColor();
         outline.a *= command.color.a;
-        DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.outlines, &outline, {0, 0});
+        DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.outlines, &outline, {0, 0}, 0);
     }
-    DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.pieces, nullptr, {0, 0});
+    DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.pieces, nullptr, {0, 0}, 0);
 }
 
 void SdlRenderer::DrawTextPass(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit,
-                               const TextEntry& entry, const std::vector<RunTexture>& textures,
-                               const Color* flat, Vec2 offset) {
+                               TextEntry& entry, std::vector<RunTexture>& textures, const Color* flat,
+                               Vec2 offset, int slot) {
     const Text& text = *command.text;
     const TextLayout& layout = entry.layout;
     const float unit = 1.0f / pixelsPerUnit;
@@ -449,7 +514,7 @@ void SdlRenderer::DrawTextPass(const DrawCommand& command, const CanvasScaling& 
     Vec2 origin;
     for (std::size_t i = 0; i < textures.size() && i < layout.pieces.size(); ++i) {
         const TextPiece& piece = layout.pieces[i];
-        const RunTexture& texture = textures[i];
+        RunTexture& texture = textures[i];
         if (!texture.texture) {
             continue;
         }
@@ -469,8 +534,73 @@ void SdlRenderer::DrawTextPass(const DrawCommand& command, const CanvasScaling& 
             color = {piece.color.r * text.Tint().r, piece.color.g * text.Tint().g,
                      piece.color.b * text.Tint().b, piece.color.a * command.color.a};
         }
-        Quad(command, scaling, {left, top - height, width, height}, color, texture.texture.get());
+        const Rect local{left, top - height, width, height};
+        if (!CopyRun(command, scaling, local, color, texture, slot)) {
+            Quad(command, scaling, local, color, texture.texture.get());
+        }
     }
+}
+
+bool SdlRenderer::CopyRun(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local,
+                          Color color, RunTexture& run, int slot) {
+    const Affine2D& m = command.matrix;
+    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) {
+        return false;
+    }
+    const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({local.x, local.y + local.height}));
+    const Vec2 bottomRight = scaling.CanvasToScreen(m.Apply({local.x + local.width, local.y}));
+    // Only a run drawn at its own pixel size: a stretched one keeps the smoothly sampled quad.
+    if (std::fabs(bottomRight.x - topLeft.x - static_cast<float>(run.width)) > 0.5f ||
+        std::fabs(bottomRight.y - topLeft.y - static_cast<float>(run.height)) > 0.5f) {
+        return false;
+    }
+    const SDL_Color wanted = ToSdl(color, 1);
+    BakedRun& baked = run.baked[slot];
+    if (!baked.valid || baked.colour.r != wanted.r || baked.colour.g != wanted.g ||
+        baked.colour.b != wanted.b) {
+        if (!Bake(run, baked, wanted)) {
+            return false;
+        }
+    }
+    const SDL_Rect target{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+                          run.width, run.height};
+    SDL_SetTextureAlphaMod(baked.texture.get(), wanted.a);
+    SDL_RenderCopy(&mRenderer, baked.texture.get(), nullptr, &target);
+    return true;
+}
+
+bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour) {
+    baked.valid = false;
+    if (!baked.texture) {
+        baked.texture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                              run.width, run.height));
+        if (!baked.texture) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(baked.texture.get(), SDL_BLENDMODE_BLEND);
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(&mRenderer);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(&mRenderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE;
+    Uint8 red, green, blue, alpha;
+    SDL_GetRenderDrawColor(&mRenderer, &red, &green, &blue, &alpha);
+    SDL_SetRenderTarget(&mRenderer, baked.texture.get());
+    // The white run copied unblended through the colour: each pixel takes the colour and keeps
+    // its coverage as alpha, as the tinted quad would draw it.
+    SDL_Texture* white = run.texture.get();
+    SDL_SetTextureBlendMode(white, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(white, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(white, 255);
+    const bool copied = SDL_RenderCopy(&mRenderer, white, nullptr, nullptr) == 0;
+    SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(white, 255, 255, 255);  // a quad tints it through its vertices
+    SDL_SetRenderTarget(&mRenderer, previous);
+    SDL_RenderSetClipRect(&mRenderer, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawColor(&mRenderer, red, green, blue, alpha);
+    baked.colour = colour;
+    baked.valid = copied;
+    return copied;
 }
 
 TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face, int outlinePixels) {
@@ -505,7 +635,7 @@ TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face, int outlinePixels) {
     return raw;
 }
 
-SdlRenderer::RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text) {
+RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text) {
     RunTexture result;
     ++mTextRenders;
     SurfaceHandle surface(TTF_RenderUTF8_Blended(&font, text.c_str(), SDL_Color{255, 255, 255, 255}));
@@ -543,46 +673,87 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wa
     TTF_Font* outlineFont =
         wanted.outlinePixels > 0 ? Font(wanted.pixelSize, wanted.font, wanted.outlinePixels) : nullptr;
     entry.fontMissing = font == nullptr;
-    const TextLayout previous = std::move(entry.layout);
-    entry.layout = TextLayout{};
+    std::swap(entry.layout, entry.spareLayout);
+    const TextLayout& previous = entry.spareLayout;
     if (!font) {
+        entry.layout = TextLayout{};
         entry.pieces.clear();
         entry.outlines.clear();
         return entry;
     }
+    if (wanted.tabularDigits) {
+        WarmDigits(*font, {wanted.font, wanted.pixelSize, 0});
+    }
     text.LayOut(TtfMetrics(*font), wanted.width, pixelsPerUnit, entry.layout);
-    RenderPieces(*font, previous, entry.layout, entry.pieces);
+    RenderPieces(*font, {wanted.font, wanted.pixelSize, 0}, previous, entry.layout, entry.pieces);
     if (outlineFont) {
-        RenderPieces(*outlineFont, previous, entry.layout, entry.outlines);
+        RenderPieces(*outlineFont, {wanted.font, wanted.pixelSize, wanted.outlinePixels}, previous,
+                     entry.layout, entry.outlines);
     } else {
         entry.outlines.clear();
     }
     return entry;
 }
 
-void SdlRenderer::RenderPieces(TTF_Font& font, const TextLayout& previous, const TextLayout& layout,
-                               std::vector<RunTexture>& textures) {
-    struct Spare {
-        std::string_view text;
-        RunTexture texture;
-        bool taken = false;
-    };
-    std::vector<Spare> spares;
+void SdlRenderer::RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
+                               const TextLayout& layout, std::vector<RunTexture>& textures) {
+    mSpares.clear();
     for (std::size_t i = 0; i < textures.size() && i < previous.pieces.size(); ++i) {
-        spares.push_back({previous.pieces[i].text, std::move(textures[i])});
+        mSpares.push_back({previous.pieces[i].text, std::move(textures[i])});
     }
     textures.clear();
     for (const TextPiece& piece : layout.pieces) {
-        const auto spare = std::find_if(spares.begin(), spares.end(), [&](const Spare& candidate) {
+        const auto spare = std::find_if(mSpares.begin(), mSpares.end(), [&](const Spare& candidate) {
             return !candidate.taken && candidate.text == piece.text;
         });
-        if (spare != spares.end()) {
+        RunTexture run;
+        if (spare != mSpares.end()) {
             spare->taken = true;
-            textures.push_back(std::move(spare->texture));
-        } else {
-            textures.push_back(RenderString(font, piece.text));
+            run = std::move(spare->texture);
+        } else if (!mRunPool.Take(face, piece.text, run)) {
+            run = RenderString(font, piece.text);
+        }
+        textures.push_back(std::move(run));
+    }
+    for (Spare& spare : mSpares) {
+        if (!spare.taken) {
+            mRunPool.Give(face, spare.text, std::move(spare.texture));
         }
     }
+    mSpares.clear();
+}
+
+void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face) {
+    if (std::find(mWarmFaces.begin(), mWarmFaces.end(), face) != mWarmFaces.end()) {
+        return;
+    }
+    mWarmFaces.push_back(face);
+    char digit[2] = {'0', '\0'};
+    for (; digit[0] <= '9'; ++digit[0]) {
+        RunTexture run = RenderString(font, digit);
+        if (run.texture) {
+            // Baking needs a texture of its own: made now, it is only drawn into later.
+            run.baked[0].texture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                                         SDL_TEXTUREACCESS_TARGET, run.width, run.height));
+            if (run.baked[0].texture) {
+                SDL_SetTextureBlendMode(run.baked[0].texture.get(), SDL_BLENDMODE_BLEND);
+            }
+        }
+        mRunPool.Give(face, digit, std::move(run));
+    }
+}
+
+void SdlRenderer::GiveRuns(TextEntry& entry) {
+    const std::vector<TextPiece>& pieces = entry.layout.pieces;
+    for (std::size_t i = 0; i < entry.pieces.size() && i < pieces.size(); ++i) {
+        mRunPool.Give({entry.key.font, entry.key.pixelSize, 0}, pieces[i].text, std::move(entry.pieces[i]));
+    }
+    for (std::size_t i = 0; i < entry.outlines.size() && i < pieces.size(); ++i) {
+        mRunPool.Give({entry.key.font, entry.key.pixelSize, entry.key.outlinePixels}, pieces[i].text,
+                      std::move(entry.outlines[i]));
+    }
+    entry.pieces.clear();
+    entry.outlines.clear();
 }
 
 SdlRenderer::GlyphEntry* SdlRenderer::GlyphFor(const Image& image, int pixelSize) {
@@ -664,8 +835,14 @@ void SdlRenderer::Sweep(const DrawList& list) {
         }
     }
     for (auto it = mTexts.begin(); it != mTexts.end();) {
-        it = it->second.used ? std::next(it) : mTexts.erase(it);
+        if (it->second.used) {
+            ++it;
+            continue;
+        }
+        GiveRuns(it->second);
+        it = mTexts.erase(it);
     }
+    mRunPool.Sweep();
     for (auto& entry : mTexts) {
         entry.second.used = false;
     }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/sdl/DirtyRegion.h"
+#include "engine/sdl/RunPool.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/ShapeTextures.h"
 #include "engine/sdl/SpritePictures.h"
@@ -73,15 +75,13 @@ class SdlRenderer {
     std::size_t TextRenders() const { return mTextRenders; }
     std::size_t ShapeBlits() const { return mShapes.Blits(); }
     std::size_t SpriteBlits() const { return mSpriteCopies.Blits(); }
+    // Sprite pixels copied without blending and blended so far (benchmarks show the split).
+    long long SpriteOpaquePixels() const { return mSpriteCopies.OpaquePixels(); }
+    long long SpriteBlendedPixels() const { return mSpriteCopies.BlendedPixels(); }
     // Pixels cleared and redrawn by the last Draw or DrawChanges (benchmarks show what a frame cost).
     long long RedrawnPixels() const { return mRedrawnPixels; }
 
   private:
-    struct RunTexture {
-        TextureHandle texture;
-        int width = 0;
-        int height = 0;
-    };
     // Everything about a text that changes its layout or its pixels.
     struct TextKey {
         std::string text;
@@ -99,6 +99,7 @@ class SdlRenderer {
         TextKey key;
         bool fontMissing = true;
         TextLayout layout;               // pixels
+        TextLayout spareLayout;          // the one before, its storage reused by the next
         std::vector<RunTexture> pieces;  // parallel to the layout's pieces
         std::vector<RunTexture> outlines;
         bool used = false;
@@ -116,16 +117,21 @@ class SdlRenderer {
         std::uint64_t fingerprint = 0;
         SDL_Rect bounds{};
         bool settled = true;  // it would be drawn the same again
-        bool copied = false;  // a picture copied from its texture, perhaps scaled
+        bool copied = false;  // a picture copied from its texture scaled: redrawn whole or not at all
     };
 
     void Record(const DrawList& list, const CanvasScaling& scaling);
     void FindChanges();
     void DrawAll(const DrawList& list, const CanvasScaling& scaling);
     void DrawRegion(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
+    // The first command that can show in `region`: the topmost picture copied opaque over all of
+    // it, or the first of all (the background cleared under it) when none is.
+    std::size_t FirstShown(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
     void DrawCommandAt(const DrawCommand& command, const CanvasScaling& scaling);
     void Finish(const DrawList& list, const CanvasScaling& scaling);
-    void FillBackground(const SDL_Rect* area);
+    // Finds the large opaque parts of the pictures in the list that will be copied this frame.
+    void FindCovers(const DrawList& list, const CanvasScaling& scaling);
+    void FillBackground(const SDL_Rect& area);
     void DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     void DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     // Draws an upright sprite or glyph as one copy of its texture; false when it needs the mesh.
@@ -137,13 +143,22 @@ class SdlRenderer {
     void Quad(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
               SDL_Texture* texture);
     void DrawTextPass(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit,
-                      const TextEntry& entry, const std::vector<RunTexture>& textures, const Color* flat,
-                      Vec2 offset);
+                      TextEntry& entry, std::vector<RunTexture>& textures, const Color* flat, Vec2 offset,
+                      int slot);
+    // Draws a run upright and 1:1 from its texture baked in `color`; false when it needs the quad.
+    bool CopyRun(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
+                 RunTexture& run, int slot);
+    bool Bake(RunTexture& run, BakedRun& baked, SDL_Color colour);
     TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body, int outlinePixels = 0);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
     TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit);
-    void RenderPieces(TTF_Font& font, const TextLayout& previous, const TextLayout& layout,
-                      std::vector<RunTexture>& textures);
+    void RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
+                      const TextLayout& layout, std::vector<RunTexture>& textures);
+    // Puts the ten digits of a face in the pool the first time a text with tabular digits uses
+    // it, so that a counter changing while the reels run renders nothing.
+    void WarmDigits(TTF_Font& font, const RunFace& face);
+    // Gives a text's runs to the pool, leaving it none.
+    void GiveRuns(TextEntry& entry);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
     SpritePictures::Sprite& SpriteFor(const DrawCommand& command, const CanvasScaling& scaling);
     // The topmost command that hides everything drawn before it (an opaque picture over the whole
@@ -159,6 +174,15 @@ class SdlRenderer {
     Color mBackground{0, 0, 0, 1};
     std::map<std::tuple<TextFont, int, int>, FontHandle> mFonts;  // by face, pixel size and outline
     std::unordered_map<const Text*, TextEntry> mTexts;
+    RunPool mRunPool;
+    // A changed text's old runs while its new ones are matched to them.
+    struct Spare {
+        std::string_view text;
+        RunTexture texture;
+        bool taken = false;
+    };
+    std::vector<Spare> mSpares;
+    std::vector<RunFace> mWarmFaces;  // faces whose digits went to the pool
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
     SpritePictures mPictures;
     const DrawList* mDrawing = nullptr;  // the list being drawn
@@ -178,6 +202,13 @@ class SdlRenderer {
     CanvasScaling mShownScaling;
     Color mShownBackground{};
     DirtyRegion mDirty;
+    // This frame's large opaque parts, in drawing order, and the commands they belong to:
+    // nothing drawn before one shows under it.
+    static constexpr std::size_t kMostCovers = 24;
+    std::array<SDL_Rect, kMostCovers> mCovers{};
+    std::array<std::size_t, kMostCovers> mCoverOwners{};
+    std::size_t mCoverCount = 0;
+    std::size_t mDrawingIndex = 0;  // the command being drawn
     bool mRegionOn = false;
     SDL_Rect mRegion{};
     long long mRedrawnPixels = 0;

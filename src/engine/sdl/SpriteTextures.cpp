@@ -1,8 +1,10 @@
 #include "engine/sdl/SpriteTextures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "engine/sdl/RectCut.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ShapeMesh.h"
@@ -11,19 +13,107 @@ namespace engine {
 namespace {
 
 constexpr int kLargestSpriteSide = 4096;
+// Sweeps (frames) an image or a copy outlives its last drawing: ten seconds of reels swapping
+// which symbol each cell shows.
+constexpr int kSpriteGraceSweeps = 600;
+// The grid pictures are split on; smaller tiles find more of a panel's opaque middle and cost
+// more copies for rounded corners.
+constexpr int kTile = 16;
+// Below this many pixels a picture is copied whole: the parts would cost more calls than they save.
+constexpr int kSmallestSplit = 96 * 96;
+
+enum class Cover : Uint8 { Clear, Opaque, Mixed };
 
 Uint8 ToSpriteByte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
 
+Cover TileCover(const Uint32* pixels, int pitch, int x0, int y0, int x1, int y1) {
+    bool anyClear = false;
+    bool anyOpaque = false;
+    for (int y = y0; y < y1; ++y) {
+        const Uint32* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = x0; x < x1; ++x) {
+            const Uint32 alpha = row[x] >> 24;
+            if (alpha == 0) {
+                anyClear = true;
+            } else if (alpha == 255) {
+                anyOpaque = true;
+            } else {
+                return Cover::Mixed;
+            }
+            if (anyClear && anyOpaque) {
+                return Cover::Mixed;
+            }
+        }
+    }
+    return anyOpaque ? Cover::Opaque : Cover::Clear;
+}
+
+struct Run {
+    int x0 = 0;
+    int x1 = 0;
+    Cover cover = Cover::Clear;
+    bool operator==(const Run& o) const { return x0 == o.x0 && x1 == o.x1 && cover == o.cover; }
+};
+
 }  // namespace
+
+std::vector<PicturePart> SplitByCoverage(const Uint32* pixels, int width, int height, int pitch, int tile) {
+    std::vector<PicturePart> parts;
+    std::vector<Run> above;
+    std::vector<Run> runs;
+    std::size_t aboveFirst = 0;  // the parts of the row of tiles above
+    for (int y0 = 0; y0 < height; y0 += tile) {
+        const int y1 = std::min(height, y0 + tile);
+        runs.clear();
+        for (int x0 = 0; x0 < width; x0 += tile) {
+            const int x1 = std::min(width, x0 + tile);
+            const Cover cover = TileCover(pixels, pitch, x0, y0, x1, y1);
+            if (!runs.empty() && runs.back().cover == cover) {
+                runs.back().x1 = x1;
+            } else {
+                runs.push_back({x0, x1, cover});
+            }
+        }
+        if (!above.empty() && runs == above) {
+            for (std::size_t i = aboveFirst; i < parts.size(); ++i) {
+                parts[i].rect.h = y1 - parts[i].rect.y;
+            }
+            continue;
+        }
+        aboveFirst = parts.size();
+        for (const Run& run : runs) {
+            if (run.cover != Cover::Clear) {
+                parts.push_back({{run.x0, y0, run.x1 - run.x0, y1 - y0}, run.cover == Cover::Opaque});
+            }
+        }
+        above.swap(runs);
+    }
+    return parts;
+}
+
+SpriteTextures::SpriteTextures(SDL_Renderer& renderer) : mRenderer(renderer) {
+    if (SDL_Window* window = SDL_RenderGetWindow(&renderer)) {
+        const Uint32 format = SDL_GetWindowPixelFormat(window);
+        if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) {
+            mScreenFormat = format;
+        }
+    }
+}
 
 bool SpriteTextures::Settled(const Image& image) const {
     const auto found = mEntries.find(&image);
-    return found == mEntries.end() || found->second.texture != nullptr;
+    return found == mEntries.end() || found->second.copied;
 }
 
-bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source) {
+bool SpriteTextures::CopiedExactly(const Image& image) const {
+    const auto found = mEntries.find(&image);
+    return found != mEntries.end() && found->second.copied && mCopies.count(found->second.key) > 0;
+}
+
+bool SpriteTextures::Target(const DrawCommand& command, const CanvasScaling& scaling,
+                            const SDL_Surface& source, SDL_Rect& target) {
     const Affine2D& m = command.matrix;
     const Image& image = *command.image;
     // Only upright, unmirrored, whole pictures: anything else keeps the mesh path.
@@ -35,41 +125,132 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
                        : command.rect;
     const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({r.x, r.y + r.height}));
     const Vec2 bottomRight = scaling.CanvasToScreen(m.Apply({r.x + r.width, r.y}));
-    const SDL_Rect target{
-        static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-        static_cast<int>(std::lround(bottomRight.x)) - static_cast<int>(std::lround(topLeft.x)),
-        static_cast<int>(std::lround(bottomRight.y)) - static_cast<int>(std::lround(topLeft.y))};
-    if (target.w <= 0 || target.h <= 0 || target.w > kLargestSpriteSide || target.h > kLargestSpriteSide) {
+    target = {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+              static_cast<int>(std::lround(bottomRight.x)) - static_cast<int>(std::lround(topLeft.x)),
+              static_cast<int>(std::lround(bottomRight.y)) - static_cast<int>(std::lround(topLeft.y))};
+    return target.w > 0 && target.h > 0 && target.w <= kLargestSpriteSide && target.h <= kLargestSpriteSide;
+}
+
+bool SpriteTextures::Plain(const Color& c) {
+    return ToSpriteByte(c.r) == 255 && ToSpriteByte(c.g) == 255 && ToSpriteByte(c.b) == 255 &&
+           ToSpriteByte(c.a) == 255;
+}
+
+const SpriteTextures::Copy* SpriteTextures::PlainCopy(const DrawCommand& command,
+                                                      const CanvasScaling& scaling, const SDL_Surface& source,
+                                                      SDL_Rect& target) const {
+    if (command.clipped || !Plain(command.color) || !Target(command, scaling, source, target)) {
+        return nullptr;
+    }
+    const auto found = mCopies.find(CopyKey{&source, target.w, target.h});
+    return found == mCopies.end() || !found->second.opaque ? nullptr : &found->second;
+}
+
+bool SpriteTextures::HidesRegion(const DrawCommand& command, const CanvasScaling& scaling,
+                                 const SDL_Surface& source, const SDL_Rect& region) const {
+    SDL_Rect target{};
+    const Copy* copy = PlainCopy(command, scaling, source, target);
+    if (!copy) {
         return false;
     }
+    for (const PicturePart& part : copy->parts) {
+        const SDL_Rect at{target.x + part.rect.x, target.y + part.rect.y, part.rect.w, part.rect.h};
+        if (part.opaque && at.x <= region.x && at.y <= region.y && at.x + at.w >= region.x + region.w &&
+            at.y + at.h >= region.y + region.h) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t SpriteTextures::OpaqueRects(const DrawCommand& command, const CanvasScaling& scaling,
+                                        const SDL_Surface& source, long long smallest, SDL_Rect* out,
+                                        std::size_t capacity) const {
+    SDL_Rect target{};
+    const Copy* copy = PlainCopy(command, scaling, source, target);
+    std::size_t count = 0;
+    for (std::size_t i = 0; copy && i < copy->parts.size() && count < capacity; ++i) {
+        const PicturePart& part = copy->parts[i];
+        if (part.opaque && static_cast<long long>(part.rect.w) * part.rect.h >= smallest) {
+            out[count++] = {target.x + part.rect.x, target.y + part.rect.y, part.rect.w, part.rect.h};
+        }
+    }
+    return count;
+}
+
+bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source,
+                          const SDL_Rect* covers, std::size_t coverCount) {
+    const Image& image = *command.image;
+    SDL_Rect target{};
+    if (!Target(command, scaling, source, target)) {
+        return false;
+    }
+    const CopyKey key{&source, target.w, target.h};
     Entry& entry = mEntries[&image];
-    entry.used = true;
-    if (entry.source != &source || entry.width != target.w || entry.height != target.h) {
-        entry.source = &source;
-        entry.width = target.w;
-        entry.height = target.h;
-        entry.steadyFrames = 0;
-        entry.texture.reset();
+    entry.idleSweeps = 0;
+    entry.steadyFrames = entry.key == key ? entry.steadyFrames + 1 : 0;
+    entry.key = key;
+    entry.copied = false;
+    // A size held for less than two frames in a row (an animated scale) keeps the mesh, even
+    // where another image left a copy at that size: a picture that flicked between the two as
+    // it grew would shimmer.
+    if (entry.steadyFrames < 1) {
         return false;
     }
-    if (!entry.texture) {
-        if (++entry.steadyFrames < 2) {
-            return false;
-        }
-        entry.texture = Scaled(source, target.w, target.h);
-        if (!entry.texture) {
-            return false;
-        }
+    Copy* copy = nullptr;
+    if (const auto found = mCopies.find(key); found != mCopies.end()) {
+        copy = &found->second;  // another image at this size made it, or this one before it hid
+    } else {
+        copy = MakeCopy(source, target.w, target.h);
     }
+    if (!copy) {
+        return false;
+    }
+    copy->idleSweeps = 0;
     const Color& c = command.color;
-    SDL_SetTextureColorMod(entry.texture.get(), ToSpriteByte(c.r), ToSpriteByte(c.g), ToSpriteByte(c.b));
-    SDL_SetTextureAlphaMod(entry.texture.get(), ToSpriteByte(c.a));
-    SDL_RenderCopy(&mRenderer, entry.texture.get(), nullptr, &target);
+    SDL_SetTextureColorMod(copy->blended.get(), ToSpriteByte(c.r), ToSpriteByte(c.g), ToSpriteByte(c.b));
+    SDL_SetTextureAlphaMod(copy->blended.get(), ToSpriteByte(c.a));
+    DrawCopy(*copy, target, Plain(c), covers, coverCount);
+    entry.copied = true;
     ++mBlits;
     return true;
 }
 
-TextureHandle SpriteTextures::Scaled(SDL_Surface& source, int width, int height) {
+void SpriteTextures::DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain, const SDL_Rect* covers,
+                              std::size_t coverCount) {
+    if (!plain) {
+        // A tint or a fade changes every pixel, the opaque ones too.
+        CopyPart(*copy.blended, {0, 0, target.w, target.h}, target, false);
+        return;
+    }
+    constexpr std::size_t kMostPieces = 16;
+    std::array<SDL_Rect, kMostPieces> pieces;
+    for (const PicturePart& part : copy.parts) {
+        const SDL_Rect to{target.x + part.rect.x, target.y + part.rect.y, part.rect.w, part.rect.h};
+        SDL_Texture& texture = part.opaque && copy.opaque ? *copy.opaque : *copy.blended;
+        const std::size_t count = CutHoles(to, covers, coverCount, pieces.data(), pieces.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const SDL_Rect& piece = pieces[i];
+            const SDL_Rect from{part.rect.x + piece.x - to.x, part.rect.y + piece.y - to.y, piece.w, piece.h};
+            CopyPart(texture, from, piece, part.opaque && copy.opaque);
+        }
+    }
+}
+
+void SpriteTextures::CopyPart(SDL_Texture& texture, const SDL_Rect& from, const SDL_Rect& to, bool opaque) {
+    SDL_Rect shown = to;
+    if (SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(&mRenderer, &clip);
+        if (!SDL_IntersectRect(&to, &clip, &shown)) {
+            return;  // outside the region being redrawn
+        }
+    }
+    SDL_RenderCopy(&mRenderer, &texture, &from, &to);
+    (opaque ? mOpaquePixels : mBlendedPixels) += static_cast<long long>(shown.w) * shown.h;
+}
+
+SpriteTextures::Copy* SpriteTextures::MakeCopy(SDL_Surface& source, int width, int height) {
     SurfaceHandle current(SDL_ConvertSurfaceFormat(&source, SDL_PIXELFORMAT_ARGB8888, 0));
     // A straight bilinear shrink by more than half skips source pixels and shimmers at the edges:
     // halve first, so each step averages every pixel it drops.
@@ -92,19 +273,41 @@ TextureHandle SpriteTextures::Scaled(SDL_Surface& source, int width, int height)
         }
         current = std::move(exact);
     }
-    TextureHandle texture(SDL_CreateTextureFromSurface(&mRenderer, current.get()));
-    if (texture) {
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    Copy copy;
+    copy.blended.reset(SDL_CreateTextureFromSurface(&mRenderer, current.get()));
+    if (!copy.blended) {
+        return nullptr;
     }
-    return texture;
+    SDL_SetTextureBlendMode(copy.blended.get(), SDL_BLENDMODE_BLEND);
+    if (width * height < kSmallestSplit) {
+        copy.parts.push_back({{0, 0, width, height}, false});
+    } else {
+        copy.parts = SplitByCoverage(static_cast<const Uint32*>(current->pixels), width, height,
+                                     current->pitch / 4, kTile);
+    }
+    for (const PicturePart& part : copy.parts) {
+        copy.opaqueArea += part.opaque ? static_cast<long long>(part.rect.w) * part.rect.h : 0;
+    }
+    if (copy.opaqueArea > 0) {
+        // A texture of its own, never blended: switching one texture's blend mode back and forth
+        // would make SDL rebuild its copy routine each time.
+        SurfaceHandle screenFormat(SDL_ConvertSurfaceFormat(current.get(), mScreenFormat, 0));
+        if (screenFormat) {
+            copy.opaque.reset(SDL_CreateTextureFromSurface(&mRenderer, screenFormat.get()));
+        }
+        if (copy.opaque) {
+            SDL_SetTextureBlendMode(copy.opaque.get(), SDL_BLENDMODE_NONE);
+        }
+    }
+    return &mCopies.emplace(CopyKey{&source, width, height}, std::move(copy)).first->second;
 }
 
 void SpriteTextures::Sweep() {
     for (auto it = mEntries.begin(); it != mEntries.end();) {
-        it = it->second.used ? std::next(it) : mEntries.erase(it);
+        it = ++it->second.idleSweeps > kSpriteGraceSweeps ? mEntries.erase(it) : std::next(it);
     }
-    for (auto& entry : mEntries) {
-        entry.second.used = false;
+    for (auto it = mCopies.begin(); it != mCopies.end();) {
+        it = ++it->second.idleSweeps > kSpriteGraceSweeps ? mCopies.erase(it) : std::next(it);
     }
 }
 

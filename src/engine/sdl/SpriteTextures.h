@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <map>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/sdl/SdlHandles.h"
 #include "engine/ui/CanvasScaler.h"
@@ -13,43 +16,98 @@ namespace engine {
 class Image;
 struct DrawCommand;
 
+// How a picture's pixels divide into wholly transparent, wholly opaque and mixed parts, on a grid
+// of `tile` pixels: runs of like tiles along a row of tiles, and rows with the same runs as the
+// row above joined to it. Transparent parts are left out. `pixels` are ARGB, `pitch` in pixels.
+struct PicturePart {
+    SDL_Rect rect{};
+    bool opaque = false;
+};
+std::vector<PicturePart> SplitByCoverage(const Uint32* pixels, int width, int height, int pitch, int tile);
+
 // Upright sprites copied 1:1 from a copy scaled to the whole-pixel size they are drawn at: the
 // software renderer copies a texture with its fast blended blit, where texturing the sprite's two
 // triangles goes pixel by pixel through its generic path (about four times the cost for the main
 // screen's pictures). The scaled copy is made (smoothly, halving first) once the sprite has been
 // drawn at one size for two frames in a row; a sprite whose size animates keeps the triangles.
+// Copies are shared by every image showing the same picture at the same size (a reel's cells all
+// show the same few symbols) and kept a while after the last of them hides, so a cell that swaps
+// its symbol makes nothing new.
+// A copy is cut into parts by what its pixels hold: wholly transparent parts are not drawn,
+// wholly opaque ones are copied without blending (a plain row copy, several times faster), and
+// only the rest is blended. The large panels (cabinet, reel window, frame, top bar) are mostly
+// one or the other.
 class SpriteTextures {
   public:
-    explicit SpriteTextures(SDL_Renderer& renderer) : mRenderer(renderer) {}
+    explicit SpriteTextures(SDL_Renderer& renderer);
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
-    // Draws the command's sprite (`source`, its full-size picture) from its scaled copy; false
-    // when the caller has to draw it as a textured mesh.
-    bool Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source);
+    // Draws the command's sprite (`source`, its full-size picture) from its scaled copy, except
+    // inside `covers` (screen rectangles that later opaque pictures will draw over); false when
+    // the caller has to draw it as a textured mesh.
+    bool Draw(const DrawCommand& command, const CanvasScaling& scaling, SDL_Surface& source,
+              const SDL_Rect* covers = nullptr, std::size_t coverCount = 0);
+    // True when the command will be drawn from a copy whose opaque part hides all of `region`:
+    // nothing drawn under it there can show.
+    bool HidesRegion(const DrawCommand& command, const CanvasScaling& scaling, const SDL_Surface& source,
+                     const SDL_Rect& region) const;
+    // Writes (up to `capacity`) the screen rectangles where the command will be drawn from the
+    // opaque parts of its copy, those of at least `smallest` pixels; returns how many.
+    std::size_t OpaqueRects(const DrawCommand& command, const CanvasScaling& scaling,
+                            const SDL_Surface& source, long long smallest, SDL_Rect* out,
+                            std::size_t capacity) const;
     // False while the sprite waits to be drawn from its scaled copy: it is still drawn as a mesh
     // and will look a shade different once it settles, so what is on screen must be redrawn then.
     bool Settled(const Image& image) const;
-    // Drops the copies of sprites not drawn since the last sweep.
+    // True when the image was last drawn 1:1 from a copy that is still there: drawn again in part
+    // (clipped to a region) it gives the same pixels as drawn whole.
+    bool CopiedExactly(const Image& image) const;
+    // Lets go of the images and copies not drawn for a while.
     void Sweep();
     // Sprites drawn from a scaled copy so far (tests and benchmarks read it).
     std::size_t Blits() const { return mBlits; }
+    // Pixels copied without blending, and blended, by the copies drawn so far.
+    long long OpaquePixels() const { return mOpaquePixels; }
+    long long BlendedPixels() const { return mBlendedPixels; }
+    // Scaled copies held (tests read it to see them shared).
+    std::size_t Copies() const { return mCopies.size(); }
 
   private:
+    struct Copy {
+        TextureHandle blended;
+        TextureHandle opaque;            // the same pixels, never blended; null when no part is opaque
+        std::vector<PicturePart> parts;  // transparent parts are left out
+        long long opaqueArea = 0;
+        int idleSweeps = 0;
+    };
+    using CopyKey = std::tuple<const SDL_Surface*, int, int>;  // picture, width, height
     struct Entry {
-        const SDL_Surface* source = nullptr;
-        int width = 0;
-        int height = 0;
+        CopyKey key{};  // the size last drawn at
         int steadyFrames = 0;
-        TextureHandle texture;
-        bool used = false;
+        bool copied = false;  // last drawn from its copy
+        int idleSweeps = 0;
     };
 
-    TextureHandle Scaled(SDL_Surface& source, int width, int height);
+    // Where the command's picture lands on whole pixels; false when it cannot be copied 1:1.
+    static bool Target(const DrawCommand& command, const CanvasScaling& scaling, const SDL_Surface& source,
+                       SDL_Rect& target);
+    static bool Plain(const Color& color);
+    // The copy the command will be drawn from untinted, with an opaque texture; null when none.
+    const Copy* PlainCopy(const DrawCommand& command, const CanvasScaling& scaling, const SDL_Surface& source,
+                          SDL_Rect& target) const;
+    Copy* MakeCopy(SDL_Surface& source, int width, int height);
+    void DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain, const SDL_Rect* covers,
+                  std::size_t coverCount);
+    void CopyPart(SDL_Texture& texture, const SDL_Rect& from, const SDL_Rect& to, bool opaque);
 
     SDL_Renderer& mRenderer;
+    Uint32 mScreenFormat = SDL_PIXELFORMAT_ARGB8888;  // opaque parts copy fastest in the screen's own
     std::unordered_map<const Image*, Entry> mEntries;
+    std::map<CopyKey, Copy> mCopies;
     std::size_t mBlits = 0;
+    long long mOpaquePixels = 0;
+    long long mBlendedPixels = 0;
 };
 
 }  // namespace engine

@@ -26,7 +26,8 @@ using testing::PrepareUiWorld;
 using testing::SoftwareWindow;
 using testing::WindowedRun;
 
-// Overlapping shapes, a sprite, a label and a masked strip, as a screen has them.
+// Overlapping shapes, sprites (one large enough to be copied in opaque, blended and left-out
+// parts), a label and a masked strip, as a screen has them.
 constexpr const char* kScene = R"({
   "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
   "children": [
@@ -40,6 +41,8 @@ constexpr const char* kScene = R"({
       "components": [ { "type": "Image", "shape": "star", "points": 5, "color": "#ffc94a" } ] },
     { "name": "Glow", "transform": { "position": [100, -150], "size": [200, 200] },
       "components": [ { "type": "Image", "sprite": "sprites/glow", "color": "#ffffff" } ] },
+    { "name": "Frame", "transform": { "position": [60, 180], "size": [420, 322] },
+      "components": [ { "type": "Image", "sprite": "sprites/reel_frame" } ] },
     { "name": "Label", "transform": { "position": [0, -300], "size": [400, 80] },
       "components": [ { "type": "Text", "text": "Coins 120", "fontSize": 40, "color": "#f4f1ff" } ] },
     { "name": "Window", "transform": { "position": [-150, -150], "size": [200, 200] },
@@ -62,8 +65,9 @@ std::vector<Uint32> ReadTarget(SDL_Renderer& renderer, SDL_Texture* target, int 
 
 // The window's frame, drawn by changed rectangles over many presents, must match a fresh full
 // drawing of the same list pixel for pixel after every change: moves by fractions of a pixel,
-// hiding and re-showing, colour and alpha changes, a shape covering another, new text, a strip
-// moving out of its mask, and frames where shapes settle with nothing changed.
+// hiding and re-showing, colour and alpha changes, a shape covering another, new text, a text's
+// colour and fade, a large sprite moving over a shape, a strip moving out of its mask, and frames
+// where shapes settle with nothing changed.
 TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
     if (!WindowedRun()) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
@@ -129,6 +133,22 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
         },
         [&] { image("Star").SetAlpha(0.4f); },
         [&] { image("Disc").SetShape({.kind = ShapeKind::Rectangle}); },
+        [&] {
+            find("Disc").GetTransform().SetLocalPosition({40.3f, 180.6f, 0});
+        },  // under the frame's hole
+        [&] {
+            find("Frame").GetTransform().SetLocalPosition(find("Frame").GetTransform().LocalPosition() -
+                                                          Vec3{0, 11.3f, 0});
+        },
+        [] {},
+        [&] {
+            find("Label").GetComponent<Text>()->SetColor({1, 0.3f, 0.3f, 1});
+        },  // baked again
+        [&] { find("Label").GetComponent<Text>()->SetAlpha(0.5f); },
+        [&] {
+            find("Label").GetTransform().SetLocalPosition(find("Label").GetTransform().LocalPosition() +
+                                                          Vec3{3.4f, 0, 0});
+        },
         [] {},
         [] {},
         [&] {

@@ -67,8 +67,10 @@ TEST(WindowedSmoke, StillSpritesAreCopiedAtTheirSizeAndLookAsBefore) {
     const std::vector<Uint32> meshFrame = frame();
     EXPECT_EQ(app.Drawer().SpriteBlits(), 0u) << "first sight: drawn as a textured mesh";
     frame();
+    const std::size_t blitsBefore = app.Drawer().SpriteBlits();
     const std::vector<Uint32> copiedFrame = frame();
-    EXPECT_EQ(app.Drawer().SpriteBlits(), 1u) << "only the upright coin is copied, the turned box is not";
+    EXPECT_EQ(app.Drawer().SpriteBlits() - blitsBefore, 1u)
+        << "only the upright coin is copied, the turned box is not";
     // The copy is smoothed where the mesh samples single pixels: edges may differ, the picture not.
     const int differ = StronglyDifferent(meshFrame, copiedFrame);
     EXPECT_LT(differ, 150 * 150 / 20) << differ << " pixels differ strongly";

@@ -197,24 +197,32 @@ TEST(WindowedText, UnchangedTextIsNotRenderedAgainAndRollingDigitsReuseTheirText
     counter.SetText("coins 1000");
     window.Frame(app);
     const std::size_t first = app.Drawer().TextRenders();
-    EXPECT_EQ(first, 2u * 5u) << "\"coins \" and four digits, each once filled and once outlined";
+    // Filled: the face's ten digits, made ahead for counters, then "coins " and the two more
+    // zeros the label holds; outlined: "coins " and four digits.
+    EXPECT_EQ(first, 10u + 3u + 5u);
     for (int frame = 0; frame < 5; ++frame) {
         window.Frame(app);
     }
     EXPECT_EQ(app.Drawer().TextRenders(), first) << "an unchanged label was rendered again";
 
-    // A rolling number renders only the digit that changed (filled and outlined), not the label.
+    // A rolling number renders only the digit that changed, not the label: a digit the label
+    // already shows is rendered again (filled and outlined), one the face has ready only outlined.
     counter.SetText("coins 1001");
     window.Frame(app);
     EXPECT_EQ(app.Drawer().TextRenders(), first + 2);
     counter.SetText("coins 1002");
     window.Frame(app);
-    EXPECT_EQ(app.Drawer().TextRenders(), first + 4);
+    EXPECT_EQ(app.Drawer().TextRenders(), first + 3);
+    // Back to a number shown before: the digit let go of is taken again, nothing is rendered.
+    counter.SetText("coins 1001");
+    window.Frame(app);
+    EXPECT_EQ(app.Drawer().TextRenders(), first + 3);
 
-    // A size change renders everything afresh: the old textures are the wrong size.
+    // A size change renders everything afresh: the old textures are the wrong size. Filled: the
+    // new face's ten digits, "coins " and a second "1" and "0"; outlined: all five pieces.
     counter.SetFontSize(40);
     window.Frame(app);
-    EXPECT_EQ(app.Drawer().TextRenders(), first + 4 + 10);
+    EXPECT_EQ(app.Drawer().TextRenders(), first + 3 + 10 + 3 + 5);
 }
 
 }  // namespace

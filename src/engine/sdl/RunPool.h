@@ -1,0 +1,72 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/sdl/SdlHandles.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+// A run's white texture in one colour, copied without a tint: a tint at copy time puts the
+// software renderer on its slow per-pixel path.
+struct BakedRun {
+    TextureHandle texture;
+    SDL_Color colour{};
+    bool valid = false;
+};
+
+// One laid-out piece of text rendered: white, tinted per vertex when it cannot be copied 1:1.
+struct RunTexture {
+    TextureHandle texture;
+    int width = 0;
+    int height = 0;
+    BakedRun baked[2];  // the text's own pass and its shadow's, which may share the run
+};
+
+// What a run was rendered in.
+struct RunFace {
+    TextFont font = TextFont::Body;
+    int pixelSize = 0;
+    int outlinePixels = 0;
+    bool operator==(const RunFace& o) const {
+        return font == o.font && pixelSize == o.pixelSize && outlinePixels == o.outlinePixels;
+    }
+};
+
+// Runs that texts let go of, kept a while for the next text that shows the same run in the same
+// face: a counter that changes shows digits it has shown before, and rendering them again would
+// cost the font's and SDL's allocations on a frame while the reels run.
+class RunPool {
+  public:
+    RunPool() { mHeld.reserve(kMostHeld); }
+
+    // Moves a held run of `text` in `face` into `run`; false when none is held.
+    bool Take(const RunFace& face, std::string_view text, RunTexture& run);
+    // Keeps a run let go of; when the pool is full the one held longest unused goes.
+    void Give(const RunFace& face, std::string_view text, RunTexture run);
+    // Lets go of runs held unused for a while.
+    void Sweep();
+    std::size_t Size() const { return mHeld.size(); }
+
+  private:
+    struct Held {
+        RunFace face;
+        std::string text;
+        RunTexture run;
+        int idleSweeps = 0;
+    };
+    static constexpr std::size_t kMostHeld = 128;
+    // A minute of frames: a spin counter's last digit comes round again within ten spins.
+    static constexpr int kGraceSweeps = 3600;
+
+    void Remove(std::size_t index);
+
+    std::vector<Held> mHeld;
+};
+
+}  // namespace engine
