@@ -265,6 +265,12 @@ void UIManager::CheckLevelBtn() {
     }
 }
 
+void UIManager::ShowGuide(const std::string& name, bool showMask) {
+    if (MainPanel* main = GetMainPanel()) {
+        main->ShowGuide(name, showMask);
+    }
+}
+
 void UIManager::SetNumberIncreaseEffect(engine::Text& text, std::int64_t start, std::int64_t value,
                                         int numberType) {
     StartRoutine(DoNumberEffect(*this, text, start, value, numberType));
