@@ -30,10 +30,12 @@ render() {  # render SVG-NAME OUTPUT-PATH (under assets/)
   echo "assets/$2.png"
 }
 
-mkdir -p "$root/assets/sprites"
-for svg in "$root"/art/svg/*.svg; do
-  name="$(basename "$svg" .svg)"
+# Sub-folders (art/svg/zodiac/...) render into the same sub-folders under assets/sprites/.
+while IFS= read -r svg; do
+  name="${svg#"$root/art/svg/"}"
+  name="${name%.svg}"
+  mkdir -p "$(dirname "$root/assets/sprites/$name")"
   render "$name" "sprites/$name"
-done
+done < <(find "$root/art/svg" -name '*.svg' | sort)
 render coin_small Objects/coin
 render ticket Objects/ticket
