@@ -7,6 +7,10 @@
 #include "engine/resources/PropertyReader.h"
 #include "game/GameManager.h"
 #include "game/audio/AudioController.h"
+#include "game/levels/ArcadeBallPanel.h"
+#include "game/levels/ArcadeCardPanel.h"
+#include "game/levels/ArcadeCardStar.h"
+#include "game/levels/LevelPanel.h"
 #include "game/main/GuidePulse.h"
 #include "game/main/SpreadCoin.h"
 #include "game/slots/Cell.h"
@@ -51,6 +55,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<Cell>(registry, "Cell");
     RegisterPlain<SpreadCoin>(registry, "SpreadCoin");
     RegisterPlain<GuidePulse>(registry, "GuidePulse");
+    RegisterPlain<LevelPanel>(registry, "LevelPanel");
+    RegisterPlain<ArcadeCardPanel>(registry, "ArcadeCardPanel");
+    RegisterPlain<ArcadeBallPanel>(registry, "ArcadeBallPanel");
+    RegisterPlain<ArcadeCardStar>(registry, "ArcadeCardStar");
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         engine::property::CheckKeys(properties, {"showTime"});
         auto& tips = object.AddComponent<GameTips>();

@@ -78,12 +78,42 @@ void UIManager::Awake() {
     SecondLevelPanelParent = Required("SecondLevelPanel");
     firstLevelMask = Required("FirstLevelMask");
     secondLevelMask = Required("SecondLevelMask");
+    AddTemplatePanels();
     InitPanels();
 }
 
 void UIManager::OnDestroy() {
     if (Current() == this) {
         Current() = nullptr;
+    }
+}
+
+void UIManager::AddTemplatePanels() {
+    // Screens kept in templates of their own ("panels/<Name>") rather than in the scene; InitPanels
+    // registers and hides them with the rest.
+    static constexpr std::array<const char*, 1> kTemplatePanels{"LevelPanel"};
+    static constexpr std::array<const char*, 2> kSecondLevelTemplatePanels{"ArcadeCardPanel",
+                                                                           "ArcadeBallPanel"};
+    engine::World& world = GetWorld();
+    const auto add = [&world](const char* name, engine::GameObject* container) {
+        if (container == nullptr) {
+            return;
+        }
+        // A broken template costs its own screen, which then is not registered, never the game.
+        try {
+            engine::GameObject& clone = world.Instantiate(
+                world.Get<engine::Resources>().LoadTemplate(std::string("panels/") + name), container);
+            clone.SetName(name);
+        } catch (const std::exception& error) {
+            engine::Log::Error(std::string("UIManager: the screen \"") + name +
+                               "\" is left out: " + error.what());
+        }
+    };
+    for (const char* name : kTemplatePanels) {
+        add(name, FirstLevelPanelParent);
+    }
+    for (const char* name : kSecondLevelTemplatePanels) {
+        add(name, SecondLevelPanelParent);
     }
 }
 

@@ -78,6 +78,7 @@ class UIManager : public engine::Behaviour, public IPlayerDisplay {
     bool IsSecondLevel(GamePanel panel) const;
 
   private:
+    void AddTemplatePanels();
     void InitPanels();
     void RegisterChildren(engine::GameObject* container);
     void AfterShow(GamePanel panel);
