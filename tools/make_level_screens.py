@@ -115,7 +115,7 @@ def level_panel():
                                   position=[-232, 120], components=[image(color=VIOLET, raycastTarget=False)])]
                    + [level_entry(level) for level in range(12)])
     content["transform"]["anchorMin"], content["transform"]["anchorMax"] = [0, 1], [1, 1]
-    scroll = node("Scroll View", size=[660, 880], position=[0, -70],
+    scroll = node("Scroll View", size=[660, 820], position=[0, -110],
                   components=[{"type": "ScrollRect", "content": "Viewport/Content", "viewport": "Viewport"}],
                   children=[node("Viewport", stretch=True,
                                  components=[image(color=[0, 0, 0, 0]), {"type": "RectMask"}],

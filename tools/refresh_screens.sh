@@ -12,7 +12,8 @@ LUMBRA_WINDOWED=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
   "$build/tests/game/windowed/game_windowed_tests"
 
 mkdir -p "$root/docs/screens"
-for shot in game-main game-loading slots-during slots-after slots-win slots-no-spins main-hint settings; do
+for shot in game-main game-loading slots-during slots-after slots-win slots-no-spins main-hint settings \
+  levels-list levels-cards levels-balls; do
   cp "$build/screenshots/$shot.png" "$root/docs/screens/$shot.png"
   echo "docs/screens/$shot.png"
 done

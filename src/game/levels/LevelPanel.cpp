@@ -9,6 +9,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "game/data/GameData.h"
 #include "game/services/GameServices.h"
@@ -126,6 +127,11 @@ void LevelPanel::RefreshEntries() {
         SetActive(item.Find("Lock"), locked);
         SetActive(item.Find("Mask"), locked);
         SetActive(item.Find("Going"), entry == current + 1);
+        if (engine::GameObject* reward = item.Find("Reward")) {
+            if (auto* text = reward->GetComponent<engine::Text>()) {
+                text->SetText("+" + std::to_string(GameData::Instance().GameConfig.LevelReward) + " SPINS");
+            }
+        }
     }
 }
 

@@ -31,11 +31,6 @@ class LevelScene : public testing::GameScene {
     std::string Entry(int level) const {
         return std::string(kList) + "/Level/Scroll View/Viewport/Content/Level" + std::to_string(level);
     }
-    std::string CardPart(int card, const char* part) const {
-        return std::string(kCards) + "/CardParent/Arcade_" +
-               std::to_string(GameData::Instance().CurrentLevel.Value) + "(Clone)/cards/" +
-               std::to_string(card) + "/" + part;
-    }
     engine::GameObject* CardSet() const {
         engine::GameObject* parent = Find(std::string(kCards) + "/CardParent");
         return parent != nullptr && !parent->Children().empty() ? parent->Children().front().get() : nullptr;
