@@ -54,10 +54,17 @@ bool AutoPlayer::CloseScreensInTheWay() {
 
 void AutoPlayer::Update() {
     const GameData& data = GameData::Instance();
-    if (!data.IsGameDataInitSuccess || CloseScreensInTheWay()) {
+    if (!data.IsGameDataInitSuccess) {
         return;
     }
     UIManager* manager = UIManager::Instance();
+    if (manager != nullptr && mLevels.Play(GetWorld(), *manager, GetWorld().GetClock().Time())) {
+        mScreenOpenSince = -1;
+        return;
+    }
+    if (CloseScreensInTheWay()) {
+        return;
+    }
     engine::GameObject* slots = nullptr;
     if (manager != nullptr) {
         if (auto* screen = manager->GetPanel<UIPanelBase>(GamePanel::SlotsPanel)) {
@@ -78,6 +85,9 @@ void AutoPlayer::Update() {
     }
     if (mIdleSince < 0) {
         mIdleSince = now;
+    }
+    if (manager != nullptr && mLevels.FollowHint(GetWorld(), *manager)) {
+        return;
     }
     engine::Button* spin = ReadyButton(slots, "Spin");
     if (spin == nullptr || data.SpinTimes.Value <= 0 || now - mIdleSince < kPauseBetweenSpins) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "game/levels/LevelAutoPlay.h"
 
 namespace lumbra {
 
@@ -28,6 +29,7 @@ class AutoPlayer : public engine::Behaviour {
     std::int64_t Spins() const { return mSpins; }
     std::int64_t Stops() const { return mStops; }
     std::int64_t ClosedScreens() const { return mClosed; }
+    const LevelAutoPlay& Levels() const { return mLevels; }
 
   private:
     bool CloseScreensInTheWay();
@@ -39,6 +41,7 @@ class AutoPlayer : public engine::Behaviour {
     double mSpinAt = 0;
     double mScreenOpenSince = -1;
     bool mStopPressed = false;
+    LevelAutoPlay mLevels;
 };
 
 }  // namespace lumbra
