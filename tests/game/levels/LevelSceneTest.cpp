@@ -175,14 +175,14 @@ TEST_F(LevelScene, ThePriceShowsWhatIsShortInRedAndComposeOnlyWhenItCanBePaid) {
         const char* ownText;
         bool clickable;
     };
-    // The shipped tables: TAURUS's first step is 2100 coins and 1 own ball; CAPRICORN's (index 9)
-    // 31000 coins, 3 own balls and 1 sun ball.
+    // The shipped tables: TAURUS's first step is 29400 coins and 10 own balls; CAPRICORN's (index
+    // 9) 434000 coins, 30 own balls and 2 sun balls.
     const Case cases[] = {
-        {"affordable", 1, 2100, 1, 0, "<color=black>2100</color>", "<color=black>1</color>", true},
-        {"coins short", 1, 2099, 1, 0, "<color=red>2100</color>", "<color=black>1</color>", false},
-        {"own ball short", 1, 2100, 0, 0, "<color=black>2100</color>", "<color=red>1</color>", false},
-        {"sun short", 9, 40000, 3, 0, "<color=black>31000</color>", "<color=black>3</color>", false},
-        {"sun held", 9, 40000, 3, 1, "<color=black>31000</color>", "<color=black>3</color>", true},
+        {"affordable", 1, 29400, 10, 0, "<color=black>29400</color>", "<color=black>10</color>", true},
+        {"coins short", 1, 29399, 10, 0, "<color=red>29400</color>", "<color=black>10</color>", false},
+        {"own ball short", 1, 29400, 9, 0, "<color=black>29400</color>", "<color=red>10</color>", false},
+        {"sun short", 9, 500000, 30, 1, "<color=black>434000</color>", "<color=black>30</color>", false},
+        {"sun held", 9, 500000, 30, 2, "<color=black>434000</color>", "<color=black>30</color>", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +221,7 @@ TEST_F(LevelScene, OnTheLastLevelComposeStopsBeforeTheLastStar) {
     Store.SetInt("level", 11);
     data.ResetCardsState();
     data.Coin.AddValue(10'000'000, ShowType::Update);
-    data.AddArcadeBall(11, 100);
+    data.AddArcadeBall(11, 500);
     data.AddArcadeBall(12, 100);
     UIManager::Instance()->Show(GamePanel::ArcadeCardPanel);
     Opened();
