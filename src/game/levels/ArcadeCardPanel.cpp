@@ -182,6 +182,14 @@ void ArcadeCardPanel::ShowCard(std::size_t card, bool colored, bool turned, bool
 
 void ArcadeCardPanel::RefreshCost() {
     GameData& data = GameData::Instance();
+    if (data.CurrentLevel.Value > kLastLevelIndex) {
+        // Past the ladder (tables whose last level can finish): nothing is left to pay.
+        for (const char* part : {"CoinCost", "BallCost1", "BallCost2", "Reward"}) {
+            SetActive(Part(part), false);
+        }
+        SetComposeClickable(false);
+        return;
+    }
     if (data.CheckCanComposeLevel()) {
         for (const char* part : {"CoinCost", "BallCost1", "BallCost2"}) {
             SetActive(Part(part), false);
