@@ -25,9 +25,9 @@ void MidLadder(testing::WindowedGame& game) {
     data.CurrentLevel.Value = 2;
     game.store.SetInt("level", 2);
     data.ResetCardsState();
-    data.Coin.AddValue(9'000, ShowType::Update);
+    data.Coin.AddValue(200'000, ShowType::Update);
     for (int kind = 0; kind < 12; ++kind) {
-        data.AddArcadeBall(kind, (kind * 5 + 3) % 9);
+        data.AddArcadeBall(kind, 10 + (kind * 7) % 25);
     }
     data.AddArcadeBall(12, 2);
 }
