@@ -226,6 +226,8 @@ Holdings Expected(const GameConfig& config, std::int32_t level, std::int32_t ste
     return held;
 }
 
+constexpr std::int64_t kCrashStartMs = 1'710'072'000'000;  // 2024-03-10 12:00 UTC
+
 // The game pays level steps in a child process, which the test kills with SIGKILL at random
 // moments; every next start must find each payment matched by its step: nothing paid for a step
 // that is not stored, no step stored that was not paid, no level's spins lost or paid twice.
@@ -236,16 +238,15 @@ TEST(LevelCrash, AKillBetweenPayingAStepAndStoringItNeitherLosesNorRepeatsThePay
     // Three steps for the two-card levels would leave stages undone; the kill test wants every
     // step to do something.
     config.ArcadeCardCount = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
-    const std::int64_t startMs = 1'710'072'000'000;
     const auto load = [&](engine::KeyValueStore& store) -> GameData& {
         GameData::ResetInstance();
         GameData& data = GameData::Instance();
         PlayerPorts ports;
         ports.Store = &store;
-        ports.UtcNowMs = [startMs] { return startMs; };
+        ports.UtcNowMs = [] { return kCrashStartMs; };
         data.Bind(std::move(ports));
         data.GameConfig = config;
-        GameManager::TimeNow = Utils::GetDateTimeByStamp(startMs);
+        GameManager::TimeNow = Utils::GetDateTimeByStamp(kCrashStartMs);
         data.InitGameData();
         return data;
     };
