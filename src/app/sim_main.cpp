@@ -11,8 +11,11 @@
 #include "engine/storage/Paths.h"
 #include "game/cannon/CannonEconomy.h"
 #include "game/config/GameConfig.h"
+#include "game/config/TableError.h"
 #include "game/reward/RewardTableError.h"
 #include "game/sim/EconomySimulator.h"
+#include "game/sim/LevelReportWriter.h"
+#include "game/sim/LevelSimulator.h"
 #include "game/sim/SimCommandLine.h"
 #include "game/sim/SimReportWriter.h"
 #include "game/sim/SimTables.h"
@@ -72,6 +75,16 @@ int main(int argc, char** argv) {
     }
     engine::ProcessContext context;
     try {
+        if (line.Levels) {
+            const GameTables tables = LoadSimGameTables(
+                line.ConfigFile.empty() ? ShippedConfigFile() : std::filesystem::path(line.ConfigFile));
+            LevelPlayer player;
+            player.Runs = line.Players;
+            player.Seed = line.Options.Seed;
+            const LevelReport report = LevelSimulator(tables).Run(player);
+            std::cout << (line.Json ? LevelReportJson(report) : LevelReportText(report));
+            return 0;
+        }
         const GameRewardManager tables = LoadSimTables(
             line.ConfigFile.empty() ? ShippedConfigFile() : std::filesystem::path(line.ConfigFile));
         EconomySimulator simulator(tables);
@@ -97,6 +110,10 @@ int main(int argc, char** argv) {
         return !report.Compared() || report.AllAgree() ? 0 : 3;
     } catch (const SimFileError& error) {
         std::cerr << "lumbra-sim: " << error.what() << "\n";
+        return 1;
+    } catch (const TableError& error) {
+        std::cerr << "lumbra-sim: " << (line.ConfigFile.empty() ? "the shipped tables" : line.ConfigFile)
+                  << ": " << error.what() << "\n";
         return 1;
     } catch (const RewardTableError& error) {
         std::cerr << "lumbra-sim: " << (line.ConfigFile.empty() ? "the shipped tables" : line.ConfigFile)

@@ -9,6 +9,10 @@
 #include "game/audio/AudioController.h"
 #include "game/boxes/BoxComponents.h"
 #include "game/cannon/CannonComponents.h"
+#include "game/levels/ArcadeBallPanel.h"
+#include "game/levels/ArcadeCardPanel.h"
+#include "game/levels/ArcadeCardStar.h"
+#include "game/levels/LevelPanel.h"
 #include "game/main/GuidePulse.h"
 #include "game/main/SpreadCoin.h"
 #include "game/slots/Cell.h"
@@ -57,6 +61,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterBoxComponents(registry);
     RegisterPlain<WheelPanel>(registry, "WheelPanel");
     RegisterCannonComponents(registry);
+    RegisterPlain<LevelPanel>(registry, "LevelPanel");
+    RegisterPlain<ArcadeCardPanel>(registry, "ArcadeCardPanel");
+    RegisterPlain<ArcadeBallPanel>(registry, "ArcadeBallPanel");
+    RegisterPlain<ArcadeCardStar>(registry, "ArcadeCardStar");
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         engine::property::CheckKeys(properties, {"showTime"});
         auto& tips = object.AddComponent<GameTips>();

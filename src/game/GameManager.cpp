@@ -46,6 +46,11 @@ struct GameManager::Ports : IPlayerDisplay, IPlayerReporter {
             manager->CheckLevelBtn();
         }
     }
+    void ShowGuide(const std::string& name, bool showMask) override {
+        if (UIManager* manager = UIManager::Instance()) {
+            manager->ShowGuide(name, showMask);
+        }
+    }
     void AddAsset(const std::string& code, std::int32_t amount) override {
         world.Get<GameServices>().Session().AddAsset(code, amount);
     }

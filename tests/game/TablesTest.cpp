@@ -230,6 +230,8 @@ TEST(Tables, WellFormedTablesThatLackWhatADrawNeedsAreNotPlayable) {
     };
     const Case cases[] = {
         {"level", "key\r\nstep,1,2,2\r\n", "table \"level\" is not playable: row \"step\" has 3 entries"},
+        {"level", "key\r\nstep,1,2,2,2,2,2,2,2,2,2,2,2,2\r\n4001,1,0,0,0\r\n4002,1,0,0,0\r\n",
+         "level 4003 has no cost row; every level needs at least one step"},
         {"slot", "key\r\nlevelRate,4001,4002,4003,4004,4012\r\n", "table \"slot\" is not playable"},
         {"cannon", "key\r\ncount,1,2,3\r\n", "row \"change\" needs 3 spreads"},
         {"box", "", "table \"box\" is not playable"},
@@ -238,6 +240,9 @@ TEST(Tables, WellFormedTablesThatLackWhatADrawNeedsAreNotPlayable) {
     };
     ControlData playable = MinimalTables();
     playable["level"] = "key\r\nstep,1,2,2,2,2,2,2,2,2,2,2,2,2\r\n";
+    for (int code = 4001; code <= 4012; ++code) {
+        playable["level"] += std::to_string(code) + ",100,1,0,0\r\n";
+    }
     playable["slot"] +=
         "weight2,1,1,1,1,1,1,1\r\nweight3,1,1,1,1,1,1,1\r\nweight4,1,1,1,1,1,1,1\r\n"
         "weight5,1,1,1,1,1,1,1\r\n";

@@ -10,23 +10,9 @@
 #include "engine/ui/Text.h"
 #include "game/boxes/BoxPanel.h"
 #include "game/boxes/BoxPrize.h"
+#include "game/ui/OptionalParts.h"
 
 namespace lumbra {
-namespace {
-
-template <class T>
-T* ComponentAt(engine::GameObject* object) {
-    return object != nullptr ? object->GetComponent<T>() : nullptr;
-}
-
-void SetActive(engine::GameObject* object, bool active) {
-    if (object != nullptr) {
-        object->SetActive(active);
-    }
-}
-
-}  // namespace
-
 void Box::Awake() {
     engine::GameObject& self = GetGameObject();
     mNormal = self.Find("normal");

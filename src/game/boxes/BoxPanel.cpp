@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/boxes/Box.h"
 #include "game/boxes/BoxPrize.h"
+#include "game/data/GameData.h"
 #include "game/reward/GameRewardManager.h"
 #include "game/reward/RewardTableError.h"
 #include "game/services/GameServices.h"
@@ -182,6 +183,7 @@ void BoxPanel::CloseGame() {
 
 void BoxPanel::EndGame() {
     HidePanel();
+    GameData::Instance().CheckCanUnlockLevel();
 }
 
 void BoxPanel::OnAllBoxesVideoDone() {

@@ -355,6 +355,7 @@ void CannonPanel::HideCannon(bool doubled) {
         GetWorld().Get<GameServices>().Audio().PlaySound("coin_fly", false);
     }
     HidePanel();
+    data.CheckCanUnlockLevel();
 }
 
 }  // namespace lumbra

@@ -28,6 +28,11 @@ void CheckPlayable(const GameTables& tables) {
     Require(config.ArcadeCardCount.size() >= kCardCountEntries, "level",
             "row \"step\" has " + Entries(config.ArcadeCardCount.size()) +
                 "; every level needs a card count (" + std::to_string(kCardCountEntries) + ")");
+    for (std::size_t level = 0; level < config.levelUnlockCostData.size(); ++level) {
+        Require(!config.levelUnlockCostData[level].empty(), "level",
+                "level " + std::to_string(4001 + level) +
+                    " has no cost row; every level needs at least one step");
+    }
     Require(!rewards.SlotsWeights.empty(), "slot", "there is no weight row");
     Require(!rewards.SlotsLevelRate.empty(), "slot", "there is no row \"levelRate\"");
     Require(rewards.SlotsLevelRate.size() <= rewards.SlotsWeights.size(), "slot",

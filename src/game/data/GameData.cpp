@@ -244,12 +244,13 @@ void GameData::LoadPlayer() {
     TotalSunCount.GetValue("totalSun", false);
     KeepLevelInRange();
     LoadRecoverState();
-    LoadLevelUnlock();
-    LoadLottoData();
     ArcadeBallDic.clear();
     for (int kind = 0; kind < kArcadeKinds; ++kind) {
         ArcadeBallDic[kind] = store.GetInt(ArcadeKey(kind));
     }
+    FinishPendingLevelWrite();
+    LoadLevelUnlock();
+    LoadLottoData();
     GetLeaveSpin();
     if (DateData.IsNewDay) {
         TotalAdTimesLeft = kDailyAdTimes;

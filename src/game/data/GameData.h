@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "game/data/Counter.h"
 #include "game/data/DateData.h"
 #include "game/data/LevelUnlockData.h"
+#include "game/data/LevelUnlockResponse.h"
+#include "game/data/LevelWriteJournal.h"
 #include "game/data/LottoData.h"
 #include "game/data/PlayerPorts.h"
 
@@ -57,6 +60,24 @@ class GameData {
     // A fresh card state for the current level, stored.
     void ResetCardsState();
     void SaveLevelUnlockData();
+
+    // The zodiac level ladder. The price of the current step (the last one once every step is
+    // paid); throws std::out_of_range when the tables give the current level no step.
+    LevelUnlockCost GetLevelUnlockCost() const;
+    // Every zodiac ball held, the current level's kind included.
+    std::int64_t GetAllOtherArcadeBallCount() const;
+    // Whether the current step's price can be paid in full.
+    bool CanAffordLevelStep() const;
+    // Pays the current step; false, with nothing changed, when it cannot be paid in full.
+    bool CheckLevelUnlock();
+    // Pays and performs the next stage; nothing when the step cannot be paid.
+    std::optional<LevelUnlockResponseData> DoChangeLevelUnlockData();
+    bool CheckCanComposeLevel() const;
+    // Finishes the current level: the next level with fresh cards and the level's spins.
+    void DoUnlockLevel();
+    bool CheckIsLastStep() const;
+    // Called after every payout: points the main screen's level button at an affordable step.
+    void CheckCanUnlockLevel();
 
     Assets Coin;
     Assets Ticket;
@@ -108,6 +129,16 @@ class GameData {
     void LoadLottoData();
     void MakeRewardLottoData();
     void StoreArcade(int index);
+    const std::vector<LevelUnlockCost>& LevelSteps() const;
+    // What the step's payment leaves of each balance (the level's own kind first, then the
+    // kinds in order for the balls of any kind).
+    LevelWriteJournal AfterPaying(const LevelUnlockCost& cost) const;
+    // Takes each balance down to what `target` leaves of it (never up).
+    void ApplyLevelCosts(const LevelWriteJournal& target, ShowType coinShow);
+    void WriteJournal(const LevelWriteJournal& journal);
+    void ClearJournal();
+    // A start after a kill in the middle of a level write finishes it.
+    void FinishPendingLevelWrite();
 
     PlayerPorts mPorts;
 };

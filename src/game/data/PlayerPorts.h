@@ -19,6 +19,8 @@ class IPlayerDisplay {
     virtual void ChangeAssets(const std::string& name, std::int32_t oldValue, std::int32_t change) = 0;
     virtual void UpdatePlayerData() = 0;
     virtual void CheckLevelBtn() = 0;
+    // The main screen's finger hint named `name`, with or without the dimming mask.
+    virtual void ShowGuide(const std::string& name, bool showMask) = 0;
 };
 
 // Where the player state reports: the service's asset ledger and the event pipeline. Reports are

@@ -7,6 +7,7 @@
 
 #include "game/boxes/BoxPrizeMix.h"
 #include "game/reward/RewardRules.h"
+#include "game/sim/SimRows.h"
 #include "game/util/RandomSource.h"
 
 namespace lumbra {
@@ -32,24 +33,6 @@ std::size_t BucketOf(CellCode code) {
         }
     }
     return kLineOrder.size() - 1;
-}
-
-std::span<const std::int32_t> RowOf(const std::vector<std::vector<std::int32_t>>& rows, int index) {
-    return index < 0 ? std::span<const std::int32_t>{}
-                     : std::span<const std::int32_t>(rows[static_cast<std::size_t>(index)]);
-}
-
-double CoinsOf(const GameRewardManager& tables, CellCode code) {
-    switch (code) {
-        case CellCode::Coin_1:
-            return tables.SmallCoinValue;
-        case CellCode::Coin_2:
-            return tables.MiddleCoinValue;
-        case CellCode::Coin_3:
-            return tables.BigCoinValue;
-        default:
-            return 0;
-    }
 }
 
 // The chance of every line from one weighted pick over the row, as the pick itself decides it.

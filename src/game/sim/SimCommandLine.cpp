@@ -50,11 +50,14 @@ std::variant<SimCommandLine, SimCommandLineError> ParseSimCommandLine(const std:
             error = noValue(line.Help);
         } else if (flag == "--json") {
             error = noValue(line.Json);
+        } else if (flag == "--levels") {
+            error = noValue(line.Levels);
         } else if (flag == "--no-progress") {
             bool off = false;
             error = noValue(off);
             line.Progress = false;
-        } else if (flag == "--spins" || flag == "--seed" || flag == "--level" || flag == "--config") {
+        } else if (flag == "--spins" || flag == "--seed" || flag == "--level" || flag == "--config" ||
+                   flag == "--players") {
             const auto text = takeValue();
             if (!text) {
                 return SimCommandLineError{flag + " needs a value"};
@@ -68,15 +71,18 @@ std::variant<SimCommandLine, SimCommandLineError> ParseSimCommandLine(const std:
                                                 line.Options.Seed);
             } else if (flag == "--level") {
                 ok = ParseNumber<std::int32_t>(*text, 0, 11, line.Options.Level);
+            } else if (flag == "--players") {
+                ok = ParseNumber<std::int32_t>(*text, 1, 100'000, line.Players);
             } else {
                 ok = !text->empty();
                 line.ConfigFile = *text;
             }
             if (!ok) {
-                const char* expected = flag == "--spins"   ? "a whole number of at least 1"
-                                       : flag == "--seed"  ? "a whole number from 0 to 18446744073709551615"
-                                       : flag == "--level" ? "a level index from 0 to 11"
-                                                           : "a file name";
+                const char* expected = flag == "--spins"     ? "a whole number of at least 1"
+                                       : flag == "--players" ? "a whole number from 1 to 100000"
+                                       : flag == "--seed"    ? "a whole number from 0 to 18446744073709551615"
+                                       : flag == "--level"   ? "a level index from 0 to 11"
+                                                             : "a file name";
                 return SimCommandLineError{flag + " wants " + expected + ", not \"" + *text + "\""};
             }
         } else {
@@ -91,7 +97,11 @@ std::variant<SimCommandLine, SimCommandLineError> ParseSimCommandLine(const std:
 
 std::string SimUsage() {
     return "usage: lumbra-sim [--spins N] [--seed S] [--level L] [--config FILE] [--json] [--no-progress]\n"
+           "       lumbra-sim --levels [--players N] [--seed S] [--config FILE] [--json]\n"
            "  Plays the reward rules for a new player and reports what the tables give.\n"
+           "  --levels       instead: the spins, sessions and days the twelve zodiac levels take a player\n"
+           "                 who plays every spin and watches the day's adverts, expected and simulated\n"
+           "  --players N    players simulated for --levels (default 200)\n"
            "  --spins N      spins to play (default 1000000)\n"
            "  --seed S       seed of the random source (default 1); the same seed gives the same run\n"
            "  --level L      level index 0-11 whose weight rows are in effect (default 0)\n"

@@ -16,6 +16,9 @@ struct SimCommandLine {
     bool Json = false;
     bool Progress = true;
     bool Help = false;
+    // The zodiac ladder's time instead of the spin figures; Players simulated for it.
+    bool Levels = false;
+    std::int32_t Players = 200;
 };
 
 struct SimCommandLineError {

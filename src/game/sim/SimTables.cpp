@@ -10,6 +10,10 @@
 namespace lumbra {
 
 GameRewardManager LoadSimTables(const std::filesystem::path& file) {
+    return LoadSimGameTables(file).Rewards;
+}
+
+GameTables LoadSimGameTables(const std::filesystem::path& file) {
     const std::string name = file.string();
     std::string text;
     try {
@@ -26,7 +30,7 @@ GameRewardManager LoadSimTables(const std::filesystem::path& file) {
             }
             controlData = document["ControlData"].get<std::string>();
         }
-        return BuildGameTables(ParseControlData(controlData), GameTables{}).Rewards;
+        return BuildGameTables(ParseControlData(controlData), GameTables{});
     } catch (const nlohmann::json::exception& error) {
         throw SimFileError(name + ": not JSON: " + error.what());
     } catch (const TableError& error) {

@@ -60,11 +60,17 @@ bool AutoPlayer::CloseScreensInTheWay() {
 
 void AutoPlayer::Update() {
     const GameData& data = GameData::Instance();
-    if (!data.IsGameDataInitSuccess || mBoxes.Play(GetWorld()) || mCannon.Step(GetWorld()) ||
-        CloseScreensInTheWay()) {
+    if (!data.IsGameDataInitSuccess) {
         return;
     }
     UIManager* manager = UIManager::Instance();
+    if (manager != nullptr && mLevels.Play(GetWorld(), *manager, GetWorld().GetClock().Time())) {
+        mScreenOpenSince = -1;
+        return;
+    }
+    if (mBoxes.Play(GetWorld()) || mCannon.Step(GetWorld()) || CloseScreensInTheWay()) {
+        return;
+    }
     engine::GameObject* slots = nullptr;
     if (manager != nullptr) {
         if (auto* screen = manager->GetPanel<UIPanelBase>(GamePanel::SlotsPanel)) {
@@ -86,16 +92,7 @@ void AutoPlayer::Update() {
     if (mIdleSince < 0) {
         mIdleSince = now;
     }
-    // A forced hint (the level button once the first balls are won) masks the machine until the
-    // player follows it.
-    engine::GameObject* main = manager != nullptr && manager->GetMainPanel() != nullptr
-                                   ? &manager->GetMainPanel()->GetGameObject()
-                                   : nullptr;
-    engine::GameObject* hintMask = main != nullptr ? main->Find("mask") : nullptr;
-    if (hintMask != nullptr && hintMask->ActiveSelf()) {
-        if (engine::Button* hinted = ReadyButton(main, "LevelBtn")) {
-            engine::ClickAt(GetWorld(), hinted->GetGameObject());
-        }
+    if (manager != nullptr && mLevels.FollowHint(GetWorld(), *manager)) {
         return;
     }
     engine::Button* spin = ReadyButton(slots, "Spin");

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "game/boxes/BoxAutoPlay.h"
 #include "game/cannon/CannonAutoPlay.h"
+#include "game/levels/LevelAutoPlay.h"
 
 namespace lumbra {
 
@@ -33,6 +34,7 @@ class AutoPlayer : public engine::Behaviour {
     std::int64_t ClosedScreens() const { return mClosed; }
     const BoxAutoPlay& Boxes() const { return mBoxes; }
     std::int64_t CannonGames() const { return mCannon.Games(); }
+    const LevelAutoPlay& Levels() const { return mLevels; }
 
   private:
     bool CloseScreensInTheWay();
@@ -46,6 +48,7 @@ class AutoPlayer : public engine::Behaviour {
     bool mStopPressed = false;
     BoxAutoPlay mBoxes;
     CannonAutoPlay mCannon;
+    LevelAutoPlay mLevels;
 };
 
 }  // namespace lumbra

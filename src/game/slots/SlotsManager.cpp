@@ -213,6 +213,7 @@ void SlotsManager::PayPendingCoins(ShowType show) {
     if (MainPanel* main = Main()) {
         main->ShowAssetsAddEffect("Coin", coins);
     }
+    data.CheckCanUnlockLevel();
 }
 
 }  // namespace lumbra

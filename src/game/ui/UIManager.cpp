@@ -95,10 +95,13 @@ void UIManager::AddTemplatePanels() {
         const char* name;
         engine::GameObject* container;
     };
-    const std::array<TemplatePanel, 4> panels{{{"WheelPanel", FirstLevelPanelParent},
+    const std::array<TemplatePanel, 7> panels{{{"WheelPanel", FirstLevelPanelParent},
                                                {"BoxPanel", FirstLevelPanelParent},
                                                {"CannonPanel", FirstLevelPanelParent},
-                                               {"CannonResultPanel", SecondLevelPanelParent}}};
+                                               {"LevelPanel", FirstLevelPanelParent},
+                                               {"CannonResultPanel", SecondLevelPanelParent},
+                                               {"ArcadeCardPanel", SecondLevelPanelParent},
+                                               {"ArcadeBallPanel", SecondLevelPanelParent}}};
     engine::World& world = GetWorld();
     for (const TemplatePanel& panel : panels) {
         if (panel.container == nullptr) {
@@ -292,6 +295,12 @@ void UIManager::UpdatePlayerData() {
 void UIManager::CheckLevelBtn() {
     if (MainPanel* main = GetMainPanel()) {
         main->CheckLevelBtn();
+    }
+}
+
+void UIManager::ShowGuide(const std::string& name, bool showMask) {
+    if (MainPanel* main = GetMainPanel()) {
+        main->ShowGuide(name, showMask);
     }
 }
 

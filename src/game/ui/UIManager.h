@@ -69,6 +69,7 @@ class UIManager : public engine::Behaviour, public IPlayerDisplay {
     void ChangeAssets(const std::string& name, std::int32_t oldValue, std::int32_t change) override;
     void UpdatePlayerData() override;
     void CheckLevelBtn() override;
+    void ShowGuide(const std::string& name, bool showMask) override;
 
     // Rolls the number on `text` from start by value; numberType 1 is money (cents), 2 groups
     // thousands, anything else is plain.

@@ -15,7 +15,7 @@ constexpr double kSigmas = 5;
 constexpr int kLevels = 12;
 
 // The chance of each index of one weighted pick, as PickIndexForRoll decides it.
-std::vector<double> PickChances(std::span<const std::int32_t> weights) {
+std::vector<double> WeightShares(std::span<const std::int32_t> weights) {
     std::vector<double> chances(std::max<std::size_t>(weights.size(), 1), 0.0);
     double sum = 0;
     for (const std::int32_t weight : weights) {
@@ -49,7 +49,7 @@ std::vector<WheelRowOdds> WheelOddsByRow(const GameRewardManager& tables, std::i
                                          std::uint64_t seed) {
     RandomSource random{seed};
     // The multiplier does not depend on the row: its weights are the one "countWeight" row.
-    const std::vector<double> multiplierChances = PickChances(tables.WheelMuiltiWeight);
+    const std::vector<double> multiplierChances = WeightShares(tables.WheelMuiltiWeight);
     double exactMultiplier = 0;
     double exactSquares = 0;
     std::array<double, 5> byValue{};
@@ -85,7 +85,7 @@ std::vector<WheelRowOdds> WheelOddsByRow(const GameRewardManager& tables, std::i
             ++multipliers[static_cast<std::size_t>(m) - 1];
         }
         // Column 0 of a prize row is the sun.
-        odds.SunShare = ShareFigure(suns, games, PickChances(weights)[0]);
+        odds.SunShare = ShareFigure(suns, games, WeightShares(weights)[0]);
         odds.BallsWithRing.Simulated = games == 0 ? 0 : balls / static_cast<double>(games);
         odds.BallsWithRing.Exact = exactMultiplier;
         odds.BallsWithRing.Tolerance =

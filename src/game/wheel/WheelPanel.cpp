@@ -363,6 +363,7 @@ void WheelPanel::ClickClose() {
 void WheelPanel::CloseGame() {
     // UIManager::HideUIPanel puts the canvas scaling and the slot machine's music back.
     HidePanel();
+    GameData::Instance().CheckCanUnlockLevel();
 }
 
 }  // namespace lumbra

@@ -149,8 +149,14 @@ TEST_F(MainScreen, AForcedHintLeavesOnlyItsButtonClickableAndAClickOnItEndsTheHi
             << "the hinted button is above the mask";
         EXPECT_FALSE(Visible("BasePanel/MainPanel/mask"));
         EXPECT_FALSE(Visible(std::string("BasePanel/MainPanel/Guides/") + c.finger));
-        EXPECT_TRUE(engine::Click(*World, root + "MainPanel/SettingBtn"));
-        EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel"));
+        if (std::string(c.button) == "LevelBtn") {
+            // The level button opens the level list, which carries the forced hint on.
+            EXPECT_TRUE(Visible("FirstLevelPanel/LevelPanel"));
+            EXPECT_TRUE(Visible("FirstLevelPanel/LevelPanel/GuideLevel"));
+        } else {
+            EXPECT_TRUE(engine::Click(*World, root + "MainPanel/SettingBtn"));
+            EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel"));
+        }
         World.reset();
         GameData::ResetInstance();
         Store = engine::KeyValueStore::InMemory();

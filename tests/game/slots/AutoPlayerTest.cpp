@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/World.h"
@@ -25,6 +26,8 @@ struct Session {
     std::int32_t wheelGames = 0;
     std::int32_t balls = 0;
     std::int32_t cannonGamesOpened = 0;
+    std::int32_t levelsFinished = 0;
+    std::int32_t levelReward = 0;
     std::int64_t cannonGamesPlayed = 0;
 
     friend bool operator==(const Session&, const Session&) = default;
@@ -61,6 +64,21 @@ Session PlayAnHour(std::uint64_t seed) {
         session.balls += count;
     }
     session.cannonGamesOpened = data.CannoUseTimes.Value;
+    session.levelsFinished = data.CurrentLevel.Value;
+    session.levelReward = data.GameConfig.LevelReward;
+    // Balls the autoplay paid for level steps were won all the same.
+    const auto& costs = data.GameConfig.levelUnlockCostData;
+    for (std::int32_t level = 0;
+         level <= data.CurrentLevel.Value && level < static_cast<std::int32_t>(costs.size()); ++level) {
+        const auto& rows = costs[static_cast<std::size_t>(level)];
+        const std::size_t paid =
+            level < data.CurrentLevel.Value
+                ? rows.size()
+                : std::min(rows.size(), static_cast<std::size_t>(data.LevelUnlockData.Step));
+        for (std::size_t step = 0; step < paid; ++step) {
+            session.balls += rows[step].BallCost1 + rows[step].BallCost2 + rows[step].SunCost;
+        }
+    }
     GameData::ResetInstance();
     engine::KeyValueStore store(folder / "playerprefs.db");
     session.storedCoins = store.GetInt("3002");
@@ -69,9 +87,11 @@ Session PlayAnHour(std::uint64_t seed) {
 
 TEST(AutoPlay, AnHourOfUnattendedPlaySpendsEverySpinAndReplaysFromItsSeed) {
     const Session first = PlayAnHour(9);
-    // 20 spins to start with, and one back every 300 s while below 20.
-    EXPECT_GE(first.spinsMade, 30);
-    EXPECT_LE(first.spinsMade, 32);
+    // 20 spins to start with, one back every 300 s while below 20, and the spins a finished level
+    // pays.
+    const std::int32_t levelSpins = first.levelsFinished * first.levelReward;
+    EXPECT_GE(first.spinsMade, 30 + levelSpins);
+    EXPECT_LE(first.spinsMade, 32 + levelSpins);
     EXPECT_EQ(first.autoSpins, first.spinsMade) << "every spin went through the Spin button";
     EXPECT_GE(first.autoStops, first.autoSpins / 3 - 1) << "Stop pressed on every third spin";
     EXPECT_LE(first.spinsLeft, 1);

@@ -159,8 +159,21 @@ class GameScene : public ::testing::Test {
             !StepUntil([&] { return !Visible("FirstLevelPanel/WheelPanel"); }, 20)) {
             return false;
         }
-        return !Visible("BasePanel/MainPanel/mask") ||
-               engine::Click(*World, "Game/Canvas/UIManager/BasePanel/MainPanel/LevelBtn");
+        if (!Visible("BasePanel/MainPanel/mask")) {
+            return true;
+        }
+        // The hint leads into the level list and on to ARIES' cards; both are closed again.
+        const std::string ui = "Game/Canvas/UIManager/";
+        if (!engine::Click(*World, ui + "BasePanel/MainPanel/LevelBtn")) {
+            return false;
+        }
+        StepSeconds(0.1);
+        if (!engine::Click(*World, ui + "FirstLevelPanel/LevelPanel/GuideLevel")) {
+            return false;
+        }
+        StepSeconds(0.6);
+        return engine::Click(*World, ui + "SecondLevelPanel/ArcadeCardPanel/Close") &&
+               engine::Click(*World, ui + "FirstLevelPanel/LevelPanel/Close");
     }
 
     engine::KeyValueStore Store = engine::KeyValueStore::InMemory();

@@ -24,6 +24,9 @@ class RecordingPorts : public IPlayerDisplay, public IPlayerReporter {
     }
     void UpdatePlayerData() override { ++Redraws; }
     void CheckLevelBtn() override { ++LevelChecks; }
+    void ShowGuide(const std::string& name, bool showMask) override {
+        Guides.push_back(name + (showMask ? " masked" : ""));
+    }
     void AddAsset(const std::string& code, std::int32_t amount) override {
         Reports.push_back("add " + code + " " + std::to_string(amount));
     }
@@ -37,6 +40,7 @@ class RecordingPorts : public IPlayerDisplay, public IPlayerReporter {
     std::vector<std::string> Events;
     int Redraws = 0;
     int LevelChecks = 0;
+    std::vector<std::string> Guides;
 };
 
 // A fresh process-wide player state on an in-memory store, with a wall clock the test moves.
