@@ -8,7 +8,10 @@
 #include "game/GameManager.h"
 #include "game/audio/AudioController.h"
 #include "game/boxes/BoxComponents.h"
-#include "game/cannon/CannonComponents.h"
+#include "game/cannon/Cannon.h"
+#include "game/cannon/CannonPanel.h"
+#include "game/cannon/CannonResultPanel.h"
+#include "game/cannon/Plane.h"
 #include "game/levels/ArcadeBallPanel.h"
 #include "game/levels/ArcadeCardPanel.h"
 #include "game/levels/ArcadeCardStar.h"
@@ -60,7 +63,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<GuidePulse>(registry, "GuidePulse");
     RegisterBoxComponents(registry);
     RegisterPlain<WheelPanel>(registry, "WheelPanel");
-    RegisterCannonComponents(registry);
+    RegisterPlain<CannonPanel>(registry, "CannonPanel");
+    RegisterPlain<CannonResultPanel>(registry, "CannonResultPanel");
+    RegisterPlain<Plane>(registry, "Plane");
+    RegisterPlain<Cannon>(registry, "Cannon");
     RegisterPlain<LevelPanel>(registry, "LevelPanel");
     RegisterPlain<ArcadeCardPanel>(registry, "ArcadeCardPanel");
     RegisterPlain<ArcadeBallPanel>(registry, "ArcadeBallPanel");

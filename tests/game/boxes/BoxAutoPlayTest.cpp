@@ -4,11 +4,9 @@
 
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/TempFolder.h"
-#include "game/boot/GameCommandLine.h"
-#include "game/boot/GameProgram.h"
 #include "game/data/GameData.h"
 #include "game/slots/AutoPlayer.h"
+#include "game/support/AutoplayRun.h"
 
 namespace lumbra {
 namespace {
@@ -28,28 +26,21 @@ struct Autoplayed {
 
 // `lumbra --headless --autoplay --quit-after 1200 --seed N` with a fresh data folder.
 Autoplayed PlayTwentyMinutes(std::uint64_t seed) {
-    engine::testing::TempFolder folder;
-    GameCommandLine line = ParseGameCommandLine(
-        {"--headless", "--autoplay", "--quit-after", "1200", "--seed", std::to_string(seed)});
-    EXPECT_TRUE(line.error.empty()) << line.error;
-    line.dataDir = folder.Path().string();
-    line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
-    GameData::ResetInstance();
+    testing::AutoplayRun game;
     Autoplayed run;
-    EXPECT_EQ(RunGame(line,
-                      [&](engine::World& world) {
-                          if (auto* object = world.Find("AutoPlayer")) {
-                              const AutoPlayer& player = *object->GetComponent<AutoPlayer>();
-                              run.boxesOpened = player.Boxes().Opened();
-                              run.boxesClosed = player.Boxes().Closed();
-                              run.screensForceClosed = player.ClosedScreens();
-                          }
-                      }),
+    EXPECT_EQ(game.Play(seed, 1200,
+                        [&](engine::World& world) {
+                            if (auto* object = world.Find("AutoPlayer")) {
+                                const AutoPlayer& player = *object->GetComponent<AutoPlayer>();
+                                run.boxesOpened = player.Boxes().Opened();
+                                run.boxesClosed = player.Boxes().Closed();
+                                run.screensForceClosed = player.ClosedScreens();
+                            }
+                        }),
               0);
     run.boxGames = GameData::Instance().BoxUseTimes.Value;
     run.spinsMade = GameData::Instance().SpinUseTimes.Value;
-    GameData::ResetInstance();
-    engine::KeyValueStore store(folder / "playerprefs.db");
+    engine::KeyValueStore store = game.Store();
     run.storedCoins = store.GetInt("3002");
     run.storedTickets = store.GetInt("3003");
     run.storedSpins = store.GetInt("spinTimesLeft");

@@ -4,11 +4,9 @@
 
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/TempFolder.h"
-#include "game/boot/GameCommandLine.h"
-#include "game/boot/GameProgram.h"
 #include "game/data/GameData.h"
 #include "game/slots/AutoPlayer.h"
+#include "game/support/AutoplayRun.h"
 
 namespace lumbra {
 namespace {
@@ -18,47 +16,41 @@ namespace {
 // level hint, the coin lines pay for ARIES' three steps, and the built-in player follows the hints,
 // composes each step and finishes the level.
 TEST(LevelAutoPlay, TheBuiltInPlayerEarnsALevelFromTheSlotMachinesCoins) {
-    engine::testing::TempFolder folder;
-    GameCommandLine line =
-        ParseGameCommandLine({"--headless", "--autoplay", "--quit-after", "3600", "--seed", "5"});
-    ASSERT_TRUE(line.error.empty()) << line.error;
-    line.dataDir = folder.Path().string();
-    line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
-    GameData::ResetInstance();
+    testing::AutoplayRun game;
     bool handed = false;
     std::int64_t heldBefore = -1;
     std::int64_t spent = 0;
     int steps = 0;
     std::int32_t spinsAtFinish = -1;
     std::int32_t spinsBeforeFinish = -1;
-    ASSERT_EQ(RunGame(line,
-                      [&](engine::World& world) {
-                          GameData& data = GameData::Instance();
-                          if (!data.IsGameDataInitSuccess) {
-                              return;
-                          }
-                          if (!handed) {
-                              data.AddArcadeBall(0, 5);
-                              handed = true;
-                          }
-                          // Balls only go down when a step is paid; the wheel adds its own.
-                          std::int64_t held = data.SpecialBall.Value;
-                          for (const auto& [kind, count] : data.ArcadeBallDic) {
-                              held += count;
-                          }
-                          if (heldBefore >= 0 && held < heldBefore) {
-                              spent += heldBefore - held;
-                          }
-                          heldBefore = held;
-                          if (data.CurrentLevel.Value == 0) {
-                              spinsBeforeFinish = data.SpinTimes.Value;
-                          } else if (spinsAtFinish < 0) {
-                              spinsAtFinish = data.SpinTimes.Value;
-                          }
-                          if (auto* player = world.Find("AutoPlayer")) {
-                              steps = player->GetComponent<AutoPlayer>()->Levels().Steps();
-                          }
-                      }),
+    ASSERT_EQ(game.Play(5, 3600,
+                        [&](engine::World& world) {
+                            GameData& data = GameData::Instance();
+                            if (!data.IsGameDataInitSuccess) {
+                                return;
+                            }
+                            if (!handed) {
+                                data.AddArcadeBall(0, 5);
+                                handed = true;
+                            }
+                            // Balls only go down when a step is paid; the wheel adds its own.
+                            std::int64_t held = data.SpecialBall.Value;
+                            for (const auto& [kind, count] : data.ArcadeBallDic) {
+                                held += count;
+                            }
+                            if (heldBefore >= 0 && held < heldBefore) {
+                                spent += heldBefore - held;
+                            }
+                            heldBefore = held;
+                            if (data.CurrentLevel.Value == 0) {
+                                spinsBeforeFinish = data.SpinTimes.Value;
+                            } else if (spinsAtFinish < 0) {
+                                spinsAtFinish = data.SpinTimes.Value;
+                            }
+                            if (auto* player = world.Find("AutoPlayer")) {
+                                steps = player->GetComponent<AutoPlayer>()->Levels().Steps();
+                            }
+                        }),
               0);
     const GameData& data = GameData::Instance();
     EXPECT_EQ(data.CurrentLevel.Value, 1) << "ARIES finished, TAURUS open";
@@ -69,8 +61,7 @@ TEST(LevelAutoPlay, TheBuiltInPlayerEarnsALevelFromTheSlotMachinesCoins) {
         costs += row.BallCost1 + row.BallCost2 + row.SunCost;
     }
     EXPECT_EQ(spent, costs) << "ARIES' steps took the balls they cost, no more";
-    GameData::ResetInstance();
-    engine::KeyValueStore store(folder / "playerprefs.db");
+    engine::KeyValueStore store = game.Store();
     EXPECT_EQ(store.GetInt("level"), 1);
     EXPECT_EQ(store.GetString("levelUnlock"),
               R"({"OverTurn":[0,0],"Color":[0,0],"Light":[0,0],"Step":0,"CanbeUplocked":false})");

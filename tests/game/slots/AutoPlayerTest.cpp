@@ -5,12 +5,10 @@
 
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/TempFolder.h"
-#include "game/boot/GameCommandLine.h"
-#include "game/boot/GameProgram.h"
 #include "game/data/GameData.h"
 #include "game/slots/AutoPlayer.h"
 #include "game/slots/SlotsManager.h"
+#include "game/support/AutoplayRun.h"
 
 namespace lumbra {
 namespace {
@@ -36,23 +34,17 @@ struct Session {
 // An hour of game time played by the built-in player, as `lumbra --headless --autoplay
 // --quit-after 3600 --seed N` runs it.
 Session PlayAnHour(std::uint64_t seed) {
-    engine::testing::TempFolder folder;
-    GameCommandLine line = ParseGameCommandLine(
-        {"--headless", "--autoplay", "--quit-after", "3600", "--seed", std::to_string(seed)});
-    EXPECT_TRUE(line.error.empty()) << line.error;
-    line.dataDir = folder.Path().string();
-    line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
-    GameData::ResetInstance();
+    testing::AutoplayRun game;
     Session session;
-    EXPECT_EQ(RunGame(line,
-                      [&](engine::World& world) {
-                          if (auto* player = world.Find("AutoPlayer")) {
-                              session.autoSpins = player->GetComponent<AutoPlayer>()->Spins();
-                              session.autoStops = player->GetComponent<AutoPlayer>()->Stops();
-                              session.closedScreens = player->GetComponent<AutoPlayer>()->ClosedScreens();
-                              session.cannonGamesPlayed = player->GetComponent<AutoPlayer>()->CannonGames();
-                          }
-                      }),
+    EXPECT_EQ(game.Play(seed, 3600,
+                        [&](engine::World& world) {
+                            if (auto* player = world.Find("AutoPlayer")) {
+                                session.autoSpins = player->GetComponent<AutoPlayer>()->Spins();
+                                session.autoStops = player->GetComponent<AutoPlayer>()->Stops();
+                                session.closedScreens = player->GetComponent<AutoPlayer>()->ClosedScreens();
+                                session.cannonGamesPlayed = player->GetComponent<AutoPlayer>()->CannonGames();
+                            }
+                        }),
               0);
     const GameData& data = GameData::Instance();
     session.coins = data.Coin.Value;
@@ -79,8 +71,7 @@ Session PlayAnHour(std::uint64_t seed) {
             session.balls += rows[step].BallCost1 + rows[step].BallCost2 + rows[step].SunCost;
         }
     }
-    GameData::ResetInstance();
-    engine::KeyValueStore store(folder / "playerprefs.db");
+    engine::KeyValueStore store = game.Store();
     session.storedCoins = store.GetInt("3002");
     return session;
 }
