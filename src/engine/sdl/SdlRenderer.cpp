@@ -51,6 +51,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::file
     mMesh.vertices.reserve(4096);
     mShown.reserve(512);
     mSpares.reserve(64);
+    mRetiredTexts.reserve(kMostRetiredTexts);
     mNext.reserve(512);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
     // The software renderer draws into the window's own surface, which keeps its pixels after a
@@ -649,7 +650,7 @@ RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text) {
 }
 
 SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit) {
-    TextEntry& entry = mTexts[&text];
+    TextEntry& entry = EntryFor(text);
     entry.used = true;
     const TextKey& key = entry.key;
     if (key.pixelSize == wanted.pixelSize && key.font == wanted.font && key.rich == wanted.rich &&
@@ -743,6 +744,28 @@ void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face) {
     }
 }
 
+SdlRenderer::TextEntry& SdlRenderer::EntryFor(const Text& text) {
+    if (const auto found = mTexts.find(&text); found != mTexts.end()) {
+        return found->second;
+    }
+    if (mRetiredTexts.empty()) {
+        return mTexts[&text];
+    }
+    // A text that went and one that shows again (a label hidden while the reels spin) trade
+    // entries, storage and all, so neither allocates.
+    auto node = std::move(mRetiredTexts.back());
+    mRetiredTexts.pop_back();
+    node.key() = &text;
+    TextEntry& entry = node.mapped();
+    std::string keptText = std::move(entry.key.text);
+    keptText.clear();
+    entry.key = TextKey{};
+    entry.key.text = std::move(keptText);
+    entry.fontMissing = true;
+    entry.used = false;
+    return mTexts.insert(std::move(node)).position->second;
+}
+
 void SdlRenderer::GiveRuns(TextEntry& entry) {
     const std::vector<TextPiece>& pieces = entry.layout.pieces;
     for (std::size_t i = 0; i < entry.pieces.size() && i < pieces.size(); ++i) {
@@ -820,8 +843,8 @@ bool SdlRenderer::MightCover(const DrawCommand& command, const CanvasScaling& sc
 
 void SdlRenderer::Sweep(const DrawList& list) {
     // Anything not in this frame's list is gone or hidden; its texture is released. What is in
-    // the list but was not redrawn keeps its own. Erasing by iterator allocates nothing, and a
-    // steady frame erases nothing.
+    // the list but was not redrawn keeps its own. A gone text's entry is kept for the next one
+    // that shows, erasing by iterator allocates nothing, and a steady frame erases nothing.
     for (const DrawCommand& command : list.Commands()) {
         if (command.text) {
             if (const auto found = mTexts.find(command.text); found != mTexts.end()) {
@@ -840,7 +863,13 @@ void SdlRenderer::Sweep(const DrawList& list) {
             continue;
         }
         GiveRuns(it->second);
-        it = mTexts.erase(it);
+        const auto next = std::next(it);
+        if (mRetiredTexts.size() < kMostRetiredTexts) {
+            mRetiredTexts.push_back(mTexts.extract(it));
+        } else {
+            mTexts.erase(it);
+        }
+        it = next;
     }
     mRunPool.Sweep();
     for (auto& entry : mTexts) {

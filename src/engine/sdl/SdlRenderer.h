@@ -152,6 +152,8 @@ class SdlRenderer {
     TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body, int outlinePixels = 0);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
     TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit);
+    // The text's entry, a retired one taken over or a new one when it has none.
+    TextEntry& EntryFor(const Text& text);
     void RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
                       const TextLayout& layout, std::vector<RunTexture>& textures);
     // Puts the ten digits of a face in the pool the first time a text with tabular digits uses
@@ -174,6 +176,9 @@ class SdlRenderer {
     Color mBackground{0, 0, 0, 1};
     std::map<std::tuple<TextFont, int, int>, FontHandle> mFonts;  // by face, pixel size and outline
     std::unordered_map<const Text*, TextEntry> mTexts;
+    // Entries of texts no longer drawn, kept for the next texts that show.
+    static constexpr std::size_t kMostRetiredTexts = 64;
+    std::vector<std::unordered_map<const Text*, TextEntry>::node_type> mRetiredTexts;
     RunPool mRunPool;
     // A changed text's old runs while its new ones are matched to them.
     struct Spare {

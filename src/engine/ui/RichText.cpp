@@ -45,15 +45,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-enum class TokenKind { Text, Open, Close };
-
-struct Token {
-    TokenKind kind;
-    std::size_t begin;
-    std::size_t end;  // one past the token in the source
-    Color color{};
-    bool matched = false;
-};
+using TokenKind = RichTextScratch::Kind;
+using Token = RichTextScratch::Token;
 
 constexpr std::string_view kOpen = "<color=";
 constexpr std::string_view kClose = "</color>";
@@ -109,8 +102,8 @@ void Tokenize(std::string_view text, std::vector<Token>& tokens) {
 }
 
 // Pairs each </color> with the nearest open tag before it; whatever is left unpaired is text.
-void MatchTags(std::vector<Token>& tokens) {
-    std::vector<std::size_t> open;
+void MatchTags(std::vector<Token>& tokens, std::vector<std::size_t>& open) {
+    open.clear();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == TokenKind::Open) {
             open.push_back(i);
@@ -124,7 +117,7 @@ void MatchTags(std::vector<Token>& tokens) {
 
 class RunWriter {
   public:
-    explicit RunWriter(std::vector<TextRun>& runs) : mRuns(runs) {}
+    RunWriter(std::vector<TextRun>& runs, std::vector<TextRun>& unused) : mRuns(runs), mUnused(unused) {}
 
     void Append(std::string_view piece, const std::vector<Color>& colors) {
         std::size_t start = 0;
@@ -153,10 +146,20 @@ class RunWriter {
                 return;
             }
         }
-        mRuns.push_back({std::string(piece), mLine, tagged, color});
+        if (mUnused.empty()) {
+            mRuns.push_back({std::string(piece), mLine, tagged, color});
+            return;
+        }
+        TextRun& run = mRuns.emplace_back(std::move(mUnused.back()));
+        mUnused.pop_back();
+        run.text.assign(piece);
+        run.line = mLine;
+        run.tagged = tagged;
+        run.color = color;
     }
 
     std::vector<TextRun>& mRuns;
+    std::vector<TextRun>& mUnused;
     int mLine = 0;
 };
 
@@ -190,12 +193,23 @@ std::optional<Color> ParseColorName(std::string_view value) {
 }
 
 void ParseRichText(std::string_view text, std::vector<TextRun>& runs) {
+    RichTextScratch scratch;
+    ParseRichText(text, runs, scratch);
+}
+
+void ParseRichText(std::string_view text, std::vector<TextRun>& runs, RichTextScratch& scratch) {
+    // Last first, so that each run is given back the string it had before.
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        scratch.unused.push_back(std::move(*run));
+    }
     runs.clear();
-    std::vector<Token> tokens;
+    std::vector<Token>& tokens = scratch.tokens;
+    tokens.clear();
     Tokenize(text, tokens);
-    MatchTags(tokens);
-    std::vector<Color> colors;
-    RunWriter writer(runs);
+    MatchTags(tokens, scratch.open);
+    std::vector<Color>& colors = scratch.colors;
+    colors.clear();
+    RunWriter writer(runs, scratch.unused);
     for (const Token& token : tokens) {
         const std::string_view source = text.substr(token.begin, token.end - token.begin);
         if (token.kind == TokenKind::Text || !token.matched) {

@@ -28,39 +28,65 @@ void Text::SetLetterSpacing(float spacing) {
 
 namespace {
 
+// A run that takes the string of one parsed before, so that its text allocates nothing where that
+// one's storage was large enough.
+void AppendReusedRun(std::vector<TextRun>& runs, std::vector<TextRun>& unused, std::string_view text,
+                     int line, bool tagged, Color color) {
+    if (unused.empty()) {
+        runs.push_back({std::string(text), line, tagged, color});
+        return;
+    }
+    TextRun& run = runs.emplace_back(std::move(unused.back()));
+    unused.pop_back();
+    run.text.assign(text);
+    run.line = line;
+    run.tagged = tagged;
+    run.color = color;
+}
+
+// Last first, so that each run is given back the string it had before.
+void RetireRuns(std::vector<TextRun>& runs, std::vector<TextRun>& unused) {
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        unused.push_back(std::move(*run));
+    }
+    runs.clear();
+}
+
+}  // namespace
+
 // Splits every run into one run per UTF-8 character, keeping its line and colour.
-void SplitIntoCharacters(std::vector<TextRun>& runs) {
-    std::vector<TextRun> characters;
-    for (TextRun& run : runs) {
+void Text::SplitIntoCharacters() const {
+    std::vector<TextRun>& unused = mParseScratch.unused;
+    RetireRuns(mSplitRuns, unused);
+    for (const TextRun& run : mRuns) {
         std::size_t start = 0;
         while (start < run.text.size()) {
             std::size_t end = start + 1;
             while (end < run.text.size() && (static_cast<unsigned char>(run.text[end]) & 0xC0) == 0x80) {
                 ++end;  // continuation bytes belong to the character before them
             }
-            characters.push_back({run.text.substr(start, end - start), run.line, run.tagged, run.color});
+            AppendReusedRun(mSplitRuns, unused, std::string_view(run.text).substr(start, end - start),
+                            run.line, run.tagged, run.color);
             start = end;
         }
     }
-    runs = std::move(characters);
+    std::swap(mRuns, mSplitRuns);
 }
-
-}  // namespace
 
 const std::vector<TextRun>& Text::Runs() const {
     if (mRunsStale) {
         if (mRichText) {
-            ParseRichText(mText, mRuns);
+            ParseRichText(mText, mRuns, mParseScratch);
         } else {
             // Plain text still breaks into lines; tags in it are just characters.
-            mRuns.clear();
+            RetireRuns(mRuns, mParseScratch.unused);
             std::size_t start = 0;
             int line = 0;
             for (;;) {
                 const std::size_t newline = mText.find('\n', start);
                 const std::string_view piece = std::string_view(mText).substr(start, newline - start);
                 if (!piece.empty()) {
-                    mRuns.push_back({std::string(piece), line, false, Color{}});
+                    AppendReusedRun(mRuns, mParseScratch.unused, piece, line, false, Color{});
                 }
                 if (newline == std::string::npos) {
                     break;
@@ -70,7 +96,7 @@ const std::vector<TextRun>& Text::Runs() const {
             }
         }
         if (mLetterSpacing != 0) {
-            SplitIntoCharacters(mRuns);
+            SplitIntoCharacters();
         }
         mRunsStale = false;
     }

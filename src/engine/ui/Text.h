@@ -67,6 +67,8 @@ class Text : public Graphic {
     void LayOut(const GlyphMetrics& metrics, float width, float pixelsPerUnit, TextLayout& layout) const;
 
   private:
+    void SplitIntoCharacters() const;
+
     std::string mText;
     int mFontSize = 32;
     TextAnchor mAlignment = TextAnchor::MiddleCenter;
@@ -82,6 +84,9 @@ class Text : public Graphic {
     Color mShadowColor{0, 0, 0, 0};
     mutable std::vector<TextRun> mRuns;
     mutable bool mRunsStale = true;
+    // Kept between parses so that a text changing to one of a length it has held allocates nothing.
+    mutable RichTextScratch mParseScratch;
+    mutable std::vector<TextRun> mSplitRuns;
 };
 
 }  // namespace engine

@@ -8,25 +8,18 @@ namespace {
 
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
 
-// One UTF-8 character of a run: its bytes are run.text[begin, begin + length).
-struct Character {
-    std::size_t run = 0;
-    std::size_t begin = 0;
-    std::size_t length = 0;
-};
-
-struct LineSpan {
-    std::size_t begin = 0;  // characters [begin, end)
-    std::size_t end = 0;
-    bool ellipsis = false;
-    std::size_t ellipsisRun = 0;  // the ellipsis's colour when no character is left before it
-    int line = 0;
-};
+using Character = TextLayoutScratch::Character;
+using LineSpan = TextLayoutScratch::Span;
 
 class Layouter {
   public:
-    Layouter(const std::vector<TextRun>& runs, const TextLayoutOptions& options, const GlyphMetrics& metrics)
-        : mRuns(runs), mOptions(options), mMetrics(metrics) {
+    Layouter(const std::vector<TextRun>& runs, const TextLayoutOptions& options, const GlyphMetrics& metrics,
+             TextLayoutScratch& scratch)
+        : mRuns(runs),
+          mOptions(options),
+          mMetrics(metrics),
+          mScratch(scratch),
+          mCharacters(scratch.characters) {
         if (options.tabularDigits) {
             for (char digit = '0'; digit <= '9'; ++digit) {
                 mDigitAdvance = std::max(mDigitAdvance, metrics.Advance(std::string_view(&digit, 1)));
@@ -35,12 +28,14 @@ class Layouter {
     }
 
     void Run(int sourceLines, TextLayout& layout) {
+        mCharacters.clear();
         SplitCharacters();
         int lines = sourceLines;
         for (const TextRun& run : mRuns) {
             lines = std::max(lines, run.line + 1);
         }
-        std::vector<LineSpan> spans;
+        std::vector<LineSpan>& spans = mScratch.spans;
+        spans.clear();
         std::size_t next = 0;
         for (int source = 0; source < lines; ++source) {
             const std::size_t begin = next;
@@ -48,6 +43,10 @@ class Layouter {
                 ++next;
             }
             BreakLine(begin, next, spans);
+        }
+        // Last first, so that each piece is given back the string it had before.
+        for (auto piece = layout.pieces.rbegin(); piece != layout.pieces.rend(); ++piece) {
+            mScratch.unused.push_back(std::move(*piece));
         }
         layout.pieces.clear();
         layout.lineWidths.clear();
@@ -194,9 +193,9 @@ class Layouter {
         if (!withEllipsis) {
             return mMetrics.Advance(text);
         }
-        mScratch.assign(text);
-        mScratch.append(kEllipsis);
-        return mMetrics.Advance(mScratch);
+        mScratch.joined.assign(text);
+        mScratch.joined.append(kEllipsis);
+        return mMetrics.Advance(mScratch.joined);
     }
 
     // Cuts a span into pieces (when `out` is given) and returns its width. Measuring and the
@@ -247,26 +246,38 @@ class Layouter {
         return any ? x - spacing : 0;
     }
 
-    static void Emit(std::vector<TextPiece>* out, std::string_view text, int line, float x,
-                     const TextRun& run) {
-        if (out) {
-            out->push_back({std::string(text), line, x, run.tagged, run.color});
+    // A piece reuses the string of one the layout had before, so its text costs no allocation
+    // where that one's storage was large enough.
+    void Emit(std::vector<TextPiece>* out, std::string_view text, int line, float x, const TextRun& run) {
+        if (!out) {
+            return;
         }
+        if (mScratch.unused.empty()) {
+            out->push_back({std::string(text), line, x, run.tagged, run.color});
+            return;
+        }
+        TextPiece& piece = out->emplace_back(std::move(mScratch.unused.back()));
+        mScratch.unused.pop_back();
+        piece.text.assign(text);
+        piece.line = line;
+        piece.x = x;
+        piece.tagged = run.tagged;
+        piece.color = run.color;
     }
 
     const std::vector<TextRun>& mRuns;
     const TextLayoutOptions& mOptions;
     const GlyphMetrics& mMetrics;
-    std::vector<Character> mCharacters;
+    TextLayoutScratch& mScratch;
+    std::vector<Character>& mCharacters;
     float mDigitAdvance = 0;
-    std::string mScratch;
 };
 
 }  // namespace
 
 void LayOutText(const std::vector<TextRun>& runs, int sourceLines, const TextLayoutOptions& options,
                 const GlyphMetrics& metrics, TextLayout& layout) {
-    Layouter(runs, options, metrics).Run(sourceLines, layout);
+    Layouter(runs, options, metrics, layout.scratch).Run(sourceLines, layout);
 }
 
 Vec2 AlignLine(const TextLayout& layout, int line, TextAnchor anchor, float width, float height) {

@@ -59,10 +59,32 @@ struct TextPiece {
     Color color{};
 };
 
+// What laying out works with besides its result, kept so that laying the same text out again, or
+// another of no more characters, lines and pieces, allocates nothing.
+struct TextLayoutScratch {
+    struct Character {  // one UTF-8 character of a run: its bytes are run.text[begin, begin + length)
+        std::size_t run = 0;
+        std::size_t begin = 0;
+        std::size_t length = 0;
+    };
+    struct Span {
+        std::size_t begin = 0;  // characters [begin, end)
+        std::size_t end = 0;
+        bool ellipsis = false;
+        std::size_t ellipsisRun = 0;  // the ellipsis's colour when no character is left before it
+        int line = 0;
+    };
+    std::vector<Character> characters;
+    std::vector<Span> spans;
+    std::string joined;             // a piece with the ellipsis after it, measured as one string
+    std::vector<TextPiece> unused;  // pieces a longer layout had, their strings' storage kept
+};
+
 struct TextLayout {
     std::vector<TextPiece> pieces;
     std::vector<float> lineWidths;  // one per line, trailing spaces at a wrap not counted
     float lineHeight = 0;
+    TextLayoutScratch scratch;
 
     int LineCount() const { return static_cast<int>(lineWidths.size()); }
     float Height() const { return lineHeight * static_cast<float>(lineWidths.size()); }

@@ -116,12 +116,16 @@ void Reel::BeginLanding(float distance) {
     mProgress = 0;
     mLandingTime = 0;
     mPayLineWraps = 0;
-    const LandingCurve curve{distance, decelerateSeconds};
+    mLandingDistance = distance;
+    mLandingSeconds = decelerateSeconds;
     mMove = GetWorld()
                 .Get<engine::TweenSystem>()
                 .Float([this] { return mLandingTime; },
-                       [this, curve](float time) {
+                       // Only `this` is captured: a larger capture would not fit in the callback's own
+                       // storage and every landing would allocate.
+                       [this](float time) {
                            mLandingTime = time;
+                           const LandingCurve curve{mLandingDistance, mLandingSeconds};
                            const float progress = curve.At(time * curve.seconds);
                            MoveBy(progress - mProgress);
                            mProgress = progress;

@@ -81,6 +81,8 @@ class Reel : public engine::Behaviour {
     engine::Tween mMove;
     float mProgress = 0;
     float mLandingTime = 0;  // 0..1 through the landing, eased by LandingCurve
+    float mLandingDistance = 0;
+    double mLandingSeconds = 0;
     int mPayLineWraps = 0;
 };
 

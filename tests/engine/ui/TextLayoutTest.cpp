@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/support/AllocationCounter.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
@@ -258,6 +259,54 @@ TEST(TextLayout, TheTextComponentLaysOutWithItsOwnSettings) {
     text.SetLetterSpacing(0);
     text.LayOut(metrics, 100, 2, layout);
     EXPECT_EQ(Describe(layout, metrics), "coins <co\xE2\x80\xA6");
+}
+
+// A text laid out again and again into the layout it had keeps that layout's storage: what it
+// gives must be what a fresh layout gives (nothing left over from a longer text before), and once
+// it has held every text of a round, another round allocates nothing.
+TEST(TextLayout, ALayoutLaidOutAgainMatchesAFreshOneAndStopsAllocating) {
+    FixedMetrics metrics;
+    metrics.advances["1"] = 6;
+    World world;
+    Text& text = world.CreateObject("Label").AddComponent<Text>();
+    text.SetWordWrap(true);
+    text.SetTabularDigits(true);
+    constexpr float kWidth = 120;
+    const std::vector<std::string> round{
+        "999,999",
+        "<color=red>a rather long first word</color> and <color=#00ff00>more</color>\nsecond line",
+        "1,000,000",
+        "x",
+        "",
+        "two\n\nlines with a gap between them that wrap",
+        "998,765",
+    };
+    TextLayout kept;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& source : round) {
+            text.SetText(source);
+            text.LayOut(metrics, kWidth, 1, kept);
+            Text& once = world.CreateObject("Once").AddComponent<Text>();
+            once.SetWordWrap(true);
+            once.SetTabularDigits(true);
+            once.SetText(source);
+            TextLayout fresh;
+            once.LayOut(metrics, kWidth, 1, fresh);
+            EXPECT_EQ(Describe(kept, metrics), Describe(fresh, metrics)) << source;
+            EXPECT_EQ(kept.lineWidths, fresh.lineWidths) << source;
+            ASSERT_EQ(kept.pieces.size(), fresh.pieces.size()) << source;
+            for (std::size_t i = 0; i < kept.pieces.size(); ++i) {
+                EXPECT_EQ(kept.pieces[i].x, fresh.pieces[i].x) << source << " piece " << i;
+                EXPECT_EQ(kept.pieces[i].color, fresh.pieces[i].color) << source << " piece " << i;
+            }
+        }
+    }
+    testing::AllocationScope scope;
+    for (const std::string& source : round) {
+        text.SetText(source);
+        text.LayOut(metrics, kWidth, 1, kept);
+    }
+    EXPECT_EQ(scope.Count(), 0u);
 }
 
 }  // namespace
