@@ -73,6 +73,9 @@ struct CannonGame {
         }
         // The bench keeps the sky full itself (below), in place of the spawn timers.
         panel->CancelInvoke();
+        // The balls are launched directly, not through a tap: hide the hint finger as the first
+        // shot does, since a game with balls in flight has no pulsing hint.
+        panel->GetGameObject().Find("Finger")->SetActive(false);
         // Bullets enough for the whole run, and the balls' path beside the lanes.
         panel->shootTimes = 1'000'000;
         for (const char* part : {"Balls", "AimPos"}) {
