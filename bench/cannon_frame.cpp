@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/sdl/SdlApp.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/support/AllocationCounter.h"
 #include "game/GameBoot.h"
@@ -72,6 +73,9 @@ struct CannonGame {
         }
         // The bench keeps the sky full itself (below), in place of the spawn timers.
         panel->CancelInvoke();
+        // The balls are launched directly, not through a tap: hide the hint finger as the first
+        // shot does, since a game with balls in flight has no pulsing hint.
+        panel->GetGameObject().Find("Finger")->SetActive(false);
         // Bullets enough for the whole run, and the balls' path beside the lanes.
         panel->shootTimes = 1'000'000;
         for (const char* part : {"Balls", "AimPos"}) {
@@ -135,19 +139,32 @@ void Run(benchmark::State& state, bool drawn) {
         game.Frame();  // ten seconds: every plane has crossed and come back, every picture drawn
     }
     long long planes = 0;
+    long long redrawn = 0;
+    std::size_t allocations = 0;
+    const long long opaqueBefore = drawn ? game.app->Drawer().SpriteOpaquePixels() : 0;
+    const long long blendedBefore = drawn ? game.app->Drawer().SpriteBlendedPixels() : 0;
     {
         engine::testing::AllocationScope scope;
         for (auto _ : state) {
             game.Frame();
             planes += game.PlanesFlying();
+            redrawn += drawn ? game.app->Drawer().RedrawnPixels() : 0;
         }
-        state.counters["allocs/frame"] =
-            static_cast<double>(scope.Count()) /
-            static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        allocations = scope.Count();
     }
-    state.counters["planes"] =
-        static_cast<double>(planes) /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
+    if (drawn) {
+        // Where the time goes: the screen area redrawn, and of the sprites' pixels in it those
+        // copied as plain rows and those blended.
+        const engine::SdlRenderer& drawer = game.app->Drawer();
+        state.counters["redrawn_kpx/frame"] = static_cast<double>(redrawn) / frames / 1000.0;
+        state.counters["sprite_opaque_kpx/frame"] =
+            static_cast<double>(drawer.SpriteOpaquePixels() - opaqueBefore) / frames / 1000.0;
+        state.counters["sprite_blended_kpx/frame"] =
+            static_cast<double>(drawer.SpriteBlendedPixels() - blendedBefore) / frames / 1000.0;
+    }
+    state.counters["planes"] = static_cast<double>(planes) / frames;
     state.counters["planes_made"] = game.panel->PlanesMade();
 }
 

@@ -24,6 +24,10 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     return result;
 }
 
+long long AreaOf(const SDL_Rect& r) {
+    return static_cast<long long>(r.w) * r.h;
+}
+
 SDL_Rect Pixels(float minX, float minY, float maxX, float maxY, int margin) {
     const int x0 = static_cast<int>(std::floor(minX)) - margin;
     const int y0 = static_cast<int>(std::floor(minY)) - margin;
@@ -90,6 +94,35 @@ void DirtyRegion::Add(SDL_Rect rect, const SDL_Rect& screen) {
     if (!SDL_IntersectRect(&rect, &screen, &rect)) {
         return;
     }
+    Merge(rect);
+    // Past a handful, the two whose joining redraws the fewest extra pixels become one: many
+    // small changes scattered in a few bands (sprites moving along lanes) stay a few bands,
+    // never one box over the whole screen.
+    while (mRects.size() > kMostRects) {
+        std::size_t bestA = 0;
+        std::size_t bestB = 1;
+        long long bestExtra = -1;
+        for (std::size_t a = 0; a < mRects.size(); ++a) {
+            for (std::size_t b = a + 1; b < mRects.size(); ++b) {
+                const SDL_Rect joined = Union(mRects[a], mRects[b]);
+                const long long extra = AreaOf(joined) - AreaOf(mRects[a]) - AreaOf(mRects[b]);
+                if (bestExtra < 0 || extra < bestExtra) {
+                    bestExtra = extra;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        const SDL_Rect joined = Union(mRects[bestA], mRects[bestB]);
+        mRects[bestB] = mRects.back();
+        mRects.pop_back();
+        mRects[bestA] = mRects.back();
+        mRects.pop_back();
+        Merge(joined);
+    }
+}
+
+void DirtyRegion::Merge(SDL_Rect rect) {
     for (std::size_t i = 0; i < mRects.size();) {
         if (Touch(mRects[i], rect)) {
             rect = Union(rect, mRects[i]);
@@ -101,14 +134,6 @@ void DirtyRegion::Add(SDL_Rect rect, const SDL_Rect& screen) {
         }
     }
     mRects.push_back(rect);
-    if (mRects.size() > kMostRects) {
-        SDL_Rect all = mRects.front();
-        for (const SDL_Rect& r : mRects) {
-            all = Union(all, r);
-        }
-        mRects.clear();
-        mRects.push_back(all);
-    }
 }
 
 long long DirtyRegion::Area() const {
@@ -119,10 +144,15 @@ long long DirtyRegion::Area() const {
     return area;
 }
 
-SDL_Rect ScreenBounds(const DrawCommand& command, const CanvasScaling& scaling) {
-    SDL_Rect box = command.kind == DrawKind::Text
-                       ? TextBounds(command, scaling)
-                       : BoxOf(command, scaling, ImageExtent(*command.image, command.rect), kFringe);
+SDL_Rect ScreenBounds(const DrawCommand& command, const CanvasScaling& scaling, const Rect* textExtent) {
+    SDL_Rect box{};
+    if (command.kind != DrawKind::Text) {
+        box = BoxOf(command, scaling, ImageExtent(*command.image, command.rect), kFringe);
+    } else if (textExtent == nullptr) {
+        box = TextBounds(command, scaling);
+    } else if (textExtent->width > 0 && textExtent->height > 0) {
+        box = BoxOf(command, scaling, *textExtent, kFringe);
+    }
     if (command.clipped) {
         const Vec2 topLeft = scaling.CanvasToScreen({command.clip.x, command.clip.y + command.clip.height});
         const Vec2 bottomRight =

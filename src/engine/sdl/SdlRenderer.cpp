@@ -32,6 +32,13 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
            outer.y + outer.h >= inner.y + inner.h;
 }
 
+Rect JoinLocalRects(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x);
+    const float y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.width, b.x + b.width) - x0,
+            std::max(a.y + a.height, b.y + b.height) - y0};
+}
+
 // Screen pixels per local unit of an element: the canvas scale times the element's own scale.
 float PixelsPerUnit(const Affine2D& matrix, const CanvasScaling& scaling) {
     return scaling.scale * std::sqrt(std::fabs(matrix.Determinant()));
@@ -77,8 +84,9 @@ void SdlRenderer::DrawChanges(const DrawList& list, const CanvasScaling& scaling
     Record(list, scaling);
     FindCovers(list, scaling);
     FindChanges();
-    // Past half the screen, clipping and clearing piecemeal costs more than it saves.
-    if (mDirty.Area() * 2 > static_cast<long long>(scaling.screen.x * scaling.screen.y)) {
+    // Past three quarters of the screen, clipping and clearing piecemeal costs more than it saves;
+    // below it, what lies under a full-screen cover is not walked, so a part is cheaper.
+    if (mDirty.Area() * 4 > static_cast<long long>(scaling.screen.x * scaling.screen.y) * 3) {
         DrawAll(list, scaling);
     } else {
         mRedrawnPixels = mDirty.Area();
@@ -102,7 +110,7 @@ void SdlRenderer::Record(const DrawList& list, const CanvasScaling& scaling) {
         shown.copied = (command.kind == DrawKind::Sprite && !mSpriteCopies.CopiedExactly(*command.image)) ||
                        (command.kind == DrawKind::Shape && command.image->Shape().kind == ShapeKind::Glyph);
         if (PixelsPerUnit(command.matrix, scaling) > 1e-6f) {
-            shown.bounds = ScreenBounds(command, scaling);
+            shown.bounds = ScreenBounds(command, scaling, KnownTextExtent(command, scaling));
         }
         mNext.push_back(shown);
     }
@@ -292,12 +300,19 @@ void SdlRenderer::Finish(const DrawList& list, const CanvasScaling& scaling) {
     SDL_RenderSetClipRect(&mRenderer, nullptr);
     mClipOn = false;
     const std::vector<DrawCommand>& commands = list.Commands();
+    const SDL_Rect screen{0, 0, static_cast<int>(std::ceil(scaling.screen.x)),
+                          static_cast<int>(std::ceil(scaling.screen.y))};
     mSettling = false;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         if (commands[i].kind == DrawKind::Shape) {
             mNext[i].settled = mShapes.Settled(*commands[i].image);
         } else if (commands[i].kind == DrawKind::Sprite) {
             mNext[i].settled = mSpriteCopies.Settled(*commands[i].image);
+        }
+        // Wholly under a later opaque picture it is not drawn, so it cannot settle; nor can it
+        // show, so it need not: it is redrawn once whatever covers it changes.
+        if (!mNext[i].settled && Covered(i, screen)) {
+            mNext[i].settled = true;
         }
         mSettling = mSettling || !mNext[i].settled;
     }
@@ -306,6 +321,19 @@ void SdlRenderer::Finish(const DrawList& list, const CanvasScaling& scaling) {
     mShownScaling = scaling;
     mShownBackground = mBackground;
     Sweep(list);
+}
+
+bool SdlRenderer::Covered(std::size_t index, const SDL_Rect& screen) const {
+    SDL_Rect bounds{};
+    if (!SDL_IntersectRect(&mNext[index].bounds, &screen, &bounds)) {
+        return true;  // off the screen
+    }
+    for (std::size_t k = 0; k < mCoverCount; ++k) {
+        if (mCoverOwners[k] > index && Contains(mCovers[k], bounds)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SdlRenderer::SetClip(const DrawCommand& command, const CanvasScaling& scaling) {
@@ -463,7 +491,7 @@ bool SdlRenderer::CopyUpright(const DrawCommand& command, const CanvasScaling& s
     return true;
 }
 
-void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {
+SdlRenderer::TextKey SdlRenderer::WantedKey(const DrawCommand& command, float pixelsPerUnit) {
     const Text& text = *command.text;
     TextKey wanted;  // the key's string stays empty: the text's own is compared in place
     wanted.rich = text.RichText();
@@ -482,11 +510,50 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
         wanted.outlinePixels =
             std::max(1, static_cast<int>(std::lround(text.OutlineWidth() * pixelsPerUnit)));
     }
+    return wanted;
+}
+
+bool SdlRenderer::SameKey(const TextKey& key, const TextKey& wanted, const std::string& text) {
+    return key.pixelSize == wanted.pixelSize && key.font == wanted.font && key.rich == wanted.rich &&
+           key.letterSpacing == wanted.letterSpacing && key.wrap == wanted.wrap &&
+           key.overflow == wanted.overflow && key.tabularDigits == wanted.tabularDigits &&
+           key.width == wanted.width && key.outlinePixels == wanted.outlinePixels && key.text == text;
+}
+
+const Rect* SdlRenderer::KnownTextExtent(const DrawCommand& command, const CanvasScaling& scaling) const {
+    if (command.kind != DrawKind::Text) {
+        return nullptr;
+    }
+    const auto found = mTexts.find(command.text);
+    if (found == mTexts.end() || !found->second.extent.known) {
+        return nullptr;
+    }
+    const TextEntry& entry = found->second;
+    const TextExtent& extent = entry.extent;
+    const Text& text = *command.text;
+    const float pixelsPerUnit = PixelsPerUnit(command.matrix, scaling);
+    const Rect& r = command.rect;
+    if (extent.pixelsPerUnit != pixelsPerUnit || extent.rect.x != r.x || extent.rect.y != r.y ||
+        extent.rect.width != r.width || extent.rect.height != r.height ||
+        extent.alignment != text.Alignment() || extent.shadow != text.HasShadow() ||
+        (extent.shadow && !(extent.shadowOffset == text.ShadowOffset())) ||
+        !SameKey(entry.key, WantedKey(command, pixelsPerUnit), text.GetText())) {
+        return nullptr;
+    }
+    return &extent.local;
+}
+
+void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {
+    const Text& text = *command.text;
+    const TextKey wanted = WantedKey(command, pixelsPerUnit);
     TextEntry& entry = TextFor(text, wanted, pixelsPerUnit);
     if (entry.fontMissing) {
         return;
     }
     const bool outlined = wanted.outlinePixels > 0 && entry.outlines.size() == entry.layout.pieces.size();
+    mExtentOn = true;
+    mExtentAny = false;
+    mExtent = Rect{};
     if (text.HasShadow()) {
         // The shadow is the outlined silhouette when there is one, so it lies under the outline too.
         Color shadow = text.ShadowColor();
@@ -500,6 +567,9 @@ void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scal
         DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.outlines, &outline, {0, 0}, 0);
     }
     DrawTextPass(command, scaling, pixelsPerUnit, entry, entry.pieces, nullptr, {0, 0}, 0);
+    mExtentOn = false;
+    entry.extent = {
+        true, mExtent, command.rect, pixelsPerUnit, text.Alignment(), text.HasShadow(), text.ShadowOffset()};
 }
 
 void SdlRenderer::DrawTextPass(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit,
@@ -536,6 +606,10 @@ void SdlRenderer::DrawTextPass(const DrawCommand& command, const CanvasScaling& 
                      piece.color.b * text.Tint().b, piece.color.a * command.color.a};
         }
         const Rect local{left, top - height, width, height};
+        if (mExtentOn) {
+            mExtent = mExtentAny ? JoinLocalRects(mExtent, local) : local;
+            mExtentAny = true;
+        }
         if (!CopyRun(command, scaling, local, color, texture, slot)) {
             Quad(command, scaling, local, color, texture.texture.get());
         }
@@ -653,11 +727,7 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wa
     TextEntry& entry = EntryFor(text);
     entry.used = true;
     const TextKey& key = entry.key;
-    if (key.pixelSize == wanted.pixelSize && key.font == wanted.font && key.rich == wanted.rich &&
-        key.letterSpacing == wanted.letterSpacing && key.wrap == wanted.wrap &&
-        key.overflow == wanted.overflow && key.tabularDigits == wanted.tabularDigits &&
-        key.width == wanted.width && key.outlinePixels == wanted.outlinePixels &&
-        key.text == text.GetText()) {
+    if (SameKey(key, wanted, text.GetText())) {
         return entry;
     }
     // Textures rendered at another size or outline are no use to the new layout.
@@ -670,6 +740,7 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wa
     }
     entry.key = wanted;
     entry.key.text = text.GetText();
+    entry.extent.known = false;
     TTF_Font* font = Font(wanted.pixelSize, wanted.font);
     TTF_Font* outlineFont =
         wanted.outlinePixels > 0 ? Font(wanted.pixelSize, wanted.font, wanted.outlinePixels) : nullptr;

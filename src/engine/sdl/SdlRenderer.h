@@ -95,8 +95,20 @@ class SdlRenderer {
         float width = 0;  // pixels; 0 when neither wrapping nor an ellipsis depends on it
         int outlinePixels = 0;
     };
+    // Where a text's runs were last drawn, in local units, and what that place depends on beyond
+    // its key: a text whose key and these still match is drawn there again (at its new matrix).
+    struct TextExtent {
+        bool known = false;
+        Rect local;
+        Rect rect;
+        float pixelsPerUnit = 0;
+        TextAnchor alignment = TextAnchor::MiddleCenter;
+        bool shadow = false;
+        Vec2 shadowOffset;
+    };
     struct TextEntry {
         TextKey key;
+        TextExtent extent;
         bool fontMissing = true;
         TextLayout layout;               // pixels
         TextLayout spareLayout;          // the one before, its storage reused by the next
@@ -129,11 +141,18 @@ class SdlRenderer {
     std::size_t FirstShown(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
     void DrawCommandAt(const DrawCommand& command, const CanvasScaling& scaling);
     void Finish(const DrawList& list, const CanvasScaling& scaling);
+    // True when one of this frame's covers drawn after the command hides all of its bounds on
+    // the screen.
+    bool Covered(std::size_t index, const SDL_Rect& screen) const;
     // Finds the large opaque parts of the pictures in the list that will be copied this frame.
     void FindCovers(const DrawList& list, const CanvasScaling& scaling);
     void FillBackground(const SDL_Rect& area);
     void DrawImage(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
     void DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit);
+    static TextKey WantedKey(const DrawCommand& command, float pixelsPerUnit);
+    // The local rectangle the text's runs will cover this frame, when its last drawing tells.
+    const Rect* KnownTextExtent(const DrawCommand& command, const CanvasScaling& scaling) const;
+    static bool SameKey(const TextKey& key, const TextKey& wanted, const std::string& text);
     // Draws an upright sprite or glyph as one copy of its texture; false when it needs the mesh.
     bool CopyUpright(const DrawCommand& command, const CanvasScaling& scaling, SDL_Texture& texture,
                      float contentAspect);
@@ -189,6 +208,9 @@ class SdlRenderer {
     std::vector<Spare> mSpares;
     std::vector<RunFace> mWarmFaces;  // faces whose digits went to the pool
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
+    bool mExtentOn = false;  // the runs' local rectangles are gathered into mExtent
+    bool mExtentAny = false;
+    Rect mExtent;
     SpritePictures mPictures;
     const DrawList* mDrawing = nullptr;  // the list being drawn
     bool mCoverFound = false;

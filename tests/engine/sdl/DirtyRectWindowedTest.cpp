@@ -63,6 +63,36 @@ std::vector<Uint32> ReadTarget(SDL_Renderer& renderer, SDL_Texture* target, int 
     return pixels;
 }
 
+// Compares the window's frame with a full drawing of the same list. A still sprite is drawn as a
+// mesh until its scaled copy is made, a frame or two later, and the two round a channel a level
+// or two apart; the window, which redraws only what changed, may be a frame behind the full
+// drawing there. Stale, missing or misplaced drawing differs by far more.
+void ExpectSameAsFullRedraw(const PixelImage& shown, const std::vector<Uint32>& expected, int width,
+                            int height, std::size_t step) {
+    constexpr int kRounding = 2;
+    int differing = 0;
+    int largest = 0;
+    int firstX = -1;
+    int firstY = -1;
+    for (int i = 0; i < width * height; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i) * PixelImage::kBytesPerPixel;
+        const Uint32 e = expected[static_cast<std::size_t>(i)];
+        bool same = true;
+        for (int c = 0; c < 3; ++c) {
+            const int difference =
+                std::abs(static_cast<int>(shown.pixels[at + c]) - static_cast<int>((e >> (8 * c)) & 0xff));
+            largest = std::max(largest, difference);
+            same = same && difference <= kRounding;
+        }
+        if (!same && differing++ == 0) {
+            firstX = i % width;
+            firstY = i / width;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "after change " << step << ", largest " << largest << ", first at " << firstX
+                            << "," << firstY;
+}
+
 // The window's frame, drawn by changed rectangles over many presents, must match a fresh full
 // drawing of the same list pixel for pixel after every change: moves by fractions of a pixel,
 // hiding and re-showing, colour and alpha changes, a shape covering another, new text, a text's
@@ -172,34 +202,111 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
         full.Draw(list, app.Scaling());
         const std::vector<Uint32> expected = ReadTarget(app.Renderer(), fullTarget.get(), width, height);
 
-        int differing = 0;
-        int largest = 0;
-        int firstX = -1;
-        int firstY = -1;
-        for (int i = 0; i < width * height; ++i) {
-            const std::size_t at = static_cast<std::size_t>(i) * PixelImage::kBytesPerPixel;
-            const Uint32 e = expected[static_cast<std::size_t>(i)];
-            // A still sprite is drawn as a mesh until its scaled copy is made, a frame or two later,
-            // and the two round a channel a level or two apart; the window, which redraws only what
-            // changed, may be a frame behind the full drawing there. Stale, missing or misplaced
-            // drawing differs by far more.
-            constexpr int kRounding = 2;
-            bool same = true;
-            for (int c = 0; c < 3; ++c) {
-                const int difference = std::abs(static_cast<int>(shown->pixels[at + c]) -
-                                                static_cast<int>((e >> (8 * c)) & 0xff));
-                largest = std::max(largest, difference);
-                same = same && difference <= kRounding;
-            }
-            if (!same && differing++ == 0) {
-                firstX = i % width;
-                firstY = i / width;
-            }
-        }
-        EXPECT_EQ(differing, 0) << "after change " << step << ", largest " << largest << ", first at "
-                                << firstX << "," << firstY;
+        ExpectSameAsFullRedraw(*shown, expected, width, height, step);
     }
     EXPECT_TRUE(partial) << "every frame was drawn in full: the changed rectangles were never used";
+}
+
+// A game screen over another: a full-screen opaque sky over a panel that keeps changing beneath
+// it, and sprites with outlined, shadowed labels moving along three lanes over the sky, their
+// labels changing value, alignment and overflowing their rectangles. What is under the sky must
+// never show, each label must be redrawn wherever its runs were and are, and the many small
+// changes must still be drawn as parts of the screen.
+TEST(WindowedDirtyRects, MovingSpritesAndLabelsOverAFullScreenCoverDrawWhatAFullRedrawDraws) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    World world;
+    PrepareUiWorld(world);
+    WindowOptions options = SoftwareWindow(360, 640);
+    options.hidden = true;
+    SdlApp app(world, options);
+    world.Instantiate(Template::Parse(R"({
+      "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+      "children": [
+        { "name": "Under", "transform": { "position": [0, 0], "size": [500, 500] },
+          "components": [ { "type": "Image", "shape": "circle", "color": "#ff0000" } ] },
+        { "name": "Sky", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+          "components": [ { "type": "Image", "sprite": "sprites/cannon/sky" } ] },
+        { "name": "Lanes", "transform": { "size": [0, 0] } },
+        { "name": "Sign", "transform": { "position": [0, 560], "size": [60, 40] },
+          "components": [ { "type": "Text", "text": "SKY", "fontSize": 30, "color": "#ffffff",
+                            "outlineColor": "#000000", "outlineWidth": 2 } ] }
+      ]
+    })",
+                                      "cover.json"));
+    GameObject& lanes = *world.Find("Canvas/Lanes");
+    std::vector<GameObject*> planes;
+    std::vector<Text*> labels;
+    for (int n = 0; n < 18; ++n) {
+        GameObject& plane = world.CreateObject("Plane", &lanes);
+        plane.GetTransform().SetSizeDelta({104, 54});
+        plane.GetTransform().SetLocalPosition(
+            {-400.0f + 70.3f * static_cast<float>(n / 3), 380.0f - 350.0f * static_cast<float>(n % 3), 0});
+        plane.AddComponent<Image>().SetSprite("sprites/cannon/plane_small");
+        GameObject& value = world.CreateObject("Value", &plane);
+        value.GetTransform().SetSizeDelta({60, 34});
+        value.GetTransform().SetLocalPosition({0, -45, 0});
+        Text& label = value.AddComponent<Text>();
+        label.SetFontSize(24);
+        label.SetOutlineWidth(2);
+        label.SetOutlineColor({0.4f, 0.3f, 0, 1});
+        label.SetShadowColor({0, 0, 0, 0.6f});
+        label.SetText(std::to_string(100 + n));
+        planes.push_back(&plane);
+        labels.push_back(&label);
+    }
+
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(&app.Renderer(), &width, &height);
+    SdlRenderer full(app.Renderer(), world.Get<Resources>(), options.fontFile);
+    full.SetBackground(options.background);
+    TextureHandle fullTarget(SDL_CreateTexture(&app.Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_TARGET, width, height));
+    ASSERT_NE(fullTarget, nullptr) << SDL_GetError();
+    Image& under = *world.Find("Canvas/Under")->GetComponent<Image>();
+    Text& sign = *world.Find("Canvas/Sign")->GetComponent<Text>();
+    sign.SetShadowColor({0, 0, 0, 0.6f});
+
+    DrawList list;
+    int partial = 0;
+    for (std::size_t step = 0; step < 24; ++step) {
+        for (GameObject* plane : planes) {
+            plane->GetTransform().SetLocalPosition(plane->GetTransform().LocalPosition() + Vec3{9.7f, 0, 0});
+        }
+        under.SetColor({static_cast<float>(step % 2), 0, 1, 1});  // never shows
+        under.GetTransform().SetLocalScale({1.0f + 0.01f * static_cast<float>(step), 1, 1});
+        if (step % 5 == 0) {
+            labels[step % labels.size()]->SetText(std::to_string(7 * step));
+        }
+        // A still label alone on the sky: nothing moving nearby redraws where its runs went.
+        if (step == 6) {
+            sign.SetText("1,000,000 and more");  // runs past its rectangle
+        }
+        if (step == 9) {
+            sign.SetAlignment(TextAnchor::MiddleLeft);  // the same runs, placed elsewhere
+        }
+        if (step == 12) {
+            sign.SetShadowOffset({6, -6});
+        }
+        if (step == 15) {
+            sign.SetText("7");
+        }
+        world.RunFrame(1.0 / 60);
+        app.PresentIfChanged();
+        partial += app.Drawer().RedrawnPixels() < static_cast<long long>(width) * height ? 1 : 0;
+        const std::optional<PixelImage> shown = app.ReadFrame();
+        ASSERT_TRUE(shown.has_value());
+
+        list.Build(world);
+        SDL_SetRenderTarget(&app.Renderer(), fullTarget.get());
+        full.Draw(list, app.Scaling());
+        const std::vector<Uint32> expected = ReadTarget(app.Renderer(), fullTarget.get(), width, height);
+        ExpectSameAsFullRedraw(*shown, expected, width, height, step);
+    }
+    // The first frames draw in full while the copies are made; the moving ones after are parts.
+    EXPECT_GE(partial, 16) << "the moving sprites over the sky were drawn in full";
 }
 
 }  // namespace
