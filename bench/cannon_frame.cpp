@@ -20,6 +20,7 @@
 #include "game/services/GameServices.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/UIManager.h"
+#include "support/LoadedGame.h"
 
 // Frames of the cannon game under its heaviest load: every pooled plane (45) in the air, spread
 // along the three lanes, and four cannonballs in flight, with the trigger contacts tested every
@@ -38,34 +39,10 @@ constexpr int kBalls = 4;
 constexpr CannonPanel::Size kSizes[] = {CannonPanel::Size::Small, CannonPanel::Size::Middle,
                                         CannonPanel::Size::Big};
 
-struct CannonGame {
-    engine::KeyValueStore store = engine::KeyValueStore::InMemory();
-    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
-    std::unique_ptr<engine::SdlApp> app;
+struct CannonGame : bench::LoadedGame {
     CannonPanel* panel = nullptr;
 
-    explicit CannonGame(bool drawn) {
-        GameData::ResetInstance();
-        GameRewardManager::Instance() = GameRewardManager{};
-        world->Get<GameServices>().SetStore(store);
-        if (drawn) {
-            if (!std::getenv("DISPLAY")) {
-                SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-            }
-            engine::WindowOptions options;
-            options.software = true;
-            options.width = 720;
-            options.height = 1280;
-            options.hidden = true;
-            options.background = {0x1b / 255.0f, 0x16 / 255.0f, 0x40 / 255.0f, 1};
-            app = std::make_unique<engine::SdlApp>(*world, options);
-        }
-        LoadGameScene(*world);
-        auto* loading =
-            world->Find("Game/Canvas/UIManager/FirstLevelPanel/LoadingPanel")->GetComponent<LoadingPanel>();
-        while (!loading->Finished()) {
-            world->RunFrame(1.0 / 60);
-        }
+    explicit CannonGame(bool drawn) : LoadedGame(drawn) {
         GameManager::Instance()->StartCannoGame();
         panel = UIManager::Instance()->GetPanel<CannonPanel>(GamePanel::CannonPanel);
         while (!panel->IsVisible()) {
@@ -97,11 +74,6 @@ struct CannonGame {
                     plane->distance * static_cast<float>(plane->direction)));
             }
         }
-    }
-    ~CannonGame() {
-        app.reset();
-        world.reset();
-        GameData::ResetInstance();
     }
     void Frame() {
         int balls = 0;

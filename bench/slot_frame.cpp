@@ -16,6 +16,7 @@
 #include "game/services/GameServices.h"
 #include "game/slots/SlotsManager.h"
 #include "game/ui/LoadingPanel.h"
+#include "support/LoadedGame.h"
 
 // Frames of the main screen while the reels run: the game's own work alone, and with the software
 // renderer drawing at the canvas's own size (the slower of SDL's renderers, so an upper bound).
@@ -72,34 +73,10 @@ void HookSdlAllocations() {
         [](void* memory) { SdlCount().free(memory); });
 }
 
-struct SpinningGame {
-    engine::KeyValueStore store = engine::KeyValueStore::InMemory();
-    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
-    std::unique_ptr<engine::SdlApp> app;
+struct SpinningGame : bench::LoadedGame {
     SlotsManager* machine = nullptr;
 
-    explicit SpinningGame(bool drawn) {
-        GameData::ResetInstance();
-        GameRewardManager::Instance() = GameRewardManager{};
-        world->Get<GameServices>().SetStore(store);
-        if (drawn) {
-            if (!std::getenv("DISPLAY")) {
-                SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-            }
-            engine::WindowOptions options;
-            options.software = true;
-            options.width = 720;  // the canvas's own size, whatever the display
-            options.height = 1280;
-            options.hidden = true;
-            options.background = {0x1b / 255.0f, 0x16 / 255.0f, 0x40 / 255.0f, 1};
-            app = std::make_unique<engine::SdlApp>(*world, options);
-        }
-        LoadGameScene(*world);
-        auto* loading =
-            world->Find("Game/Canvas/UIManager/FirstLevelPanel/LoadingPanel")->GetComponent<LoadingPanel>();
-        while (!loading->Finished()) {
-            world->RunFrame(1.0 / 60);
-        }
+    explicit SpinningGame(bool drawn) : LoadedGame(drawn) {
         machine = world->Find("Game/Canvas/UIManager/BasePanel/SlotsPanel")->GetComponent<SlotsManager>();
         // Enough spins that the machine never runs dry, and the line a plain no-win so that no
         // bonus screen opens over the reels.
@@ -108,11 +85,6 @@ struct SpinningGame {
         for (auto& row : GameRewardManager::Instance().SlotsWeights) {
             row = {0, 0, 0, 0, 0, 0, 1};
         }
-    }
-    ~SpinningGame() {
-        app.reset();
-        world.reset();
-        GameData::ResetInstance();
     }
     void Frame() {
         if (!SlotsManager::IsRunning) {
