@@ -93,6 +93,47 @@ void ExpectSameAsFullRedraw(const PixelImage& shown, const std::vector<Uint32>& 
                             << "," << firstY;
 }
 
+// A second renderer that draws every frame whole into a texture the window's size: the reference
+// the window's changed-rectangle drawing is held against.
+class FullRedraw {
+  public:
+    FullRedraw(World& world, SdlApp& app, const WindowOptions& options)
+        : mWorld(world), mApp(app), mFull(app.Renderer(), world.Get<Resources>(), options.fontFile) {
+        SDL_GetRendererOutputSize(&app.Renderer(), &mWidth, &mHeight);
+        mFull.SetBackground(options.background);
+        mTarget.reset(SDL_CreateTexture(&app.Renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        mWidth, mHeight));
+    }
+    bool Ready() const { return mTarget != nullptr; }
+
+    // Runs a frame, lets the window draw what changed, draws the same world whole and expects the
+    // two to match; true when the window drew only part of the screen.
+    bool StepAndCompare(std::size_t step) {
+        mWorld.RunFrame(1.0 / 60);
+        mApp.PresentIfChanged();
+        const bool partial = mApp.Drawer().RedrawnPixels() < static_cast<long long>(mWidth) * mHeight;
+        const std::optional<PixelImage> shown = mApp.ReadFrame();
+        EXPECT_TRUE(shown.has_value());
+        mList.Build(mWorld);
+        SDL_SetRenderTarget(&mApp.Renderer(), mTarget.get());
+        mFull.Draw(mList, mApp.Scaling());
+        const std::vector<Uint32> expected = ReadTarget(mApp.Renderer(), mTarget.get(), mWidth, mHeight);
+        if (shown) {
+            ExpectSameAsFullRedraw(*shown, expected, mWidth, mHeight, step);
+        }
+        return partial;
+    }
+
+  private:
+    World& mWorld;
+    SdlApp& mApp;
+    SdlRenderer mFull;
+    TextureHandle mTarget;
+    DrawList mList;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
 // The window's frame, drawn by changed rectangles over many presents, must match a fresh full
 // drawing of the same list pixel for pixel after every change: moves by fractions of a pixel,
 // hiding and re-showing, colour and alpha changes, a shape covering another, new text, a text's
@@ -109,14 +150,8 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
     SdlApp app(world, options);
     world.Instantiate(Template::Parse(kScene, "scene.json"));
 
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(&app.Renderer(), &width, &height);
-    SdlRenderer full(app.Renderer(), world.Get<Resources>(), options.fontFile);
-    full.SetBackground(options.background);
-    TextureHandle fullTarget(SDL_CreateTexture(&app.Renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                               SDL_TEXTUREACCESS_TARGET, width, height));
-    ASSERT_NE(fullTarget, nullptr) << SDL_GetError();
+    FullRedraw reference(world, app, options);
+    ASSERT_TRUE(reference.Ready()) << SDL_GetError();
 
     const auto find = [&](const char* path) -> GameObject& {
         return *world.Find(std::string("Canvas/") + path);
@@ -187,22 +222,10 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
         [] {},
         [] {},
     };
-    DrawList list;
     bool partial = false;
     for (std::size_t step = 0; step < changes.size(); ++step) {
         changes[step]();
-        world.RunFrame(1.0 / 60);
-        app.PresentIfChanged();
-        partial = partial || app.Drawer().RedrawnPixels() < static_cast<long long>(width) * height;
-        const std::optional<PixelImage> shown = app.ReadFrame();
-        ASSERT_TRUE(shown.has_value());
-
-        list.Build(world);
-        SDL_SetRenderTarget(&app.Renderer(), fullTarget.get());
-        full.Draw(list, app.Scaling());
-        const std::vector<Uint32> expected = ReadTarget(app.Renderer(), fullTarget.get(), width, height);
-
-        ExpectSameAsFullRedraw(*shown, expected, width, height, step);
+        partial = reference.StepAndCompare(step) || partial;
     }
     EXPECT_TRUE(partial) << "every frame was drawn in full: the changed rectangles were never used";
 }
@@ -257,19 +280,12 @@ TEST(WindowedDirtyRects, MovingSpritesAndLabelsOverAFullScreenCoverDrawWhatAFull
         labels.push_back(&label);
     }
 
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(&app.Renderer(), &width, &height);
-    SdlRenderer full(app.Renderer(), world.Get<Resources>(), options.fontFile);
-    full.SetBackground(options.background);
-    TextureHandle fullTarget(SDL_CreateTexture(&app.Renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                               SDL_TEXTUREACCESS_TARGET, width, height));
-    ASSERT_NE(fullTarget, nullptr) << SDL_GetError();
+    FullRedraw reference(world, app, options);
+    ASSERT_TRUE(reference.Ready()) << SDL_GetError();
     Image& under = *world.Find("Canvas/Under")->GetComponent<Image>();
     Text& sign = *world.Find("Canvas/Sign")->GetComponent<Text>();
     sign.SetShadowColor({0, 0, 0, 0.6f});
 
-    DrawList list;
     int partial = 0;
     for (std::size_t step = 0; step < 24; ++step) {
         for (GameObject* plane : planes) {
@@ -293,17 +309,7 @@ TEST(WindowedDirtyRects, MovingSpritesAndLabelsOverAFullScreenCoverDrawWhatAFull
         if (step == 15) {
             sign.SetText("7");
         }
-        world.RunFrame(1.0 / 60);
-        app.PresentIfChanged();
-        partial += app.Drawer().RedrawnPixels() < static_cast<long long>(width) * height ? 1 : 0;
-        const std::optional<PixelImage> shown = app.ReadFrame();
-        ASSERT_TRUE(shown.has_value());
-
-        list.Build(world);
-        SDL_SetRenderTarget(&app.Renderer(), fullTarget.get());
-        full.Draw(list, app.Scaling());
-        const std::vector<Uint32> expected = ReadTarget(app.Renderer(), fullTarget.get(), width, height);
-        ExpectSameAsFullRedraw(*shown, expected, width, height, step);
+        partial += reference.StepAndCompare(step) ? 1 : 0;
     }
     // The first frames draw in full while the copies are made; the moving ones after are parts.
     EXPECT_GE(partial, 16) << "the moving sprites over the sky were drawn in full";

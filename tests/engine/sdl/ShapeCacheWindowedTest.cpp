@@ -18,6 +18,7 @@
 namespace engine {
 namespace {
 
+using testing::ChannelDifference;
 using testing::PrepareUiWorld;
 using testing::SoftwareWindow;
 using testing::WindowedRun;
@@ -43,15 +44,6 @@ std::vector<Uint32> ReadFrame(SdlApp& app, int& width, int& height) {
         SDL_RenderReadPixels(&app.Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4), 0)
         << SDL_GetError();
     return pixels;
-}
-
-int ChannelDifference(Uint32 a, Uint32 b) {
-    int largest = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        largest = std::max(
-            largest, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
-    }
-    return largest;
 }
 
 // Shapes that hold still are blitted from cached textures after their first frames: the blit must

@@ -17,6 +17,7 @@
 namespace engine {
 namespace {
 
+using testing::ChannelDifference;
 using testing::PrepareUiWorld;
 using testing::ReadFrame;
 using testing::SoftwareWindow;
@@ -35,12 +36,7 @@ constexpr const char* kSprites = R"({
 int StronglyDifferent(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
     int count = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        int largest = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 0xff) -
-                                                 static_cast<int>((b[i] >> shift) & 0xff)));
-        }
-        count += largest > 96 ? 1 : 0;
+        count += ChannelDifference(a[i], b[i]) > 96 ? 1 : 0;
     }
     return count;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -47,6 +48,16 @@ inline std::vector<Uint32> ReadFrame(SdlApp& app) {
         SDL_RenderReadPixels(&app.Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4), 0)
         << SDL_GetError();
     return pixels;
+}
+
+// The largest difference of one colour channel (red, green or blue) between two RGBA pixels.
+inline int ChannelDifference(Uint32 a, Uint32 b) {
+    int largest = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        largest = std::max(
+            largest, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+    }
+    return largest;
 }
 
 }  // namespace engine::testing
