@@ -333,6 +333,21 @@ TEST(LotterySchedule, PeriodsAreDrawnWhenTheyEndAndTheSameSeedDrawsTheSameWinner
     EXPECT_GT(outcomes.size(), 1u) << "the seed decides the winners";
 }
 
+TEST(LotterySchedule, AnAccountsEntriesPerPeriodAreCapped) {
+    LotteryRules rules;
+    rules.maxEntriesPerAccount = 2;
+    LotteryStore store("", rules, nullptr, LotterySchedule::kAnchorMs);
+    const int64_t daily = store.CurrentPeriods(LotterySchedule::kAnchorMs)[0].id;
+    for (int index = 0; index < 2; ++index) {
+        EXPECT_FALSE(store.TakeNumber(daily, "acc", "buy", LotterySchedule::kAnchorMs).number.empty());
+    }
+    const auto refused = store.TakeNumber(daily, "acc", "buy", LotterySchedule::kAnchorMs);
+    EXPECT_TRUE(refused.number.empty());
+    EXPECT_EQ(refused.refusal, "no more than 2 numbers per activity");
+    EXPECT_FALSE(store.TakeNumber(daily, "other", "buy", LotterySchedule::kAnchorMs).number.empty());
+    EXPECT_EQ(store.EntriesOf(daily, "acc", LotterySchedule::kAnchorMs).size(), 2u);
+}
+
 TEST(LotteryCommandLine, TheLottoAndAttributionSettingsHaveFlags) {
     const std::vector<std::string> required = {
         "--db", "s.db",           "--config", "c.json",           "--app-id",
