@@ -16,6 +16,8 @@ class World;
 namespace Vrel {
 
 class EventManager;
+class IoManager;
+class TaskManager;
 class MonoManager;
 class SdkManager;
 class ThreadManager;
@@ -82,6 +84,8 @@ struct FrameworkRuntime {
         ThreadManager* thread = nullptr;
         SdkManager* sdk = nullptr;
         UpdateManager* updater = nullptr;
+        TaskManager* task = nullptr;
+        IoManager* io = nullptr;
     };
 
     FrameworkShared& shared;

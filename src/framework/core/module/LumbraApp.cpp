@@ -5,6 +5,7 @@
 #include "framework/ads/SdkManager.h"
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/event/EventManager.h"
+#include "framework/core/io/IoManager.h"
 #include "framework/core/module/BoolLock.h"
 #include "framework/core/module/EventId.h"
 #include "framework/core/module/FrameworkRuntime.h"
@@ -181,6 +182,9 @@ ThreadManager& LumbraApp::Thread() {
 }
 EventManager& LumbraApp::Event() {
     return ModuleHub::Event();
+}
+IoManager& LumbraApp::IO() {
+    return ModuleHub::IO();
 }
 
 }  // namespace Vrel

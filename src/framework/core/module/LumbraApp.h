@@ -10,6 +10,7 @@ class World;
 namespace Vrel {
 
 class EventManager;
+class IoManager;
 class MonoManager;
 class SdkManager;
 class ThreadManager;
@@ -60,6 +61,7 @@ class LumbraApp {
     static TimerManager& Timer();
     static ThreadManager& Thread();
     static EventManager& Event();
+    static IoManager& IO();
 
   private:
     static void OnPushOpen();

@@ -4,8 +4,10 @@
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/agent/ThreadManager.h"
 #include "framework/core/event/EventManager.h"
+#include "framework/core/io/IoManager.h"
 #include "framework/core/module/FrameworkRuntime.h"
 #include "framework/core/module/UpdateManager.h"
+#include "framework/core/task/TaskManager.h"
 #include "framework/core/timer/TimerManager.h"
 
 namespace Vrel {
@@ -24,6 +26,12 @@ SdkManager& ModuleHub::SDK() {
 }
 UpdateManager& ModuleHub::Updater() {
     return Cached(FrameworkRuntime::Of().shortcuts.updater);
+}
+TaskManager& ModuleHub::Task() {
+    return Cached(FrameworkRuntime::Of().shortcuts.task);
+}
+IoManager& ModuleHub::IO() {
+    return Cached(FrameworkRuntime::Of().shortcuts.io);
 }
 
 MonoManager& ModuleHub::Mono() {

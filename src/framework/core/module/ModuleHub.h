@@ -5,6 +5,8 @@
 namespace Vrel {
 
 class EventManager;
+class IoManager;
+class TaskManager;
 class MonoManager;
 class SdkManager;
 class ThreadManager;
@@ -20,6 +22,8 @@ class ModuleHub {
     static ThreadManager& Thread();
     static SdkManager& SDK();
     static UpdateManager& Updater();
+    static TaskManager& Task();
+    static IoManager& IO();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
     static MonoManager* ExistingMono();
