@@ -7,6 +7,7 @@
 
 #include "framework/ads/IBaseSdk.h"
 #include "framework/core/module/LuGameModule.h"
+#include "framework/core/plugin/DefaultNativeAdapter.h"
 
 namespace engine {
 class GameObject;
@@ -17,6 +18,7 @@ namespace Vrel {
 
 class EventManager;
 class IoManager;
+class PluginManager;
 class TaskManager;
 class MonoManager;
 class SdkManager;
@@ -76,6 +78,8 @@ struct FrameworkRuntime {
         std::unique_ptr<IStatisticSdk> firebase;
         std::unique_ptr<IBaseSdk> onesignal;
         std::unique_ptr<ILoginSdk> weixin;
+        std::unique_ptr<DefaultNativeAdapter> ios;
+        std::unique_ptr<DefaultNativeAdapter> android;
     };
     // ModuleHub's shortcuts into the module list.
     struct Shortcuts {
@@ -86,6 +90,7 @@ struct FrameworkRuntime {
         UpdateManager* updater = nullptr;
         TaskManager* task = nullptr;
         IoManager* io = nullptr;
+        PluginManager* plugin = nullptr;
     };
 
     FrameworkShared& shared;

@@ -13,6 +13,7 @@
 #include "framework/core/module/ModuleEntry.h"
 #include "framework/core/module/ModuleHub.h"
 #include "framework/core/module/UpdateManager.h"
+#include "framework/core/plugin/PluginManager.h"
 #include "framework/core/time/GameClock.h"
 
 namespace Vrel {
@@ -185,6 +186,9 @@ EventManager& LumbraApp::Event() {
 }
 IoManager& LumbraApp::IO() {
     return ModuleHub::IO();
+}
+PluginManager& LumbraApp::Plugin() {
+    return ModuleHub::Plugin();
 }
 
 }  // namespace Vrel

@@ -11,6 +11,7 @@ namespace Vrel {
 
 class EventManager;
 class IoManager;
+class PluginManager;
 class MonoManager;
 class SdkManager;
 class ThreadManager;
@@ -62,6 +63,7 @@ class LumbraApp {
     static ThreadManager& Thread();
     static EventManager& Event();
     static IoManager& IO();
+    static PluginManager& Plugin();
 
   private:
     static void OnPushOpen();

@@ -7,6 +7,7 @@
 #include "framework/core/io/IoManager.h"
 #include "framework/core/module/FrameworkRuntime.h"
 #include "framework/core/module/UpdateManager.h"
+#include "framework/core/plugin/PluginManager.h"
 #include "framework/core/task/TaskManager.h"
 #include "framework/core/timer/TimerManager.h"
 
@@ -32,6 +33,9 @@ TaskManager& ModuleHub::Task() {
 }
 IoManager& ModuleHub::IO() {
     return Cached(FrameworkRuntime::Of().shortcuts.io);
+}
+PluginManager& ModuleHub::Plugin() {
+    return Cached(FrameworkRuntime::Of().shortcuts.plugin);
 }
 
 MonoManager& ModuleHub::Mono() {

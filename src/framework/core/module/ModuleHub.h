@@ -6,6 +6,7 @@ namespace Vrel {
 
 class EventManager;
 class IoManager;
+class PluginManager;
 class TaskManager;
 class MonoManager;
 class SdkManager;
@@ -24,6 +25,7 @@ class ModuleHub {
     static UpdateManager& Updater();
     static TaskManager& Task();
     static IoManager& IO();
+    static PluginManager& Plugin();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
     static MonoManager* ExistingMono();
