@@ -186,7 +186,8 @@ DeviceFacts ReadDeviceFacts(const FactSources& sources) {
     facts.memoryMb = MemoryMbOf(ReadSmallFile(root / "proc/meminfo"));
     // The machine id itself is not to be handed out; a digest keyed by our package is stable for
     // this machine and says nothing about it to anyone else.
-    const std::string_view machineId = Trim(ReadSmallFile(root / "etc/machine-id"));
+    const std::string machineFile = ReadSmallFile(root / "etc/machine-id");
+    const std::string_view machineId = Trim(machineFile);
     if (!machineId.empty()) {
         const std::string keyed = std::string(AppIdentity::kBundleId) + ":" + std::string(machineId);
         facts.deviceId =

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "framework/core/agent/MonoManager.h"
+#include "framework/core/log/TLogger.h"
 #include "framework/core/module/AdapterHub.h"
 #include "framework/core/module/GameConst.h"
 #include "framework/core/module/ModuleHub.h"
@@ -46,6 +47,8 @@ void PluginManager::OnEvent(ModuleState state) {
         agent->androidMessage.Add(android);
         agent->iosMessage.Remove(ios);
         agent->iosMessage.Add(ios);
+    } else {
+        TLogger::Error(MonoManager::kNotReady);  // made before the agent: messages have no way in
     }
     sdk::NativePlugin::Current().SetReceiver(&Deliver);
 }
