@@ -87,10 +87,10 @@ struct FrameworkRuntime {
         TimerManager* timer = nullptr;
         ThreadManager* thread = nullptr;
         SdkManager* sdk = nullptr;
-        UpdateManager* updater = nullptr;
         TaskManager* task = nullptr;
         IoManager* io = nullptr;
         PluginManager* plugin = nullptr;
+        UpdateManager* updater = nullptr;
     };
 
     FrameworkShared& shared;

@@ -181,14 +181,14 @@ TimerManager& LumbraApp::Timer() {
 ThreadManager& LumbraApp::Thread() {
     return ModuleHub::Thread();
 }
-EventManager& LumbraApp::Event() {
-    return ModuleHub::Event();
-}
 IoManager& LumbraApp::IO() {
     return ModuleHub::IO();
 }
 PluginManager& LumbraApp::Plugin() {
     return ModuleHub::Plugin();
+}
+EventManager& LumbraApp::Event() {
+    return ModuleHub::Event();
 }
 
 }  // namespace Vrel

@@ -61,9 +61,9 @@ class LumbraApp {
     static SdkManager& SDK();
     static TimerManager& Timer();
     static ThreadManager& Thread();
-    static EventManager& Event();
     static IoManager& IO();
     static PluginManager& Plugin();
+    static EventManager& Event();
 
   private:
     static void OnPushOpen();

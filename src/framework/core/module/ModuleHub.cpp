@@ -25,9 +25,6 @@ ThreadManager& ModuleHub::Thread() {
 SdkManager& ModuleHub::SDK() {
     return Cached(FrameworkRuntime::Of().shortcuts.sdk);
 }
-UpdateManager& ModuleHub::Updater() {
-    return Cached(FrameworkRuntime::Of().shortcuts.updater);
-}
 TaskManager& ModuleHub::Task() {
     return Cached(FrameworkRuntime::Of().shortcuts.task);
 }
@@ -36,6 +33,9 @@ IoManager& ModuleHub::IO() {
 }
 PluginManager& ModuleHub::Plugin() {
     return Cached(FrameworkRuntime::Of().shortcuts.plugin);
+}
+UpdateManager& ModuleHub::Updater() {
+    return Cached(FrameworkRuntime::Of().shortcuts.updater);
 }
 
 MonoManager& ModuleHub::Mono() {

@@ -22,10 +22,10 @@ class ModuleHub {
     static TimerManager& Timer();
     static ThreadManager& Thread();
     static SdkManager& SDK();
-    static UpdateManager& Updater();
     static TaskManager& Task();
     static IoManager& IO();
     static PluginManager& Plugin();
+    static UpdateManager& Updater();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
     static MonoManager* ExistingMono();
