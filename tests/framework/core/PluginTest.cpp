@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessContext.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/StorageError.h"
 #include "engine/storage/TempFolder.h"
@@ -179,6 +180,16 @@ TEST_F(PluginTest, TheDeviceIdIsStoredOnceAndAShortOneIsAskedForAgain) {
     Native().Script(NativePlugin::kDeviceUtil, "GetUUID", std::string("another-device-id"));
     EXPECT_EQ(Plugin().GetUDID(), "a-proper-device-id") << "the stored id wins";
     EXPECT_EQ(CallsOf("GetUUID"), 2);
+}
+
+TEST_F(PluginTest, TheInstallKeepsTheFirstIdThePlugInGaveAcrossRuns) {
+    const std::string first = Plugin().GetUDID();
+    EXPECT_EQ(first.size(), 36u) << first;
+    // A later run: a new plug-in, which makes a new id, and a new framework over the same store.
+    engine::ProcessContext::Current().Emplace<NativePlugin>();
+    Restart();
+    EXPECT_NE(Native().CallStatic(NativePlugin::kDeviceUtil, "GetUUID"), sdk::NativeValue(first));
+    EXPECT_EQ(Plugin().GetUDID(), first);
 }
 
 TEST_F(PluginTest, WithoutAPlatformIdTheMachinesIdIsUsed) {
