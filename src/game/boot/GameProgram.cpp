@@ -15,6 +15,7 @@
 #include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowBackend.h"
 #include "framework/core/module/LumbraApp.h"
+#include "framework/core/tool/DeviceStorage.h"
 #include "game/GameBoot.h"
 #include "game/boot/PlayerStoreFile.h"
 #include "game/boot/SettingsFile.h"
@@ -93,6 +94,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     const engine::Paths& paths = launch.paths;
     const GameSettings& settings = launch.settings;
     const std::shared_ptr<engine::KeyValueStore> store = OpenPlayerStore(paths.DataDir() / "playerprefs.db");
+    const Vrel::DeviceStorage::Binding deviceStorage(store, paths.DataDir(), settings.saverKey);
 
     engine::World world;
     world.Get<engine::Resources>().SetRoot(paths.AssetsDir());

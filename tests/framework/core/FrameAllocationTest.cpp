@@ -3,6 +3,10 @@
 #include "engine/support/AllocationCounter.h"
 #include "framework/core/event/EventManager.h"
 #include "framework/core/module/EventId.h"
+#include "framework/core/module/ModuleHub.h"
+#include "framework/core/plugin/PluginManager.h"
+#include "framework/core/task/ConditionalTask.h"
+#include "framework/core/task/TaskManager.h"
 #include "framework/core/timer/TimerManager.h"
 #include "framework/support/FrameworkFixture.h"
 
@@ -73,6 +77,34 @@ TEST_F(FrameAllocationTest, AFrameWithAThousandTimersAndADispatchedEventAllocate
     EXPECT_EQ(handled - handledBefore, 10 * 60);
     EXPECT_EQ(timers.timerCount(), 1002);
     EXPECT_GT(typed, 0);
+}
+
+// Tasks in steady state: two hundred running conditional tasks asked every frame, with the task,
+// file and native modules present.
+TEST_F(FrameAllocationTest, AFrameOfRunningTasksAllocatesNothing) {
+    LumbraApp::Init();
+    LumbraApp::Plugin();
+    LumbraApp::IO();
+    TaskManager& tasks = ModuleHub::Task();
+    long asked = 0;
+    for (int i = 0; i < 200; ++i) {
+        tasks.Create<ConditionalTask>(i % 3).finishCondition = [&asked](ConditionalTask*) {
+            ++asked;
+            return false;
+        };
+    }
+    world->Step(0.5);
+
+    const long askedBefore = asked;
+    std::size_t allocations = 0;
+    {
+        engine::testing::AllocationScope scope;
+        world->Step(1);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(asked - askedBefore, 200 * 60);
+    EXPECT_EQ(tasks.count(), 200u);
 }
 
 }  // namespace

@@ -14,6 +14,14 @@ T* Resolve(std::unique_ptr<T>& adapter, std::string_view module, std::string_vie
     return adapter.get();
 }
 
+DefaultNativeAdapter& NativeAdapter(std::unique_ptr<DefaultNativeAdapter>& adapter,
+                                    std::string_view className) {
+    if (!Resolve(adapter, AdapterHub::kNativeModule, className)) {
+        adapter = std::make_unique<DefaultNativeAdapter>();
+    }
+    return *adapter;
+}
+
 FrameworkRuntime::Adapters& Adapters() {
     return FrameworkRuntime::Of().adapters;
 }
@@ -34,6 +42,13 @@ IBaseSdk* AdapterHub::Onesingal() {
 }
 ILoginSdk* AdapterHub::Weixin() {
     return Resolve(Adapters().weixin, AssemblyHelper::kGameModule, kWeixinClass);
+}
+
+DefaultNativeAdapter& AdapterHub::IosAdapter() {
+    return NativeAdapter(Adapters().ios, kIosClass);
+}
+DefaultNativeAdapter& AdapterHub::AndroidAdapter() {
+    return NativeAdapter(Adapters().android, kAndroidClass);
 }
 
 void AdapterHub::Reset() {

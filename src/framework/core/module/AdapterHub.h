@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "framework/ads/IBaseSdk.h"
+#include "framework/core/plugin/DefaultNativeAdapter.h"
 
 namespace Vrel {
 
@@ -20,12 +21,18 @@ class AdapterHub {
     static constexpr std::string_view kOneSignalModule = "Nuvrel.SDK.OneSignal";
     static constexpr std::string_view kOneSignalClass = "TLOneSignalAdapter";
     static constexpr std::string_view kWeixinClass = "TLWeiXinAdapter";
+    static constexpr std::string_view kNativeModule = "Nuvrel.Native.Base";
+    static constexpr std::string_view kIosClass = "IosNativeAdapter";
+    static constexpr std::string_view kAndroidClass = "AndroidNativeAdapter";
 
     static IBaseSdk* Bugly();
     static IStatisticSdk* Appsflyer();
     static IStatisticSdk* Firebase();
     static IBaseSdk* Onesingal();
     static ILoginSdk* Weixin();
+    // Never empty: an absent native adapter is replaced by a plain one, kept from then on.
+    static DefaultNativeAdapter& IosAdapter();
+    static DefaultNativeAdapter& AndroidAdapter();
 
     // Forgets every cached adapter (the framework's detach step).
     static void Reset();

@@ -7,6 +7,7 @@
 
 #include "framework/ads/IBaseSdk.h"
 #include "framework/core/module/LuGameModule.h"
+#include "framework/core/plugin/DefaultNativeAdapter.h"
 
 namespace engine {
 class GameObject;
@@ -16,6 +17,9 @@ class World;
 namespace Vrel {
 
 class EventManager;
+class IoManager;
+class PluginManager;
+class TaskManager;
 class MonoManager;
 class SdkManager;
 class ThreadManager;
@@ -74,6 +78,8 @@ struct FrameworkRuntime {
         std::unique_ptr<IStatisticSdk> firebase;
         std::unique_ptr<IBaseSdk> onesignal;
         std::unique_ptr<ILoginSdk> weixin;
+        std::unique_ptr<DefaultNativeAdapter> ios;
+        std::unique_ptr<DefaultNativeAdapter> android;
     };
     // ModuleHub's shortcuts into the module list.
     struct Shortcuts {
@@ -81,6 +87,9 @@ struct FrameworkRuntime {
         TimerManager* timer = nullptr;
         ThreadManager* thread = nullptr;
         SdkManager* sdk = nullptr;
+        TaskManager* task = nullptr;
+        IoManager* io = nullptr;
+        PluginManager* plugin = nullptr;
         UpdateManager* updater = nullptr;
     };
 

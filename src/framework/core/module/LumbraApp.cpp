@@ -5,6 +5,7 @@
 #include "framework/ads/SdkManager.h"
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/event/EventManager.h"
+#include "framework/core/io/IoManager.h"
 #include "framework/core/module/BoolLock.h"
 #include "framework/core/module/EventId.h"
 #include "framework/core/module/FrameworkRuntime.h"
@@ -12,6 +13,7 @@
 #include "framework/core/module/ModuleEntry.h"
 #include "framework/core/module/ModuleHub.h"
 #include "framework/core/module/UpdateManager.h"
+#include "framework/core/plugin/PluginManager.h"
 #include "framework/core/time/GameClock.h"
 
 namespace Vrel {
@@ -178,6 +180,12 @@ TimerManager& LumbraApp::Timer() {
 }
 ThreadManager& LumbraApp::Thread() {
     return ModuleHub::Thread();
+}
+IoManager& LumbraApp::IO() {
+    return ModuleHub::IO();
+}
+PluginManager& LumbraApp::Plugin() {
+    return ModuleHub::Plugin();
 }
 EventManager& LumbraApp::Event() {
     return ModuleHub::Event();

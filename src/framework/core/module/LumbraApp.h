@@ -10,6 +10,8 @@ class World;
 namespace Vrel {
 
 class EventManager;
+class IoManager;
+class PluginManager;
 class MonoManager;
 class SdkManager;
 class ThreadManager;
@@ -59,6 +61,8 @@ class LumbraApp {
     static SdkManager& SDK();
     static TimerManager& Timer();
     static ThreadManager& Thread();
+    static IoManager& IO();
+    static PluginManager& Plugin();
     static EventManager& Event();
 
   private:

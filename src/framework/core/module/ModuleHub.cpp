@@ -4,8 +4,11 @@
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/agent/ThreadManager.h"
 #include "framework/core/event/EventManager.h"
+#include "framework/core/io/IoManager.h"
 #include "framework/core/module/FrameworkRuntime.h"
 #include "framework/core/module/UpdateManager.h"
+#include "framework/core/plugin/PluginManager.h"
+#include "framework/core/task/TaskManager.h"
 #include "framework/core/timer/TimerManager.h"
 
 namespace Vrel {
@@ -21,6 +24,15 @@ ThreadManager& ModuleHub::Thread() {
 }
 SdkManager& ModuleHub::SDK() {
     return Cached(FrameworkRuntime::Of().shortcuts.sdk);
+}
+TaskManager& ModuleHub::Task() {
+    return Cached(FrameworkRuntime::Of().shortcuts.task);
+}
+IoManager& ModuleHub::IO() {
+    return Cached(FrameworkRuntime::Of().shortcuts.io);
+}
+PluginManager& ModuleHub::Plugin() {
+    return Cached(FrameworkRuntime::Of().shortcuts.plugin);
 }
 UpdateManager& ModuleHub::Updater() {
     return Cached(FrameworkRuntime::Of().shortcuts.updater);

@@ -5,6 +5,9 @@
 namespace Vrel {
 
 class EventManager;
+class IoManager;
+class PluginManager;
+class TaskManager;
 class MonoManager;
 class SdkManager;
 class ThreadManager;
@@ -19,6 +22,9 @@ class ModuleHub {
     static TimerManager& Timer();
     static ThreadManager& Thread();
     static SdkManager& SDK();
+    static TaskManager& Task();
+    static IoManager& IO();
+    static PluginManager& Plugin();
     static UpdateManager& Updater();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
