@@ -21,6 +21,8 @@ class SdkManager;
 class ThreadManager;
 class TimerManager;
 class UpdateManager;
+class SettingManager;
+class WebRequestManager;
 struct FrameworkShared;
 
 // Everything one attach of the framework holds in its process context: the modules, the agent
@@ -82,6 +84,8 @@ struct FrameworkRuntime {
         ThreadManager* thread = nullptr;
         SdkManager* sdk = nullptr;
         UpdateManager* updater = nullptr;
+        SettingManager* setting = nullptr;
+        WebRequestManager* web = nullptr;
     };
 
     FrameworkShared& shared;

@@ -12,6 +12,7 @@
 #include "framework/core/module/ModuleEntry.h"
 #include "framework/core/module/ModuleHub.h"
 #include "framework/core/module/UpdateManager.h"
+#include "framework/core/setting/SettingManager.h"
 #include "framework/core/time/GameClock.h"
 
 namespace Vrel {
@@ -141,6 +142,8 @@ void LumbraApp::OnSceneLoaded() {
 void LumbraApp::Init() {
     ModuleEntry::OnEvent(ModuleState::Launch);
     Event().Add(EventId::kPushOpen, LuGameAction<>(&LumbraApp::OnPushOpen));
+    // The build's settings are read here, before the adapters that look up their ids in them.
+    Setting();
     if (!BoolLock::Enter(kAttachSdkLock)) {
         SDK().Init();
     }
@@ -181,6 +184,12 @@ ThreadManager& LumbraApp::Thread() {
 }
 EventManager& LumbraApp::Event() {
     return ModuleHub::Event();
+}
+SettingManager& LumbraApp::Setting() {
+    return ModuleHub::Setting();
+}
+WebRequestManager& LumbraApp::Web() {
+    return ModuleHub::Web();
 }
 
 }  // namespace Vrel

@@ -14,6 +14,8 @@ class MonoManager;
 class SdkManager;
 class ThreadManager;
 class TimerManager;
+class SettingManager;
+class WebRequestManager;
 
 // The framework's facade for the game: start-up, process-wide flags and the module accessors.
 class LumbraApp {
@@ -60,6 +62,8 @@ class LumbraApp {
     static TimerManager& Timer();
     static ThreadManager& Thread();
     static EventManager& Event();
+    static SettingManager& Setting();
+    static WebRequestManager& Web();
 
   private:
     static void OnPushOpen();

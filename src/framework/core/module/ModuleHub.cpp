@@ -6,7 +6,9 @@
 #include "framework/core/event/EventManager.h"
 #include "framework/core/module/FrameworkRuntime.h"
 #include "framework/core/module/UpdateManager.h"
+#include "framework/core/setting/SettingManager.h"
 #include "framework/core/timer/TimerManager.h"
+#include "framework/core/web/WebRequestManager.h"
 
 namespace Vrel {
 
@@ -24,6 +26,12 @@ SdkManager& ModuleHub::SDK() {
 }
 UpdateManager& ModuleHub::Updater() {
     return Cached(FrameworkRuntime::Of().shortcuts.updater);
+}
+SettingManager& ModuleHub::Setting() {
+    return Cached(FrameworkRuntime::Of().shortcuts.setting);
+}
+WebRequestManager& ModuleHub::Web() {
+    return Cached(FrameworkRuntime::Of().shortcuts.web);
 }
 
 MonoManager& ModuleHub::Mono() {
