@@ -90,9 +90,6 @@ PushClient::Builder& PushClient::Builder::HandleInAppMessageClicked(InAppClicked
 
 void PushClient::Builder::EndInit() {
     mClient.mEnded = true;
-    if (mClient.Ready()) {
-        mClient.BecomeReady();
-    }
 }
 
 PushClient::PushClient(PushClientOptions options)
@@ -110,16 +107,10 @@ PushClient::~PushClient() = default;
 
 void PushClient::SetRequiresUserPrivacyConsent(bool required) {
     mConsentRequired = required;
-    if (Ready() && !mRegistered) {
-        BecomeReady();
-    }
 }
 
 void PushClient::ProvideUserConsent(bool granted) {
     mConsentGiven = granted;
-    if (Ready() && !mRegistered) {
-        BecomeReady();
-    }
 }
 
 PushClient::Builder PushClient::StartInit(std::string_view appId) {
@@ -220,6 +211,9 @@ std::string PushClient::ScheduleIn(Notification notification, double delaySecond
 
 void PushClient::Pump(double nowSeconds) {
     mNow = std::max(mNow, nowSeconds);
+    if (Ready() && !mRegistered) {
+        BecomeReady();
+    }
     while (!mScheduled.empty() && mScheduled.front().at <= mNow) {
         Notification due = std::move(mScheduled.front().notification);
         mScheduled.erase(mScheduled.begin());

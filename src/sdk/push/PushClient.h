@@ -32,9 +32,11 @@ struct PushClientOptions {
 // what the push server, the player and the clock do (Arrive, ScheduleIn and Pump, Open,
 // ClickInAppMessage, SetPermission), which tests script.
 //
-// Nothing is delivered before EndInit (and, when consent is required, before it is given): what
-// happens earlier, an opening that started the application included, is held and delivered then,
-// in order. Main thread only, like every SDK callback in the application.
+// Like the real SDK, the client registers with the push server after EndInit (and, when consent
+// is required, after it is given), on a later call: the first Pump after them subscribes (the
+// subscription observers hear the user id) and then delivers what happened earlier, an opening
+// that started the application included, in order. Observers added right after EndInit therefore
+// hear the subscription. Main thread only, like every SDK callback in the application.
 class PushClient {
   public:
     using ReceivedHandler = std::function<void(const Notification&)>;
@@ -87,7 +89,8 @@ class PushClient {
     std::string Arrive(Notification notification);
     // Arrives `delaySeconds` after the time of the last Pump.
     std::string ScheduleIn(Notification notification, double delaySeconds);
-    // Delivers the scheduled notifications that are due at `nowSeconds` (a steady clock).
+    // Registers when the client is ready to, then delivers the scheduled notifications that are due
+    // at `nowSeconds` (a steady clock). Nothing is allocated when nothing is due.
     void Pump(double nowSeconds);
     // The player opens a notification that was shown. False (and nothing recorded) for one that
     // was not shown, or was opened already.

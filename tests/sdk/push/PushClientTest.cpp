@@ -68,6 +68,7 @@ void Start(PushClient& client, Heard& heard, DisplayType inFocus = DisplayType::
             [&](const InAppMessageAction& action) { heard.events.push_back("clicked " + action.clickName); })
         .EndInit();
     client.SetInFocusDisplaying(inFocus);
+    client.Pump(0);
 }
 
 // Notifications arrive, are shown, opened and recorded; the record and the user id outlive the run.
@@ -184,7 +185,11 @@ TEST(PushClient, EventsBeforeTheStartAreDeliveredOnceItIsReady) {
         .EndInit();
     EXPECT_TRUE(heard.events.empty()) << "consent is required and not given";
     EXPECT_TRUE(client.UserId().empty());
+    client.Pump(0);
+    EXPECT_TRUE(heard.events.empty()) << "consent is required and not given";
     client.ProvideUserConsent(true);
+    EXPECT_TRUE(heard.events.empty()) << "registering happens on a later call";
+    client.Pump(0);
     EXPECT_EQ(heard.events, (std::vector<std::string>{"subscription", "received cold", "opened cold"}));
     ASSERT_EQ(heard.subscriptions.size(), 1u);
     EXPECT_FALSE(heard.subscriptions[0].to.subscribed) << "permission was denied";
@@ -220,6 +225,7 @@ TEST(PushClient, ObserversFollowPermissionAndEmailAndTagsMerge) {
     PushClient logged(OptionsFor({}, shown));
     logged.SetLogLevel(PushLogLevel::Debug);
     logged.StartInit("push-app-1").EndInit();
+    logged.Pump(0);
     ASSERT_EQ(logged.UserId().size(), 36u);
     EXPECT_TRUE(log.Contains("[Push] subscribed as " + logged.UserId().substr(0, 4) + "***"));
     EXPECT_FALSE(log.Contains(logged.UserId())) << "no push user id in the log";
