@@ -44,7 +44,9 @@ TLOneSignalAdapter::TLOneSignalAdapter(std::filesystem::path pDataDir, std::uniq
         options.dataDir = std::move(pDataDir);
         mClient = std::make_unique<PushClient>(std::move(options));
     }
-    mUpdate = LuGameAction<>([this] { mClient->Pump(FrameworkShared::Of().clock.RealtimeSinceStartup()); });
+    // The shared slot outlives every adapter; held here, the frame hook does not look it up.
+    FrameworkShared& shared = FrameworkShared::Of();
+    mUpdate = LuGameAction<>([this, &shared] { mClient->Pump(shared.clock.RealtimeSinceStartup()); });
 }
 
 TLOneSignalAdapter::~TLOneSignalAdapter() {

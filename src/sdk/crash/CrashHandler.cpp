@@ -157,7 +157,9 @@ void WriteReport(CrashHandler::State& state, int signal, const siginfo_t* info) 
     lines.Append("\npid: ");
     lines.AppendDecimal(pid);
     lines.Append("\n");
-    if (info != nullptr && HasAddress(signal)) {
+    // Only a fault the kernel raised has an address; a signal sent by raise or kill (si_code <= 0)
+    // carries the sender's pid in that place.
+    if (info != nullptr && info->si_code > 0 && HasAddress(signal)) {
         lines.Append("address: ");
         lines.AppendHex(reinterpret_cast<std::uintptr_t>(info->si_addr));
         lines.Append("\n");

@@ -17,7 +17,8 @@ namespace sdk::crash {
 //   signal: <number> <name>
 //   time: <UTC milliseconds since 1970>
 //   pid: <process id>
-//   address: 0x<faulting address>        (only for SIGSEGV, SIGBUS, SIGFPE, SIGILL)
+//   address: 0x<faulting address>        (only for a fault: SIGSEGV, SIGBUS, SIGFPE, SIGILL
+//                                         raised by the kernel)
 //   backtrace:
 //   <one line per frame>
 //   end

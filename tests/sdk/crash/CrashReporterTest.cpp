@@ -54,18 +54,19 @@ struct CrashCase {
     const char* name;
     void (*crash)();
     int signal;
+    bool fault;  // raised by the kernel, so the report has the faulting address
 };
 
 // A child crashes in each way the handler catches; the next start finds its report, sends it once
 // with what the handler knew, and the start after that sends nothing.
 TEST(CrashReporter, ACrashedChildsReportIsSentOnceByTheNextStart) {
     const CrashCase cases[] = {
-        {"write to a protected page", &WriteToProtectedPage, SIGSEGV},
-        {"abort", [] { std::abort(); }, SIGABRT},
-        {"stack overflow", &OverflowTheStack, SIGSEGV},
-        {"illegal instruction", [] { __builtin_trap(); }, SIGILL},
-        {"SIGFPE raised", [] { ::raise(SIGFPE); }, SIGFPE},
-        {"SIGBUS raised", [] { ::raise(SIGBUS); }, SIGBUS},
+        {"write to a protected page", &WriteToProtectedPage, SIGSEGV, true},
+        {"abort", [] { std::abort(); }, SIGABRT, false},
+        {"stack overflow", &OverflowTheStack, SIGSEGV, true},
+        {"illegal instruction", [] { __builtin_trap(); }, SIGILL, true},
+        {"SIGFPE raised", [] { ::raise(SIGFPE); }, SIGFPE, false},
+        {"SIGBUS raised", [] { ::raise(SIGBUS); }, SIGBUS, false},
     };
     for (const CrashCase& crash : cases) {
         SCOPED_TRACE(crash.name);
@@ -98,7 +99,7 @@ TEST(CrashReporter, ACrashedChildsReportIsSentOnceByTheNextStart) {
         EXPECT_GE(report.timeMs, before);
         EXPECT_LE(report.timeMs, after);
         EXPECT_NE(report.pid, ::getpid());
-        EXPECT_EQ(report.address.empty(), crash.signal == SIGABRT);
+        EXPECT_EQ(report.address.empty(), !crash.fault);
         ASSERT_FALSE(report.frames.empty());
         bool inThisProgram = false;
         for (const std::string& frame : report.frames) {
