@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/TempFolder.h"
+#include "engine/support/AllocationCounter.h"
 #include "framework/ads/SdkAdapters.h"
 #include "framework/ads/SdkManager.h"
 #include "framework/ads/TLBuglyAdapter.h"
@@ -83,6 +84,29 @@ TEST_F(SdkAdaptersTest, ThePushAdapterTurnsCallbacksIntoFrameworkEvents) {
     EXPECT_TRUE(log.Contains("TLOneSignal EMAIL stateChanges.to.status: "));
     EXPECT_TRUE(log.Contains(", p***@example.com"));
     EXPECT_FALSE(log.Contains("player@example.com"));
+}
+
+// The push SDK is pumped every frame; with nothing due that costs no allocation.
+TEST_F(SdkAdaptersTest, PumpingThePushSdkEachFrameAllocatesNothing) {
+    sdk::push::PushClient* client = nullptr;
+    ASSERT_TRUE(AssemblyHelper::Register(AdapterHub::kOneSignalModule, AdapterHub::kOneSignalClass, [&] {
+        auto adapter = std::make_unique<TLOneSignalAdapter>(folder.Path(), ClientOn(folder.Path()));
+        client = &adapter->client();
+        return adapter;
+    }));
+    LumbraApp::Init();
+    ASSERT_NE(client, nullptr);
+    world->Step(1);
+    client->ScheduleIn({"tomorrow", "Spins", "Your spins are full", nullptr}, 86400);
+    world->Step(1);
+    std::size_t allocations = 0;
+    {
+        engine::testing::AllocationScope scope;
+        world->Step(1);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_FALSE(client->UserId().empty()) << "the frames did pump the client";
 }
 
 // Only a push user id longer than 5 characters is dispatched as kReceiveOneSignalUserId.
