@@ -25,6 +25,8 @@ class SdkManager;
 class ThreadManager;
 class TimerManager;
 class UpdateManager;
+class SettingManager;
+class WebRequestManager;
 struct FrameworkShared;
 
 // Everything one attach of the framework holds in its process context: the modules, the agent
@@ -91,6 +93,8 @@ struct FrameworkRuntime {
         IoManager* io = nullptr;
         PluginManager* plugin = nullptr;
         UpdateManager* updater = nullptr;
+        SettingManager* setting = nullptr;
+        WebRequestManager* web = nullptr;
     };
 
     FrameworkShared& shared;

@@ -14,6 +14,7 @@
 #include "framework/core/module/ModuleHub.h"
 #include "framework/core/module/UpdateManager.h"
 #include "framework/core/plugin/PluginManager.h"
+#include "framework/core/setting/SettingManager.h"
 #include "framework/core/time/GameClock.h"
 
 namespace Vrel {
@@ -143,6 +144,8 @@ void LumbraApp::OnSceneLoaded() {
 void LumbraApp::Init() {
     ModuleEntry::OnEvent(ModuleState::Launch);
     Event().Add(EventId::kPushOpen, LuGameAction<>(&LumbraApp::OnPushOpen));
+    // The build's settings are read here, before the adapters that look up their ids in them.
+    Setting();
     if (!BoolLock::Enter(kAttachSdkLock)) {
         SDK().Init();
     }
@@ -189,6 +192,12 @@ PluginManager& LumbraApp::Plugin() {
 }
 EventManager& LumbraApp::Event() {
     return ModuleHub::Event();
+}
+SettingManager& LumbraApp::Setting() {
+    return ModuleHub::Setting();
+}
+WebRequestManager& LumbraApp::Web() {
+    return ModuleHub::Web();
 }
 
 }  // namespace Vrel

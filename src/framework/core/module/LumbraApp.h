@@ -16,6 +16,8 @@ class MonoManager;
 class SdkManager;
 class ThreadManager;
 class TimerManager;
+class SettingManager;
+class WebRequestManager;
 
 // The framework's facade for the game: start-up, process-wide flags and the module accessors.
 class LumbraApp {
@@ -64,6 +66,8 @@ class LumbraApp {
     static IoManager& IO();
     static PluginManager& Plugin();
     static EventManager& Event();
+    static SettingManager& Setting();
+    static WebRequestManager& Web();
 
   private:
     static void OnPushOpen();

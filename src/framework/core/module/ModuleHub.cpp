@@ -9,7 +9,9 @@
 #include "framework/core/module/UpdateManager.h"
 #include "framework/core/plugin/PluginManager.h"
 #include "framework/core/task/TaskManager.h"
+#include "framework/core/setting/SettingManager.h"
 #include "framework/core/timer/TimerManager.h"
+#include "framework/core/web/WebRequestManager.h"
 
 namespace Vrel {
 
@@ -36,6 +38,12 @@ PluginManager& ModuleHub::Plugin() {
 }
 UpdateManager& ModuleHub::Updater() {
     return Cached(FrameworkRuntime::Of().shortcuts.updater);
+}
+SettingManager& ModuleHub::Setting() {
+    return Cached(FrameworkRuntime::Of().shortcuts.setting);
+}
+WebRequestManager& ModuleHub::Web() {
+    return Cached(FrameworkRuntime::Of().shortcuts.web);
 }
 
 MonoManager& ModuleHub::Mono() {

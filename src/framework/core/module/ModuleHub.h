@@ -13,6 +13,8 @@ class SdkManager;
 class ThreadManager;
 class TimerManager;
 class UpdateManager;
+class SettingManager;
+class WebRequestManager;
 
 // The framework's own module accessors, each keeping a shortcut to its module on first use.
 // A module of a later area adds its shortcut to FrameworkRuntime::Shortcuts.
@@ -26,6 +28,8 @@ class ModuleHub {
     static IoManager& IO();
     static PluginManager& Plugin();
     static UpdateManager& Updater();
+    static SettingManager& Setting();
+    static WebRequestManager& Web();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
     static MonoManager* ExistingMono();
