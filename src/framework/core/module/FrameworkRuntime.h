@@ -17,6 +17,7 @@ namespace Vrel {
 
 class EventManager;
 class MonoManager;
+class SaverManager;
 class SdkManager;
 class ThreadManager;
 class TimerManager;
@@ -82,6 +83,7 @@ struct FrameworkRuntime {
         ThreadManager* thread = nullptr;
         SdkManager* sdk = nullptr;
         UpdateManager* updater = nullptr;
+        SaverManager* saver = nullptr;
     };
 
     FrameworkShared& shared;

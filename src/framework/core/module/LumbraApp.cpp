@@ -182,5 +182,8 @@ ThreadManager& LumbraApp::Thread() {
 EventManager& LumbraApp::Event() {
     return ModuleHub::Event();
 }
+SaverManager& LumbraApp::Saver() {
+    return ModuleHub::Saver();
+}
 
 }  // namespace Vrel

@@ -11,6 +11,7 @@ namespace Vrel {
 
 class EventManager;
 class MonoManager;
+class SaverManager;
 class SdkManager;
 class ThreadManager;
 class TimerManager;
@@ -60,6 +61,7 @@ class LumbraApp {
     static TimerManager& Timer();
     static ThreadManager& Thread();
     static EventManager& Event();
+    static SaverManager& Saver();
 
   private:
     static void OnPushOpen();

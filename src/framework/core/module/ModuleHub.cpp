@@ -6,6 +6,7 @@
 #include "framework/core/event/EventManager.h"
 #include "framework/core/module/FrameworkRuntime.h"
 #include "framework/core/module/UpdateManager.h"
+#include "framework/core/saver/SaverManager.h"
 #include "framework/core/timer/TimerManager.h"
 
 namespace Vrel {
@@ -24,6 +25,9 @@ SdkManager& ModuleHub::SDK() {
 }
 UpdateManager& ModuleHub::Updater() {
     return Cached(FrameworkRuntime::Of().shortcuts.updater);
+}
+SaverManager& ModuleHub::Saver() {
+    return Cached(FrameworkRuntime::Of().shortcuts.saver);
 }
 
 MonoManager& ModuleHub::Mono() {

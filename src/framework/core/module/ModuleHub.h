@@ -6,6 +6,7 @@ namespace Vrel {
 
 class EventManager;
 class MonoManager;
+class SaverManager;
 class SdkManager;
 class ThreadManager;
 class TimerManager;
@@ -20,6 +21,7 @@ class ModuleHub {
     static ThreadManager& Thread();
     static SdkManager& SDK();
     static UpdateManager& Updater();
+    static SaverManager& Saver();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
     static MonoManager* ExistingMono();
