@@ -45,6 +45,27 @@ void RequireKey(std::string_view pOperation, std::string_view pKey) {
     }
 }
 
+// The walk both character shifts share: the key index wraps before every byte, an underscore
+// stays and keeps the index, any other byte is shifted by its key byte mod 3.
+template <class Shift>
+std::string Shifted(std::string_view pOperation, std::string_view pSrc, std::string_view pKey, Shift pShift) {
+    std::string bytes(pSrc);
+    std::size_t j = 0;
+    for (char& c : bytes) {
+        if (j == pKey.size()) {
+            j = 0;
+        }
+        if (c == '_') {
+            continue;
+        }
+        RequireKey(pOperation, pKey);
+        const auto shift = static_cast<std::uint8_t>(static_cast<std::uint8_t>(pKey[j]) % 3);
+        c = static_cast<char>(pShift(static_cast<std::uint8_t>(c), shift));
+        ++j;
+    }
+    return DecodeUtf8(bytes);
+}
+
 // The low bytes of the text's characters, the XOR key of the marker scrambler.
 engine::ByteVector CharacterLowBytes(std::string_view pOperation, std::string_view pStr) {
     const std::u16string units = ToUtf16(pStr);
@@ -110,46 +131,19 @@ void MixTool::StreamMixByteData(std::span<std::uint8_t> pSrc, std::string_view p
 }
 
 std::string MixTool::StreamAddCrypt(std::string_view pSrc, std::string_view pKey) {
-    std::string bytes(pSrc);
-    std::size_t j = 0;
-    for (char& c : bytes) {
-        if (j == pKey.size()) {
-            j = 0;
-        }
-        if (c == '_') {
-            continue;
-        }
-        RequireKey("MixTool.StreamAddCrypt", pKey);
-        auto b =
-            static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) + static_cast<std::uint8_t>(pKey[j]) % 3);
-        if (b > 'y') {
-            b = static_cast<std::uint8_t>(b - 80);
-        }
-        c = static_cast<char>(b);
-        ++j;
-    }
-    return DecodeUtf8(bytes);
+    return Shifted("MixTool.StreamAddCrypt", pSrc, pKey, [](std::uint8_t b, std::uint8_t shift) {
+        b = static_cast<std::uint8_t>(b + shift);
+        return b > 'y' ? static_cast<std::uint8_t>(b - 80) : b;
+    });
 }
 
 std::string MixTool::StreamSubCrypt(std::string_view pSrc, std::string_view pKey) {
-    std::string bytes(pSrc);
-    std::size_t j = 0;
-    for (char& c : bytes) {
-        if (j == pKey.size()) {
-            j = 0;
-        }
-        if (c == '_') {
-            continue;
-        }
-        RequireKey("MixTool.StreamSubCrypt", pKey);
-        auto b = static_cast<std::uint8_t>(c);
+    return Shifted("MixTool.StreamSubCrypt", pSrc, pKey, [](std::uint8_t b, std::uint8_t shift) {
         if (b <= '=') {
             b = static_cast<std::uint8_t>(b + 80);
         }
-        c = static_cast<char>(static_cast<std::uint8_t>(b - static_cast<std::uint8_t>(pKey[j]) % 3));
-        ++j;
-    }
-    return DecodeUtf8(bytes);
+        return static_cast<std::uint8_t>(b - shift);
+    });
 }
 
 engine::ByteVector MixTool::EncodeByteAll(std::span<const std::uint8_t> pData, int pLen,
