@@ -174,7 +174,8 @@ TEST_F(SaverTest, UnreadableFilesGiveAFreshRecordAndAreKeptAside) {
 
 TEST_F(SaverTest, RegistryKeepsTheFirstTypeAndDeleteRegistersAFileSaver) {
     Saver().Load<Purse>("one", SaverType::File);
-    EXPECT_EQ(typeid(*Saver().CreateSaver("one", SaverType::Encraypted)), typeid(FileSaver));
+    const FileSaver& asked = *Saver().CreateSaver("one", SaverType::Encraypted);
+    EXPECT_EQ(typeid(asked), typeid(FileSaver));
     EXPECT_EQ(Saver().Load<Purse>("x", static_cast<SaverType>(7)), nullptr);
     EXPECT_EQ(Saver().FindSaver("x"), nullptr);
 
