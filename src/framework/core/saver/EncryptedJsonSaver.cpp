@@ -11,7 +11,7 @@
 namespace Vrel {
 namespace {
 
-void Scramble(std::string& pBytes, const std::string& pKey) {
+void ScrambleRecord(std::string& pBytes, const std::string& pKey) {
     MixTool::StreamMixByteData(std::span(reinterpret_cast<std::uint8_t*>(pBytes.data()), pBytes.size()),
                                pKey);
 }
@@ -31,14 +31,14 @@ void EncryptedJsonSaver::SaveImmediately() {
         return;
     }
     std::string bytes = RecordText();
-    Scramble(bytes, mKey);
+    ScrambleRecord(bytes, mKey);
     engine::WriteFileAtomic(mFilePath, bytes);
     MarkWritten();
 }
 
 std::string EncryptedJsonSaver::LoadImmediately() {
     std::string bytes = engine::ReadFile(mFilePath);
-    Scramble(bytes, mKey);
+    ScrambleRecord(bytes, mKey);
     return DecodeUtf8(bytes);
 }
 

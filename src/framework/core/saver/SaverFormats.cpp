@@ -15,9 +15,9 @@ static_assert(std::endian::native == std::endian::little,
               "the transform layout is written as the machine holds it");
 static_assert(std::numeric_limits<float>::is_iec559, "transform files hold IEEE-754 floats");
 
-constexpr std::size_t kRecordBytes = 36;
+constexpr std::size_t kTransformRecordBytes = 36;
 
-bool IsJsonSpace(char c) {
+bool IsRecordSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
@@ -39,10 +39,10 @@ engine::Vec3 TakeFloats(const char* pBytes) {
 
 MiJSONValue ParseRecordText(std::string_view pText, std::string_view pFile) {
     std::string_view trimmed = pText;
-    while (!trimmed.empty() && IsJsonSpace(trimmed.front())) {
+    while (!trimmed.empty() && IsRecordSpace(trimmed.front())) {
         trimmed.remove_prefix(1);
     }
-    while (!trimmed.empty() && IsJsonSpace(trimmed.back())) {
+    while (!trimmed.empty() && IsRecordSpace(trimmed.back())) {
         trimmed.remove_suffix(1);
     }
     if (trimmed == "null") {
@@ -67,7 +67,7 @@ std::vector<SaverTranformData> ParseTransformFile(std::string_view pBytes, std::
     if (count <= 0) {
         return records;
     }
-    const std::size_t needed = sizeof count + static_cast<std::size_t>(count) * kRecordBytes;
+    const std::size_t needed = sizeof count + static_cast<std::size_t>(count) * kTransformRecordBytes;
     if (pBytes.size() < needed) {
         throw SaverFileError("transform file " + std::string(pFile) +
                              " is cut short: " + std::to_string(count) + " records need " +
@@ -75,7 +75,7 @@ std::vector<SaverTranformData> ParseTransformFile(std::string_view pBytes, std::
     }
     records.reserve(static_cast<std::size_t>(count));
     const char* at = pBytes.data() + sizeof count;
-    for (std::int32_t i = 0; i < count; ++i, at += kRecordBytes) {
+    for (std::int32_t i = 0; i < count; ++i, at += kTransformRecordBytes) {
         records.push_back({TakeFloats(at), TakeFloats(at + 12), TakeFloats(at + 24)});
     }
     return records;
@@ -88,7 +88,7 @@ std::string EncodeTransformFile(const std::vector<SaverTranformData>& pRecords) 
     const auto count = static_cast<std::int32_t>(pRecords.size());
     std::string bytes(sizeof count, '\0');
     std::memcpy(bytes.data(), &count, sizeof count);
-    bytes.reserve(sizeof count + pRecords.size() * kRecordBytes);
+    bytes.reserve(sizeof count + pRecords.size() * kTransformRecordBytes);
     for (const SaverTranformData& record : pRecords) {
         PutFloats(bytes, record.postion);
         PutFloats(bytes, record.rotation);

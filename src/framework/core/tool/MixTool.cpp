@@ -21,8 +21,8 @@ std::string AesKey(std::string_view pOperation, std::string_view pKey) {
     return key;
 }
 
-std::span<const std::uint8_t> Range(std::string_view pOperation, std::span<const std::uint8_t> pArray,
-                                    int pOffset, int pLength) {
+std::span<const std::uint8_t> CheckedRange(std::string_view pOperation, std::span<const std::uint8_t> pArray,
+                                           int pOffset, int pLength) {
     if (pOffset < 0 || pLength < 0 || static_cast<std::size_t>(pOffset) > pArray.size() ||
         static_cast<std::size_t>(pLength) > pArray.size() - static_cast<std::size_t>(pOffset)) {
         throw MixToolError(std::string(pOperation) + ": offset " + std::to_string(pOffset) + " and length " +
@@ -32,14 +32,14 @@ std::span<const std::uint8_t> Range(std::string_view pOperation, std::span<const
     return pArray.subspan(static_cast<std::size_t>(pOffset), static_cast<std::size_t>(pLength));
 }
 
-engine::ByteVector Checked(std::string_view pOperation, engine::CryptoResult pResult) {
+engine::ByteVector CheckedCrypto(std::string_view pOperation, engine::CryptoResult pResult) {
     if (!pResult) {
         throw MixToolError(std::string(pOperation) + ": " + pResult.error());
     }
     return std::move(pResult).take();
 }
 
-void RequireKey(std::string_view pOperation, std::string_view pKey) {
+void RequireMixKey(std::string_view pOperation, std::string_view pKey) {
     if (pKey.empty()) {
         throw MixToolError(std::string(pOperation) + ": the key is empty");
     }
@@ -48,7 +48,8 @@ void RequireKey(std::string_view pOperation, std::string_view pKey) {
 // The walk both character shifts share: the key index wraps before every byte, an underscore
 // stays and keeps the index, any other byte is shifted by its key byte mod 3.
 template <class Shift>
-std::string Shifted(std::string_view pOperation, std::string_view pSrc, std::string_view pKey, Shift pShift) {
+std::string ShiftedText(std::string_view pOperation, std::string_view pSrc, std::string_view pKey,
+                        Shift pShift) {
     std::string bytes(pSrc);
     std::size_t j = 0;
     for (char& c : bytes) {
@@ -58,7 +59,7 @@ std::string Shifted(std::string_view pOperation, std::string_view pSrc, std::str
         if (c == '_') {
             continue;
         }
-        RequireKey(pOperation, pKey);
+        RequireMixKey(pOperation, pKey);
         const auto shift = static_cast<std::uint8_t>(static_cast<std::uint8_t>(pKey[j]) % 3);
         c = static_cast<char>(pShift(static_cast<std::uint8_t>(c), shift));
         ++j;
@@ -78,7 +79,7 @@ engine::ByteVector CharacterLowBytes(std::string_view pOperation, std::string_vi
     return bytes;
 }
 
-std::size_t CheckedLength(std::string_view pOperation, std::size_t pSize, int pLen) {
+std::size_t CheckedMarkedLength(std::string_view pOperation, std::size_t pSize, int pLen) {
     if (pLen < 0 || static_cast<std::size_t>(pLen) > pSize) {
         throw MixToolError(std::string(pOperation) + ": length " + std::to_string(pLen) +
                            " does not fit an array of " + std::to_string(pSize) + " bytes");
@@ -99,46 +100,46 @@ bool EndsWithMarker(std::span<const std::uint8_t> pData, std::size_t pEnd) {
 
 std::string MixTool::Encrypt(std::string_view str, std::string_view key) {
     return engine::Base64Encode(
-        Checked("MixTool.Encrypt", engine::AesEcbEncrypt(AesKey("MixTool.Encrypt", key), str)));
+        CheckedCrypto("MixTool.Encrypt", engine::AesEcbEncrypt(AesKey("MixTool.Encrypt", key), str)));
 }
 
 engine::ByteVector MixTool::Encrypt(std::span<const std::uint8_t> array, int offset, int length,
                                     std::string_view key) {
-    const auto bytes = Range("MixTool.Encrypt", array, offset, length);
-    return Checked("MixTool.Encrypt", engine::AesEcbEncrypt(AesKey("MixTool.Encrypt", key), bytes));
+    const auto bytes = CheckedRange("MixTool.Encrypt", array, offset, length);
+    return CheckedCrypto("MixTool.Encrypt", engine::AesEcbEncrypt(AesKey("MixTool.Encrypt", key), bytes));
 }
 
 std::string MixTool::Decrypt(std::string_view str, std::string_view key) {
-    const engine::ByteVector cipher = Checked("MixTool.Decrypt", engine::Base64Decode(str));
+    const engine::ByteVector cipher = CheckedCrypto("MixTool.Decrypt", engine::Base64Decode(str));
     return DecodeUtf8(
-        Checked("MixTool.Decrypt", engine::AesEcbDecrypt(AesKey("MixTool.Decrypt", key), cipher)));
+        CheckedCrypto("MixTool.Decrypt", engine::AesEcbDecrypt(AesKey("MixTool.Decrypt", key), cipher)));
 }
 
 engine::ByteVector MixTool::Decrypt(std::span<const std::uint8_t> array, int offset, int length,
                                     std::string_view key) {
-    const auto bytes = Range("MixTool.Decrypt", array, offset, length);
-    return Checked("MixTool.Decrypt", engine::AesEcbDecrypt(AesKey("MixTool.Decrypt", key), bytes));
+    const auto bytes = CheckedRange("MixTool.Decrypt", array, offset, length);
+    return CheckedCrypto("MixTool.Decrypt", engine::AesEcbDecrypt(AesKey("MixTool.Decrypt", key), bytes));
 }
 
 void MixTool::StreamMixByteData(std::span<std::uint8_t> pSrc, std::string_view pKey) {
     if (pSrc.empty()) {
         return;
     }
-    RequireKey("MixTool.StreamMixByteData", pKey);
+    RequireMixKey("MixTool.StreamMixByteData", pKey);
     for (std::size_t i = 0; i < pSrc.size(); ++i) {
         pSrc[i] ^= static_cast<std::uint8_t>(pKey[i % pKey.size()]);
     }
 }
 
 std::string MixTool::StreamAddCrypt(std::string_view pSrc, std::string_view pKey) {
-    return Shifted("MixTool.StreamAddCrypt", pSrc, pKey, [](std::uint8_t b, std::uint8_t shift) {
+    return ShiftedText("MixTool.StreamAddCrypt", pSrc, pKey, [](std::uint8_t b, std::uint8_t shift) {
         b = static_cast<std::uint8_t>(b + shift);
         return b > 'y' ? static_cast<std::uint8_t>(b - 80) : b;
     });
 }
 
 std::string MixTool::StreamSubCrypt(std::string_view pSrc, std::string_view pKey) {
-    return Shifted("MixTool.StreamSubCrypt", pSrc, pKey, [](std::uint8_t b, std::uint8_t shift) {
+    return ShiftedText("MixTool.StreamSubCrypt", pSrc, pKey, [](std::uint8_t b, std::uint8_t shift) {
         if (b <= '=') {
             b = static_cast<std::uint8_t>(b + 80);
         }
@@ -148,7 +149,7 @@ std::string MixTool::StreamSubCrypt(std::string_view pSrc, std::string_view pKey
 
 engine::ByteVector MixTool::EncodeByteAll(std::span<const std::uint8_t> pData, int pLen,
                                           std::string_view pStr) {
-    const std::size_t length = CheckedLength("MixTool.EncodeByteAll", pData.size(), pLen);
+    const std::size_t length = CheckedMarkedLength("MixTool.EncodeByteAll", pData.size(), pLen);
     if (EndsWithMarker(pData, length)) {
         return engine::ByteVector(pData.begin(), pData.end());
     }
@@ -165,7 +166,7 @@ engine::ByteVector MixTool::EncodeByteAll(std::span<const std::uint8_t> pData, i
 }
 
 engine::ByteVector MixTool::DecodeByteAll(std::span<std::uint8_t> pData, int pLen, std::string_view pStr) {
-    const std::size_t length = CheckedLength("MixTool.DecodeByteAll", pData.size(), pLen);
+    const std::size_t length = CheckedMarkedLength("MixTool.DecodeByteAll", pData.size(), pLen);
     if (!EndsWithMarker(pData, length)) {
         return engine::ByteVector(pData.begin(), pData.end());
     }

@@ -6,15 +6,15 @@
 namespace Vrel {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr std::string_view kUtf8Replacement = "\xEF\xBF\xBD";
 
-struct Lead {
+struct Utf8Lead {
     int continuations;  // -1: the byte cannot start a sequence
     std::uint8_t low;   // bounds of the first continuation byte
     std::uint8_t high;
 };
 
-Lead LeadOf(std::uint8_t pByte) {
+Utf8Lead Utf8LeadOf(std::uint8_t pByte) {
     if (pByte >= 0xC2 && pByte <= 0xDF) {
         return {1, 0x80, 0xBF};
     }
@@ -42,7 +42,7 @@ Lead LeadOf(std::uint8_t pByte) {
 // Walks the text one character at a time: `pOnChar(begin, length)` for a well-formed one,
 // `pOnChar(begin, 0)` for an ill-formed piece that reads as U+FFFD.
 template <class OnChar>
-void Walk(engine::ByteView pBytes, OnChar&& pOnChar) {
+void WalkUtf8(engine::ByteView pBytes, OnChar&& pOnChar) {
     const std::uint8_t* data = pBytes.data();
     const std::size_t size = pBytes.size();
     std::size_t i = 0;
@@ -52,7 +52,7 @@ void Walk(engine::ByteView pBytes, OnChar&& pOnChar) {
             ++i;
             continue;
         }
-        const Lead lead = LeadOf(data[i]);
+        const Utf8Lead lead = Utf8LeadOf(data[i]);
         if (lead.continuations < 0) {
             pOnChar(i, 0);
             ++i;
@@ -79,9 +79,9 @@ std::string DecodeUtf8(engine::ByteView pBytes) {
     std::string text;
     text.reserve(pBytes.size());
     const char* chars = reinterpret_cast<const char*>(pBytes.data());
-    Walk(pBytes, [&](std::size_t pBegin, std::size_t pLength) {
+    WalkUtf8(pBytes, [&](std::size_t pBegin, std::size_t pLength) {
         if (pLength == 0) {
-            text += kReplacement;
+            text += kUtf8Replacement;
         } else {
             text.append(chars + pBegin, pLength);
         }
@@ -94,7 +94,7 @@ std::u16string ToUtf16(std::string_view pText) {
     units.reserve(pText.size());
     const engine::ByteView bytes(pText);
     const std::uint8_t* data = bytes.data();
-    Walk(bytes, [&](std::size_t pBegin, std::size_t pLength) {
+    WalkUtf8(bytes, [&](std::size_t pBegin, std::size_t pLength) {
         if (pLength == 0) {
             units.push_back(u'\uFFFD');
             return;
