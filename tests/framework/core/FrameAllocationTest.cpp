@@ -12,7 +12,7 @@
 namespace Vrel {
 namespace {
 
-struct Counter : SaverData {
+struct IdleRecord : SaverData {
     int value = 0;
     MiJSONValue ToJson() const override {
         MiJSONObject object;
@@ -93,8 +93,8 @@ TEST_F(FrameAllocationTest, IdleFramesWithSaversAllocateNothing) {
     engine::testing::TempFolder folder;
     const DeviceStorage::Binding binding(nullptr, folder.Path(), "kq_7zmdra");
     SaverManager& saver = LumbraApp::Saver();
-    saver.Load<Counter>("a", SaverType::File)->value = 1;
-    saver.Load<Counter>("b", SaverType::Encraypted)->value = 2;
+    saver.Load<IdleRecord>("a", SaverType::File)->value = 1;
+    saver.Load<IdleRecord>("b", SaverType::Encraypted)->value = 2;
     saver.Save("a");
     saver.Save("b");
     world->Step(5.5);

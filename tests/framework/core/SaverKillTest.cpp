@@ -51,11 +51,11 @@ struct Ledger : SaverData {
 };
 
 constexpr const char* kKillKey = "kq_7zmdra";
-constexpr int kNodes = 2000;
+constexpr int kKillNodes = 2000;
 
 // Keeps writing every saver, one step at a time, reporting each step once all its writes returned.
-void WriteForever(const std::filesystem::path& pFolder,
-                  const engine::testing::ChildProcess::Report& pReport) {
+void WriteLedgersForever(const std::filesystem::path& pFolder,
+                         const engine::testing::ChildProcess::Report& pReport) {
     engine::World world;
     LumbraApp::Attach(world);
     world.LoadScene(engine::Template::Parse(R"({ "name": "Scene" })", "scenes/Kill.json"));
@@ -64,7 +64,7 @@ void WriteForever(const std::filesystem::path& pFolder,
     auto plain = saver.Load<Ledger>("plain", SaverType::File);
     auto scrambled = saver.Load<Ledger>("scrambled", SaverType::Encraypted);
     std::vector<engine::GameObject*> nodes;
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < kKillNodes; ++i) {
         nodes.push_back(&world.CreateObject("node"));
     }
     saver.LoadTransform("pose", nodes);
@@ -80,7 +80,7 @@ void WriteForever(const std::filesystem::path& pFolder,
 }
 
 // The step a file holds, checked whole; -1 (with a test failure) when it is not one whole step.
-int StepOf(const std::filesystem::path& pFolder, const std::string& pName, SaverType pType) {
+int KilledStepOf(const std::filesystem::path& pFolder, const std::string& pName, SaverType pType) {
     SaverManager& saver = LumbraApp::Saver();
     engine::ScopedLogCapture log;
     const auto ledger = saver.Load<Ledger>(pName, pType);
@@ -101,7 +101,7 @@ TEST(SaverKill, AKilledWriterLeavesEveryFileOldOrNewNeverTorn) {
         const int killAfter = std::uniform_int_distribution<int>(1, 25)(random);
         {
             engine::testing::ChildProcess child([&](const engine::testing::ChildProcess::Report& report) {
-                WriteForever(folder.Path(), report);
+                WriteLedgersForever(folder.Path(), report);
             });
             for (int reports = 0; reports < killAfter; ++reports) {
                 const auto step = child.NextReport();
@@ -125,12 +125,12 @@ TEST(SaverKill, AKilledWriterLeavesEveryFileOldOrNewNeverTorn) {
         const DeviceStorage::Binding binding(nullptr, folder.Path(), kKillKey);
         for (const auto& [name, type] :
              {std::pair{"plain", SaverType::File}, {"scrambled", SaverType::Encraypted}}) {
-            const int step = StepOf(folder.Path(), name, type);
+            const int step = KilledStepOf(folder.Path(), name, type);
             EXPECT_TRUE(step == lastReported || step == lastReported + 1) << name << " holds step " << step;
         }
         const std::string pose = engine::ReadFile(folder.Path() / "ilcache" / "pose.jss");
         const auto records = ParseTransformFile(pose, "pose.jss");
-        ASSERT_EQ(records.size(), static_cast<std::size_t>(kNodes));
+        ASSERT_EQ(records.size(), static_cast<std::size_t>(kKillNodes));
         const float step = records.front().postion.x;
         EXPECT_TRUE(step == static_cast<float>(lastReported) || step == static_cast<float>(lastReported + 1));
         for (const SaverTranformData& record : records) {

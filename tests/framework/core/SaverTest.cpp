@@ -44,19 +44,19 @@ struct Purse : SaverData {
     }
 };
 
-struct Note : SaverData {
+struct EmptyRecord : SaverData {
     MiJSONValue ToJson() const override { return MiJSONObject{}; }
     void FromJson(const MiJSONValue&) override {}
 };
 
-constexpr const char* kKey = "kq_7zmdra";
+constexpr const char* kSaverTestKey = "kq_7zmdra";
 constexpr const char* kPurseText = R"({"coins":7,"name":"Ada"})";
 
 class SaverTest : public testing::FrameworkFixture {
   protected:
     void SetUp() override {
         FrameworkFixture::SetUp();
-        binding = std::make_unique<DeviceStorage::Binding>(nullptr, folder.Path(), kKey);
+        binding = std::make_unique<DeviceStorage::Binding>(nullptr, folder.Path(), kSaverTestKey);
     }
     void TearDown() override {
         FrameworkFixture::TearDown();
@@ -130,7 +130,7 @@ TEST_F(SaverTest, ScrambledFileIsTheJsonXoredWithTheKey) {
     EXPECT_EQ(Saver().Load<Purse>("bag", SaverType::Encraypted)->coins, 0);
     EXPECT_TRUE(capture.Contains("JsonServer Load Error"));
     EXPECT_TRUE(capture.Contains(FileOf("bag").string()));
-    EXPECT_FALSE(capture.Contains(kKey));
+    EXPECT_FALSE(capture.Contains(kSaverTestKey));
     EXPECT_FALSE(capture.Contains("zz_9other"));
     EXPECT_EQ(engine::ReadFile(FileOf("bag").string() + ".damaged"), expected);
 }
@@ -325,14 +325,14 @@ TEST_F(SaverTest, ShortTransformFilesAndDestroyedNodes) {
 TEST_F(SaverTest, MissingSettingsAreClearErrors) {
     Rebind("");
     try {
-        Saver().Load<Note>("secret", SaverType::Encraypted);
+        Saver().Load<EmptyRecord>("secret", SaverType::Encraypted);
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("saverKey"), std::string::npos) << error.what();
     }
     EXPECT_EQ(Saver().FindSaver("secret"), nullptr);
     binding.reset();
-    EXPECT_THROW(Saver().Load<Note>("plain", SaverType::File), std::runtime_error);
+    EXPECT_THROW(Saver().Load<EmptyRecord>("plain", SaverType::File), std::runtime_error);
 }
 
 }  // namespace
