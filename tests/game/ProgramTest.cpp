@@ -2,10 +2,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -14,6 +16,8 @@
 #include "engine/storage/StorageError.h"
 #include "engine/storage/TempFolder.h"
 #include "engine/window/WindowBackend.h"
+#include "framework/core/tool/DeviceStorage.h"
+#include "framework/core/tool/PersistHelper.h"
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
 #include "game/boot/PlayerStoreFile.h"
@@ -167,6 +171,16 @@ TEST(Program, TheSettingsFileIsCreatedOnceWithPrivateSecrets) {
     EXPECT_EQ(first.appId.size(), 19u);
     EXPECT_EQ(first.appKey.size(), 32u);
     EXPECT_EQ(first.attributionKey.size(), 22u);
+    EXPECT_EQ(first.saverKey.size(), 9u);
+    EXPECT_EQ(std::count(first.saverKey.begin(), first.saverKey.end(), '_'), 1) << "an underscore";
+    EXPECT_EQ(std::count_if(first.saverKey.begin(), first.saverKey.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }),
+              1)
+        << "a digit";
+    EXPECT_EQ(std::count_if(first.saverKey.begin(), first.saverKey.end(),
+                            [](char c) { return c >= 'a' && c <= 'z'; }),
+              7)
+        << "and lower-case letters";
     EXPECT_TRUE(first.serviceUrl.empty()) << "no address: the in-process reference service";
     const auto file = folder / "settings.json";
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
@@ -175,6 +189,7 @@ TEST(Program, TheSettingsFileIsCreatedOnceWithPrivateSecrets) {
         return std::string(name) == "LUMBRA_SERVICE_URL" ? "https://10.0.0.1/" : nullptr;
     });
     EXPECT_EQ(second.appKey, first.appKey) << "secrets are made once";
+    EXPECT_EQ(second.saverKey, first.saverKey) << "saved records depend on it";
     EXPECT_EQ(second.serviceUrl, "https://10.0.0.1/");
     EXPECT_TRUE(LoadGameSettings(folder.Path(), {}).serviceUrl.empty()) << "overrides are not stored";
 
@@ -278,15 +293,27 @@ TEST(Program, AHeadlessRunStartsTheFrameworkAndQuitsAfterItsGameTime) {
     line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
     double lastTime = 0;
     bool agent = false;
+    std::optional<std::filesystem::path> frameworkFolder;
+    std::string frameworkKey;
     GameData::ResetInstance();
     EXPECT_EQ(RunGame(line,
                       [&](engine::World& world) {
                           lastTime = world.GetClock().Time();
                           agent = agent || world.Find("[Nuvrel]") != nullptr;
+                          if (!frameworkFolder) {
+                              frameworkFolder = Vrel::DeviceStorage::Of().DataDir();
+                              frameworkKey = Vrel::DeviceStorage::Of().SaverKey();
+                              Vrel::PersistHelper::SetInt("frameworkProbe", 7);
+                          }
                       }),
               0);
     EXPECT_NEAR(lastTime, 25, 0.05);
     EXPECT_TRUE(agent) << "the framework's agent object carries its hooks";
+    // The framework works on the game's folder, player store and saver key, and lets the store go.
+    EXPECT_EQ(frameworkFolder, folder.Path());
+    EXPECT_EQ(frameworkKey, LoadGameSettings(folder.Path(), {}).saverKey);
+    EXPECT_FALSE(Vrel::DeviceStorage::Of().HasDataDir());
+    EXPECT_EQ(engine::KeyValueStore(folder / "playerprefs.db").GetInt("frameworkProbe"), 7);
     EXPECT_TRUE(GameData::Instance().IsGameDataInitSuccess);
     GameData::ResetInstance();
 }

@@ -1,5 +1,8 @@
 #include "engine/crypto/Base64.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <array>
 
 namespace engine {
@@ -26,28 +29,17 @@ CryptoResult BadCharacter(std::size_t position) {
 }  // namespace
 
 std::string Base64Encode(ByteView bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    const std::uint8_t* data = bytes.data();
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        std::uint32_t group =
-            (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) | data[i + 2];
-        text += kAlphabet[(group >> 18) & 0x3f];
-        text += kAlphabet[(group >> 12) & 0x3f];
-        text += kAlphabet[(group >> 6) & 0x3f];
-        text += kAlphabet[group & 0x3f];
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        std::uint32_t group = std::uint32_t{data[i]} << 16;
-        if (rest == 2) {
-            group |= std::uint32_t{data[i + 1]} << 8;
-        }
-        text += kAlphabet[(group >> 18) & 0x3f];
-        text += kAlphabet[(group >> 12) & 0x3f];
-        text += rest == 2 ? kAlphabet[(group >> 6) & 0x3f] : '=';
-        text += '=';
+    // OpenSSL's block encoder writes the same standard form (no line breaks) several times faster
+    // than a character loop. It takes an int length, so very large inputs go in pieces of whole
+    // 3-byte groups, which join without padding in between.
+    constexpr std::size_t kPiece = std::size_t{3} << 28;
+    std::string text((bytes.size() + 2) / 3 * 4, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(text.data());
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::size_t piece = std::min(kPiece, bytes.size() - done);
+        // It ends its output with a NUL, at most on the string's own terminator.
+        out += EVP_EncodeBlock(out, bytes.data() + done, static_cast<int>(piece));
+        done += piece;
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "game/boot/SettingsFile.h"
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -55,6 +56,15 @@ std::string RandomText(std::size_t length, const char* alphabet) {
     return text;
 }
 
+// The key that scrambles saved records: nine characters, lower-case letters with one underscore
+// and one digit somewhere among them.
+std::string SaverKeyText() {
+    std::string key = RandomText(7, "abcdefghijklmnopqrstuvwxyz") + "_" + RandomText(1, "0123456789");
+    std::random_device device;
+    std::shuffle(key.begin(), key.end(), device);
+    return key;
+}
+
 // Development values; the secrets are new for every data folder.
 GameSettings Defaults() {
     GameSettings defaults;
@@ -64,7 +74,7 @@ GameSettings Defaults() {
         RandomText(22, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
     defaults.socialLoginAppId = "480000000000001";
     defaults.signingPrefix = RandomText(6, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    defaults.saverKey = RandomText(32, "0123456789abcdef");
+    defaults.saverKey = SaverKeyText();
     defaults.webLoginUrl = "http://127.0.0.1/login";
     defaults.deepLinkUrl = "lumbra://login";
     return defaults;

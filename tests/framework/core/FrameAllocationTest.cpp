@@ -1,17 +1,30 @@
 #include <gtest/gtest.h>
 
+#include "engine/storage/TempFolder.h"
 #include "engine/support/AllocationCounter.h"
 #include "framework/core/event/EventManager.h"
 #include "framework/core/module/EventId.h"
 #include "framework/core/module/ModuleHub.h"
 #include "framework/core/plugin/PluginManager.h"
+#include "framework/core/saver/SaverManager.h"
 #include "framework/core/task/ConditionalTask.h"
 #include "framework/core/task/TaskManager.h"
 #include "framework/core/timer/TimerManager.h"
+#include "framework/core/tool/DeviceStorage.h"
 #include "framework/support/FrameworkFixture.h"
 
 namespace Vrel {
 namespace {
+
+struct IdleRecord : SaverData {
+    int value = 0;
+    MiJSONValue ToJson() const override {
+        MiJSONObject object;
+        object.Set("value", value);
+        return object;
+    }
+    void FromJson(const MiJSONValue&) override {}
+};
 
 struct Tick : BaseEventArgs {
     int id() const override { return 7; }
@@ -105,6 +118,27 @@ TEST_F(FrameAllocationTest, AFrameOfRunningTasksAllocatesNothing) {
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(asked - askedBefore, 200 * 60);
     EXPECT_EQ(tasks.count(), 200u);
+}
+
+// Savers that are not marked cost nothing per frame, the 5-second check included.
+TEST_F(FrameAllocationTest, IdleFramesWithSaversAllocateNothing) {
+    engine::testing::TempFolder folder;
+    const DeviceStorage::Binding binding(nullptr, folder.Path(), "kq_7zmdra");
+    SaverManager& saver = LumbraApp::Saver();
+    saver.Load<IdleRecord>("a", SaverType::File)->value = 1;
+    saver.Load<IdleRecord>("b", SaverType::Encraypted)->value = 2;
+    saver.Save("a");
+    saver.Save("b");
+    world->Step(5.5);
+    ASSERT_FALSE(saver.FindSaver("a")->IsDirty());
+
+    std::size_t allocations = 0;
+    {
+        engine::testing::AllocationScope scope;
+        world->Step(6);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace

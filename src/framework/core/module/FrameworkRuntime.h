@@ -21,6 +21,7 @@ class IoManager;
 class PluginManager;
 class TaskManager;
 class MonoManager;
+class SaverManager;
 class SdkManager;
 class ThreadManager;
 class TimerManager;
@@ -95,6 +96,7 @@ struct FrameworkRuntime {
         UpdateManager* updater = nullptr;
         SettingManager* setting = nullptr;
         WebRequestManager* web = nullptr;
+        SaverManager* saver = nullptr;
     };
 
     FrameworkShared& shared;

@@ -199,5 +199,8 @@ SettingManager& LumbraApp::Setting() {
 WebRequestManager& LumbraApp::Web() {
     return ModuleHub::Web();
 }
+SaverManager& LumbraApp::Saver() {
+    return ModuleHub::Saver();
+}
 
 }  // namespace Vrel

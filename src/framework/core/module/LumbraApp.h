@@ -13,6 +13,7 @@ class EventManager;
 class IoManager;
 class PluginManager;
 class MonoManager;
+class SaverManager;
 class SdkManager;
 class ThreadManager;
 class TimerManager;
@@ -68,6 +69,7 @@ class LumbraApp {
     static EventManager& Event();
     static SettingManager& Setting();
     static WebRequestManager& Web();
+    static SaverManager& Saver();
 
   private:
     static void OnPushOpen();

@@ -8,8 +8,9 @@
 #include "framework/core/module/FrameworkRuntime.h"
 #include "framework/core/module/UpdateManager.h"
 #include "framework/core/plugin/PluginManager.h"
-#include "framework/core/task/TaskManager.h"
+#include "framework/core/saver/SaverManager.h"
 #include "framework/core/setting/SettingManager.h"
+#include "framework/core/task/TaskManager.h"
 #include "framework/core/timer/TimerManager.h"
 #include "framework/core/web/WebRequestManager.h"
 
@@ -44,6 +45,9 @@ SettingManager& ModuleHub::Setting() {
 }
 WebRequestManager& ModuleHub::Web() {
     return Cached(FrameworkRuntime::Of().shortcuts.web);
+}
+SaverManager& ModuleHub::Saver() {
+    return Cached(FrameworkRuntime::Of().shortcuts.saver);
 }
 
 MonoManager& ModuleHub::Mono() {

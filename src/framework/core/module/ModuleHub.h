@@ -9,6 +9,7 @@ class IoManager;
 class PluginManager;
 class TaskManager;
 class MonoManager;
+class SaverManager;
 class SdkManager;
 class ThreadManager;
 class TimerManager;
@@ -30,6 +31,7 @@ class ModuleHub {
     static UpdateManager& Updater();
     static SettingManager& Setting();
     static WebRequestManager& Web();
+    static SaverManager& Saver();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
     static MonoManager* ExistingMono();

@@ -28,7 +28,8 @@ class DeviceStorage {
     DeviceStorage& operator=(const DeviceStorage&) = delete;
 
     // Binds the program's store, folder and key for as long as it lives; the destructor puts back
-    // what was bound before, so the store's file is let go when the program's run ends.
+    // what was bound before, so the store's file is let go when the program's run ends. Bindings
+    // nest: one ends before the binding it replaced.
     class Binding {
       public:
         Binding(std::shared_ptr<engine::KeyValueStore> pStore, std::filesystem::path pDataDir,

@@ -10,12 +10,12 @@
 namespace Vrel {
 namespace {
 
-engine::KeyValueStore& Store() {
+engine::KeyValueStore& DeviceStore() {
     return DeviceStorage::Of().Store();
 }
 
 // Characters, not bytes: continuation bytes of UTF-8 do not start one.
-std::size_t CharacterCount(const std::string& pText) {
+std::size_t Utf8CharacterCount(const std::string& pText) {
     std::size_t count = 0;
     for (const char c : pText) {
         if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) {
@@ -28,40 +28,40 @@ std::size_t CharacterCount(const std::string& pText) {
 }  // namespace
 
 std::string PersistHelper::LoadUDID() {
-    return Store().GetString(kUdidKey);
+    return DeviceStore().GetString(kUdidKey);
 }
 
 void PersistHelper::SaveUDID(const std::string& pValue) {
-    if (CharacterCount(pValue) <= 10 || !LoadUDID().empty()) {
+    if (Utf8CharacterCount(pValue) <= 10 || !LoadUDID().empty()) {
         return;
     }
-    Store().SetString(kUdidKey, pValue);
+    DeviceStore().SetString(kUdidKey, pValue);
 }
 
 void PersistHelper::SetInt(const std::string& pKey, std::int32_t pValue) {
-    Store().SetInt(pKey, pValue);
+    DeviceStore().SetInt(pKey, pValue);
 }
 
 std::int32_t PersistHelper::GetInt(const std::string& pKey) {
-    return Store().GetInt(pKey, 0);
+    return DeviceStore().GetInt(pKey, 0);
 }
 
 void PersistHelper::SetString(const std::string& pKey, const std::string& pValue) {
-    Store().SetString(pKey, pValue);
+    DeviceStore().SetString(pKey, pValue);
 }
 
 std::string PersistHelper::GetString(const std::string& pKey) {
-    return Store().GetString(pKey);
+    return DeviceStore().GetString(pKey);
 }
 
 void PersistHelper::SetFloat(const std::string& pKey, float pValue) {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, pValue);
-    Store().SetString(pKey, std::string(text, written.ptr));
+    DeviceStore().SetString(pKey, std::string(text, written.ptr));
 }
 
 float PersistHelper::GetFloat(const std::string& pKey) {
-    const std::string text = Store().GetString(pKey);
+    const std::string text = DeviceStore().GetString(pKey);
     float value = 0;
     const char* end = text.data() + text.size();
     const auto read = std::from_chars(text.data(), end, value);
@@ -72,12 +72,12 @@ float PersistHelper::GetFloat(const std::string& pKey) {
 }
 
 bool PersistHelper::HasKey(const std::string& pKey) {
-    return Store().HasKey(pKey);
+    return DeviceStore().HasKey(pKey);
 }
 
 void PersistHelper::Delete(const std::string& pKey) {
-    if (Store().HasKey(pKey)) {
-        Store().DeleteKey(pKey);
+    if (DeviceStore().HasKey(pKey)) {
+        DeviceStore().DeleteKey(pKey);
     }
 }
 
