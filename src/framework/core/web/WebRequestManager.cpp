@@ -45,7 +45,9 @@ void WebRequestManager::OnEvent(ModuleState state) {
         }
         return;
     }
-    if (mHooked) {
+    // Only Dispose takes the step away: a module that heard Launch or EnterGame (because it was
+    // made before the launch) would otherwise never send another request.
+    if (state == ModuleState::Dispose && mHooked) {
         ModuleHub::Mono().RemoveUpdate(LuGameAction<>::From(this, &WebRequestManager::OnUpdate));
         mHooked = false;
     }

@@ -309,7 +309,6 @@ TEST_F(WebRequestManagerTest, ARequestMadeByACallbackIsSentInTheSameStep) {
     IWebOperation second;
     Delivery outer;
     IWebOperation first = Web().Request(server.Url("/echo"));
-    std::optional<WebRequestState> secondAfterStep;
     first.OnComplete(LuGameAction<std::string>([&](const std::string&) {
         ++outer.texts;
         second = TextRequest(server.Url("/status/204"), inner);
@@ -394,6 +393,32 @@ TEST_F(WebRequestManagerTest, RequestsInFlightAreDroppedWhenTheModuleGoes) {
     EXPECT_TRUE(inFlight.IsNone());
     Frames(3);
     EXPECT_EQ(disposed.texts + detached.texts, 0);
+}
+
+// A module made before the launch hears Launch and EnterGame: what it had in flight is dropped,
+// and it goes on serving the requests made after.
+TEST(WebRequestManagerLaunchTest, AModuleMadeBeforeTheLaunchStillServesRequestsAfterIt) {
+    testing::WebTestServer server;
+    engine::World world;
+    LumbraApp::Attach(world);
+    world.LoadScene(engine::Template::Parse(R"({ "name": "Scene" })", "scenes/Test.json"));
+    int dropped = 0;
+    IWebOperation early = LumbraApp::Web().Request(server.Url("/echo"));
+    early.OnComplete(LuGameAction<std::string>([&dropped](const std::string&) { ++dropped; }));
+    LumbraApp::Init();
+    EXPECT_TRUE(early.IsNone());
+    std::string text;
+    LumbraApp::Web()
+        .Request(server.Url("/status/204"))
+        .OnComplete(LuGameAction<std::string>([&text](const std::string& t) { text = "delivered:" + t; }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (text.empty() && std::chrono::steady_clock::now() < deadline) {
+        world.RunFrame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(text, "delivered:");
+    EXPECT_EQ(dropped, 0);
+    LumbraApp::Detach();
 }
 
 // Once its requests are done the web module's step costs nothing: an idle frame with the
