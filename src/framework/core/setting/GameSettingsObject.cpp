@@ -35,11 +35,16 @@ class Reader {
         if (!found->is_number_integer()) {
             Fail(at, "must be a whole number");
         }
-        const auto value = found->get<std::int64_t>();
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        // Read by its own kind: a number past the signed range read as signed would wrap.
+        const bool fits =
+            found->is_number_unsigned()
+                ? found->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                : found->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                      found->get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
             Fail(at, "is out of range");
         }
-        pOut = static_cast<int>(value);
+        pOut = static_cast<int>(found->get<std::int64_t>());
     }
 
     void Text(const json& pParent, const char* pKey, const std::string& pWhere, std::string& pOut) const {
