@@ -421,6 +421,27 @@ TEST(WebRequestManagerLaunchTest, AModuleMadeBeforeTheLaunchStillServesRequestsA
     LumbraApp::Detach();
 }
 
+// Made before the first scene, the module finds no agent to ride on; the request waits for it
+// instead of being lost, and goes out once the scene has loaded.
+TEST(WebRequestManagerLaunchTest, AModuleMadeBeforeTheFirstSceneSendsOnceTheAgentExists) {
+    testing::WebTestServer server;
+    engine::World world;
+    LumbraApp::Attach(world);
+    LumbraApp::Web();
+    world.LoadScene(engine::Template::Parse(R"({ "name": "Scene" })", "scenes/Test.json"));
+    std::string text;
+    LumbraApp::Web()
+        .Request(server.Url("/status/204"))
+        .OnComplete(LuGameAction<std::string>([&text](const std::string& t) { text = "delivered:" + t; }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (text.empty() && std::chrono::steady_clock::now() < deadline) {
+        world.RunFrame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(text, "delivered:");
+    LumbraApp::Detach();
+}
+
 // Once its requests are done the web module's step costs nothing: an idle frame with the
 // settings and web modules present (and a used record waiting in the pool) allocates nothing.
 TEST_F(WebRequestManagerTest, AnIdleFrameWithTheSettingAndWebModulesAllocatesNothing) {
