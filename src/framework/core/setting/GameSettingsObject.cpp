@@ -35,11 +35,16 @@ class Reader {
         if (!found->is_number_integer()) {
             Fail(at, "must be a whole number");
         }
-        const auto value = found->get<std::int64_t>();
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        // Read by its own kind: a number past the signed range read as signed would wrap.
+        const bool fits =
+            found->is_number_unsigned()
+                ? found->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                : found->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                      found->get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
             Fail(at, "is out of range");
         }
-        pOut = static_cast<int>(value);
+        pOut = static_cast<int>(found->get<std::int64_t>());
     }
 
     void Text(const json& pParent, const char* pKey, const std::string& pWhere, std::string& pOut) const {
@@ -53,31 +58,30 @@ class Reader {
         pOut = found->get<std::string>();
     }
 
+    // A member that names one of a fixed set of values, spelled as this build spells them.
+    template <class T>
+    void Named(const json& pParent, const char* pKey, const std::string& pWhere, const char* pKind,
+               std::optional<T> (*pLookUp)(std::string_view), T& pOut) const {
+        std::string text;
+        if (!pParent.contains(pKey)) {
+            return;
+        }
+        Text(pParent, pKey, pWhere, text);
+        const std::optional<T> known = pLookUp(text);
+        if (!known) {
+            Fail(pWhere + "/" + pKey, std::string("unknown ") + pKind + " \"" + text + "\"");
+        }
+        pOut = *known;
+    }
+
     GameSettingData Entry(const json& pValue, const std::string& pWhere) const {
         Object(pValue, pWhere);
         GameSettingData entry;
-        const auto name = pValue.find("name");
-        if (name == pValue.end()) {
+        if (!pValue.contains("name")) {
             Fail(pWhere, "missing \"name\"");
         }
-        if (!name->is_string()) {
-            Fail(pWhere + "/name", "must be a string");
-        }
-        const auto known = SettingNameFrom(name->get<std::string>());
-        if (!known) {
-            Fail(pWhere + "/name", "unknown component \"" + name->get<std::string>() + "\"");
-        }
-        entry.name = *known;
-        if (const auto group = pValue.find("group"); group != pValue.end()) {
-            if (!group->is_string()) {
-                Fail(pWhere + "/group", "must be a string");
-            }
-            const auto knownGroup = SettingGroupFrom(group->get<std::string>());
-            if (!knownGroup) {
-                Fail(pWhere + "/group", "unknown group \"" + group->get<std::string>() + "\"");
-            }
-            entry.group = *knownGroup;
-        }
+        Named(pValue, "name", pWhere, "component", SettingNameFrom, entry.name);
+        Named(pValue, "group", pWhere, "group", SettingGroupFrom, entry.group);
         if (const auto params = pValue.find("param"); params != pValue.end()) {
             if (!params->is_array()) {
                 Fail(pWhere + "/param", "must be a list");

@@ -39,17 +39,34 @@ void WebRequestManager::OnEvent(ModuleState state) {
         if (!mClient) {
             TLogger::Error("The web module has no world attached: its requests will fail");
         }
-        if (!mHooked) {
-            ModuleHub::Mono().AddUpdate(LuGameAction<>::From(this, &WebRequestManager::OnUpdate));
-            mHooked = true;
-        }
+        mWantsStep = true;
+        Hook();
         return;
     }
-    if (mHooked) {
-        ModuleHub::Mono().RemoveUpdate(LuGameAction<>::From(this, &WebRequestManager::OnUpdate));
-        mHooked = false;
+    // Only Dispose takes the step away: a module that heard Launch or EnterGame (because it was
+    // made before the launch) would otherwise never send another request.
+    if (state == ModuleState::Dispose) {
+        mWantsStep = false;
+        if (mHooked) {
+            ModuleHub::Mono().RemoveUpdate(LuGameAction<>::From(this, &WebRequestManager::OnUpdate));
+            mHooked = false;
+        }
     }
     DropAll();
+}
+
+// A module made before the first scene has loaded finds no agent yet; it takes its step at the
+// first request made once the agent exists, instead of leaving every request unsent.
+void WebRequestManager::Hook() {
+    if (mHooked || !mWantsStep) {
+        return;
+    }
+    MonoManager& mono = ModuleHub::Mono();
+    if (!mono.Agent()) {
+        return;
+    }
+    mono.AddUpdate(LuGameAction<>::From(this, &WebRequestManager::OnUpdate));
+    mHooked = true;
 }
 
 // In-flight requests go without their callbacks; their records leave the pool with them, so
@@ -65,6 +82,7 @@ void WebRequestManager::DropAll() {
 }
 
 IWebOperation WebRequestManager::Request(std::string pUrl) {
+    Hook();
     std::shared_ptr<WebRequestOperation> operation = mOperationPool.Get();
     operation->mUrl = std::move(pUrl);
     IWebOperation handle(operation);

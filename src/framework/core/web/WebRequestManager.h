@@ -37,6 +37,7 @@ class WebRequestManager : public LuGameModule {
     std::size_t freeCount() const { return mOperationPool.countInactive(); }
 
   private:
+    void Hook();
     void Release(std::shared_ptr<WebRequestOperation> pOperation);
     void DropAll();
 
@@ -46,6 +47,8 @@ class WebRequestManager : public LuGameModule {
     std::vector<std::shared_ptr<WebRequestOperation>> mWillDel;
     engine::WebClient* mClient = nullptr;
     bool mHooked = false;
+    // From Init until Dispose.
+    bool mWantsStep = false;
 };
 
 }  // namespace Vrel
