@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ProcessContext.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/web/WebClient.h"
 
@@ -7,11 +8,13 @@ namespace engine {
 
 class World;
 
-// The world's web client, pumped at the start of every frame so replies complete on the main
-// thread before the behaviours run.
+// The process's one web client, pumped at the start of every frame of the world so replies
+// complete on the main thread before the behaviours run. It lives in the process context, so the
+// service session and the framework's web module share its connections, and requests still in
+// flight when a world goes are dropped with the context, after everyone who awaits them.
 class WebSystem : public WorldSubsystem {
   public:
-    explicit WebSystem(World&) {}
+    explicit WebSystem(World&) : mClient(ProcessContext::Current().Get<WebClient>()) {}
 
     WebClient& Client() { return mClient; }
     Task<WebResponse> Send(WebRequest request) { return mClient.Send(std::move(request)); }
@@ -19,7 +22,7 @@ class WebSystem : public WorldSubsystem {
     void PreUpdate() override { mClient.Pump(); }
 
   private:
-    WebClient mClient;
+    WebClient& mClient;
 };
 
 }  // namespace engine

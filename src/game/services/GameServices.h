@@ -71,14 +71,6 @@ class GameServices : public engine::WorldSubsystem {
     std::int64_t UtcNowMs() const;
     void SetWallClock(std::function<std::int64_t()> clock) { mWallClock = std::move(clock); }
 
-    // Runs first in every frame (the service session's web requests are pumped here).
-    void SetPreUpdate(std::function<void()> call) { mPreUpdate = std::move(call); }
-    void PreUpdate() override {
-        if (mPreUpdate) {
-            mPreUpdate();
-        }
-    }
-
     BuildSettings Settings;
 
   private:
@@ -97,7 +89,6 @@ class GameServices : public engine::WorldSubsystem {
     RandomSource mOutcomes;
     RandomSource mCosmetics;
     std::function<std::int64_t()> mWallClock;
-    std::function<void()> mPreUpdate;
 };
 
 }  // namespace lumbra

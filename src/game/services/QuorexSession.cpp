@@ -6,18 +6,13 @@
 #include "engine/core/ProcessContext.h"
 #include "engine/core/World.h"
 #include "engine/web/WebClient.h"
+#include "engine/web/WebSystem.h"
 #include "game/services/GameServices.h"
 #include "service/session/Quorex.h"
 #include "service/session/QuorexGlobalBehaviour.h"
 
 namespace lumbra {
 namespace {
-
-// The web client of the process's session. It is made before the session, so it is destroyed
-// after it: the requests still in flight then are dropped without resuming anyone.
-struct SessionWeb {
-    engine::WebClient web;
-};
 
 QuorexCloud::Quorex& ConfiguredSession(const QuorexSession::Settings& settings) {
     engine::ProcessContext& context = engine::ProcessContext::Current();
@@ -28,7 +23,9 @@ QuorexCloud::Quorex& ConfiguredSession(const QuorexSession::Settings& settings) 
         quorex.SigningPrefix = settings.SigningPrefix;
         quorex.DataFolder = settings.DataFolder;
         quorex.Settings = settings.Store;
-        quorex.Web = &context.Get<SessionWeb>().web;
+        // The process's web client is made before the session, so it is destroyed after it: the
+        // requests still in flight then are dropped without resuming anyone.
+        quorex.Web = &context.Get<engine::WebClient>();
         QuorexCloud::Quorex::Configure(std::move(quorex));
     }
     return QuorexCloud::Quorex::Application();
@@ -51,8 +48,7 @@ engine::Task<void> RunStart(QuorexCloud::Quorex& quorex, std::string appId, std:
 QuorexSession::QuorexSession(engine::World& world, const Settings& settings)
     : mQuorex(ConfiguredSession(settings)) {
     QuorexCloud::QuorexGlobalBehaviour::Attach(world, mQuorex);
-    engine::WebClient& web = engine::ProcessContext::Current().Get<SessionWeb>().web;
-    world.Get<GameServices>().SetPreUpdate([&web] { web.Pump(); });
+    world.Get<engine::WebSystem>();
 }
 
 void QuorexSession::Start(const std::string& appId, const std::string& appKey,
