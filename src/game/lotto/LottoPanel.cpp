@@ -1,6 +1,7 @@
 #include "game/lotto/LottoPanel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -24,6 +25,20 @@ std::string LottoPanelDate(std::int64_t stampMs) {
     return std::to_string(static_cast<int>(date.year())) + "." +
            std::to_string(static_cast<unsigned>(date.month())) + "." +
            std::to_string(static_cast<unsigned>(date.day()));
+}
+
+// A period the service could mean: inside the years 2000 to 2199 and not ending before it begins.
+bool LottoPanelSaneTimes(const LottoActivity& activity) {
+    constexpr std::int64_t kEarliest = 946'684'800'000;  // 2000-01-01 UTC
+    constexpr std::int64_t kLatest = 7'258'118'400'000;  // 2200-01-01 UTC
+    const auto inside = [](std::int64_t ms) { return ms >= kEarliest && ms < kLatest; };
+    if (inside(activity.BeginTime) && inside(activity.EndTime) && activity.BeginTime <= activity.EndTime) {
+        return true;
+    }
+    engine::Log::Error("Lotto: the service's \"" + activity.Name + "\" activity runs from " +
+                       std::to_string(activity.BeginTime) + " to " + std::to_string(activity.EndTime) +
+                       " ms, which is no period; it is left out");
+    return false;
 }
 
 void LottoPanelSetText(engine::GameObject* part, const std::string& text) {
@@ -123,6 +138,9 @@ engine::Task<void> LottoPanel::InitPanel() {
     GameServices& services = GetWorld().Get<GameServices>();
     const std::vector<LottoActivity> activities = co_await services.Lotto().GetUserLotteryActivities();
     for (const LottoActivity& activity : activities) {
+        if (!LottoPanelSaneTimes(activity)) {
+            continue;
+        }
         if (activity.Name == "daily") {
             SetGroupText(LottoKind::Daily, "Time/Value", LottoPanelDate(activity.BeginTime));
         } else if (activity.Name == "week") {
@@ -218,7 +236,7 @@ engine::Task<void> LottoPanel::Buy(LottoKind kind, std::size_t slot) {
 
 void LottoPanel::DologinFB() {
     PlayerEventController::LogEvent(GetWorld(), "rank_list_login");
-    GetWorld().Get<GameServices>().LottoLogin().FBLogin();
+    GetWorld().Get<GameServices>().LottoLogin().FBLogin(WhileAlive([this] { CheckAccountBindAgain(); }));
 }
 
 void LottoPanel::CheckAccountBindAgain() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,12 @@ class ILottoClient {
     virtual engine::Task<bool> IsBound(std::string thirdPartyType) = 0;
 };
 
-// Starts the social login the lotto requires. When it has bound an account it asks the lotto
-// panel to check the binding again (LottoPanel::CheckAccountBindAgain).
+// Starts the social login the lotto requires. `bindingSent` runs once the service has answered
+// the binding of the account, whatever it said; never after a cancelled or failed login.
 class ILottoLogin {
   public:
     virtual ~ILottoLogin() = default;
-    virtual void FBLogin() = 0;
+    virtual void FBLogin(std::function<void()> bindingSent) = 0;
 };
 
 }  // namespace lumbra

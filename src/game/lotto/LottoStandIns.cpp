@@ -24,7 +24,7 @@ engine::Task<bool> NoLottoClient::IsBound(std::string) {
     co_return false;
 }
 
-void NoLottoLogin::FBLogin() {
+void NoLottoLogin::FBLogin(std::function<void()>) {
     engine::Log::Warning("No social login in this build: the lotto stays behind its login view");
 }
 

@@ -18,7 +18,7 @@ class NoLottoClient : public ILottoClient {
 // No social login in this world: the request is logged and the login view stays.
 class NoLottoLogin : public ILottoLogin {
   public:
-    void FBLogin() override;
+    void FBLogin(std::function<void()> bindingSent) override;
 };
 
 }  // namespace lumbra

@@ -22,8 +22,9 @@ class LottoAutoPlayScene : public LottoScene {
         return AutoPlayer::Attach(*World);
     }
     int NumberRequests() const {
-        return static_cast<int>(std::count_if(Lotto.Calls.begin(), Lotto.Calls.end(),
-                                              [](const std::string& call) { return call.rfind("number ", 0) == 0; }));
+        return static_cast<int>(
+            std::count_if(Lotto.Calls.begin(), Lotto.Calls.end(),
+                          [](const std::string& call) { return call.rfind("number ", 0) == 0; }));
     }
 };
 
@@ -32,7 +33,8 @@ TEST_F(LottoAutoPlayScene, TheAutoplayVisitsTheLottoOnceAndBuysAnEntry) {
     Lotto.IssuedNumbers = {"D-1", "D-2"};
     Lotto.ReplySeconds = 0.3;
     AutoPlayer& player = PlayWithTickets(120);
-    ASSERT_TRUE(StepUntil([&] { return player.Lotto().Entries() == 1 && !PanelOpen(GamePanel::LottoPanel); }, 30));
+    ASSERT_TRUE(
+        StepUntil([&] { return player.Lotto().Entries() == 1 && !PanelOpen(GamePanel::LottoPanel); }, 30));
     EXPECT_EQ(Lotto.Numbers.Daily, (std::vector<std::string>{"D-1"}));
     EXPECT_EQ(GameData::Instance().Ticket.Value, 70);
     EXPECT_FALSE(Visible("BasePanel/MainPanel/mask")) << "the hint was followed";

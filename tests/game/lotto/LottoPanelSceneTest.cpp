@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+
 #include "game/lotto/LottoPurchase.h"
 #include "game/lotto/LottoScene.h"
 
@@ -89,6 +91,18 @@ TEST_F(LottoPanelScene, ABoundPlayerSeesPeriodsWinnersAndHeldNumbers) {
 
     ASSERT_TRUE(ClickPanel("Logined/Winner"));
     EXPECT_TRUE(PanelOpen(GamePanel::WinnerPanel));
+}
+
+TEST_F(LottoPanelScene, AnActivityWithoutAPeriodIsLeftOutAndNamed) {
+    Lotto.Activities = {Activity("daily", kSunday, kSunday - 1), Activity("week", kWeekStart, 1LL << 62)};
+    engine::ScopedLogCapture log;
+    BootLotto();
+    OpenLotto(100);
+    EXPECT_EQ(PanelText("Logined/DailyLotto/Time/Value"), "-");
+    EXPECT_EQ(PanelText("Logined/WeekLotto/Time/Value"), "-");
+    EXPECT_EQ(PanelText("Logined/WeekLotto/Draw/Value"), "-") << "no end, no countdown";
+    EXPECT_TRUE(log.Contains("the service's \"daily\" activity runs from"));
+    EXPECT_TRUE(log.Contains("the service's \"week\" activity runs from"));
 }
 
 TEST_F(LottoPanelScene, BuyingTakesTheTicketsAndShowsTheIssuedNumber) {

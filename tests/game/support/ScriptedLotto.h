@@ -1,12 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
-#include "game/lotto/LottoPanel.h"
 #include "game/lotto/LottoPorts.h"
-#include "game/ui/UIManager.h"
 
 namespace lumbra::testing {
 
@@ -68,12 +67,18 @@ class ScriptedLottoClient : public ILottoClient {
     }
 };
 
-// The social login: each request is counted; with BindOnLogin the client becomes bound and the
-// lotto panel is asked to check again, as the real login does once it has bound an account.
+// The social login: each request is counted; with BindOnLogin the client becomes bound, and either
+// way the binding counts as answered, as with the real login once the service has replied.
 class ScriptedLottoLogin : public ILottoLogin {
   public:
     explicit ScriptedLottoLogin(ScriptedLottoClient& client) : mClient(client) {}
-    void FBLogin() override;
+    void FBLogin(std::function<void()> bindingSent) override {
+        ++Logins;
+        if (BindOnLogin) {
+            mClient.Bound = true;
+        }
+        bindingSent();
+    }
 
     bool BindOnLogin = true;
     int Logins = 0;
@@ -81,18 +86,5 @@ class ScriptedLottoLogin : public ILottoLogin {
   private:
     ScriptedLottoClient& mClient;
 };
-
-inline void ScriptedLottoLogin::FBLogin() {
-    ++Logins;
-    if (!BindOnLogin) {
-        return;
-    }
-    mClient.Bound = true;
-    if (UIManager* ui = UIManager::Instance()) {
-        if (auto* panel = ui->GetPanel<LottoPanel>(GamePanel::LottoPanel)) {
-            panel->CheckAccountBindAgain();
-        }
-    }
-}
 
 }  // namespace lumbra::testing
