@@ -48,7 +48,7 @@ ConnectionLimits ConnectionLimitsOf(const ServiceSettings& settings) {
 
 std::unique_ptr<ServiceStore> OpenStore(const ServiceSettings& settings) {
     try {
-        return std::make_unique<ServiceStore>(settings.databasePath);
+        return std::make_unique<ServiceStore>(settings.databasePath, settings.newPlayersOrganic);
     } catch (const DatabaseError& error) {
         throw ServiceError(error.what());
     }

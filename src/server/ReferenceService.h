@@ -14,9 +14,9 @@ class ServiceStore;
 class LotteryStore;
 
 // The reference service over real HTTP: it checks every request's signature, keeps accounts,
-// bindings, A/B assignments, the configuration and received events in SQLite, and answers in the
-// service's envelope. Tests and the game run it in-process on a loopback port; the lumbra-server
-// program runs it on its own.
+// bindings, A/B assignments, the configuration, received events and the lotto in SQLite, and
+// answers in the service's envelope. Tests and the game run it in-process on a loopback port; the
+// lumbra-server program runs it on its own.
 class ReferenceService {
   public:
     // Validates the settings, opens the database and loads the configuration; throws ServiceError

@@ -1,7 +1,9 @@
 #include "server/ServerCommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +44,12 @@ std::string ServerUsage() {
            "  --app-id ID         application id clients sign with\n"
            "  --app-key-file FILE file holding the application key\n"
            "  --signing-prefix P  six upper-case letters put before the key for signing\n"
-           "  --allow-faults      enable test-only fault injection on /__control/faults\n"
+           "  --allow-faults      enable test-only fault injection on /__control/faults and the\n"
+           "                      lotto draw-now call /__control/draw\n"
+           "  --organic-new-players  accounts made from now on count as organic installs (default: not)\n"
+           "  --daily-lottery-ms N, --weekly-lottery-ms N\n"
+           "                      how long a lotto period lasts before it is drawn (default a day, a week)\n"
+           "  --lottery-seed N    seed of the winner draws\n"
            "  --max-body-bytes N  largest request body accepted (default 4194304)\n"
            "  --max-connections N connections open at once, in total (default 256)\n"
            "  --max-connections-per-client N\n"
@@ -73,11 +80,27 @@ std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
             line.settings.allowFaults = true;
             continue;
         }
+        if (flag == "--organic-new-players") {
+            if (inlineValue) {
+                return CommandLineError{"--organic-new-players takes no value"};
+            }
+            line.settings.newPlayersOrganic = true;
+            continue;
+        }
         std::string* target = nullptr;
         std::string portText;
         std::string limitText;
         size_t* limit = nullptr;
-        if (flag == "--max-body-bytes") {
+        size_t dailyMs = 0;
+        size_t weeklyMs = 0;
+        size_t seed = 0;
+        if (flag == "--daily-lottery-ms") {
+            limit = &dailyMs;
+        } else if (flag == "--weekly-lottery-ms") {
+            limit = &weeklyMs;
+        } else if (flag == "--lottery-seed") {
+            limit = &seed;
+        } else if (flag == "--max-body-bytes") {
             limit = &line.settings.maxBodyBytes;
         } else if (flag == "--max-connections") {
             limit = &line.settings.maxConnections;
@@ -118,6 +141,17 @@ std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
                 return CommandLineError{flag + " must be a positive number, not '" + limitText + "'"};
             }
             *limit = *value;
+            if (dailyMs > 0) {
+                line.settings.dailyLotteryPeriodMs =
+                    static_cast<int64_t>(std::min<size_t>(dailyMs, INT64_MAX / 8));
+            }
+            if (weeklyMs > 0) {
+                line.settings.weeklyLotteryPeriodMs =
+                    static_cast<int64_t>(std::min<size_t>(weeklyMs, INT64_MAX / 8));
+            }
+            if (seed > 0) {
+                line.settings.lotterySeed = seed;
+            }
         }
         if (flag == "--port") {
             const auto port = ParsePort(portText);

@@ -24,6 +24,9 @@ struct BindRequest {
 struct BindResult {
     bool unknownAccount = false;
     std::string accountId;
+    // Whether the account's install counts as organic (no paid attribution): the service's
+    // verdict, fixed when the account was made.
+    bool organic = false;
 };
 
 struct BoundState {

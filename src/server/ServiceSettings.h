@@ -42,6 +42,9 @@ struct ServiceSettings {
     int64_t weeklyLotteryPeriodMs = 7 * 24LL * 60 * 60 * 1000;
     uint64_t lotterySeed = 0x4c756d627261ULL;
     int simulatedLotteryEntries = 12;
+    // Whether accounts made from now on count as organic installs. Not by default, so that every
+    // part of the game, the lotto among them, is there to play against this service.
+    bool newPlayersOrganic = false;
     size_t maxBodyBytes = 4 * 1024 * 1024;
 
     // What a client can make the service hold before its signature is checked.

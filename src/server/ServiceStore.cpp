@@ -29,6 +29,9 @@ CREATE TABLE IF NOT EXISTS configurations (
     app_id TEXT PRIMARY KEY,
     json TEXT NOT NULL,
     loaded_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS account_attribution (
+    account_id TEXT PRIMARY KEY REFERENCES accounts(account_id),
+    organic INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS events (
     id TEXT PRIMARY KEY,
     app_id TEXT, account_id TEXT,
@@ -41,7 +44,8 @@ CREATE TABLE IF NOT EXISTS events (
 
 }  // namespace
 
-ServiceStore::ServiceStore(const std::string& path) : mDatabase(path), mGenerator(std::random_device{}()) {
+ServiceStore::ServiceStore(const std::string& path, bool newAccountsOrganic)
+    : mNewAccountsOrganic(newAccountsOrganic), mDatabase(path), mGenerator(std::random_device{}()) {
     if (!path.empty()) {
         mDatabase.Execute("PRAGMA journal_mode=WAL");
     }
@@ -86,8 +90,9 @@ BindResult ServiceStore::Bind(const BindRequest& request, int64_t nowMs) {
         .Bind(10, request.userEmail)
         .Bind(11, nowMs)
         .Run();
+    const bool organic = OrganicLocked(accountId);
     transaction.Commit();
-    return BindResult{false, accountId};
+    return BindResult{false, accountId, organic};
 }
 
 BoundState ServiceStore::IsBound(const std::string& accountId, const std::string& type) {
@@ -219,9 +224,20 @@ std::string ServiceStore::NewAccount(int64_t nowMs) {
             mDatabase.Prepare("INSERT OR IGNORE INTO accounts (account_id, created_at) VALUES (?1, ?2)");
         insert.Bind(1, accountId).Bind(2, nowMs).Run();
         if (mDatabase.Changes() == 1) {
+            mDatabase.Prepare("INSERT INTO account_attribution (account_id, organic) VALUES (?1, ?2)")
+                .Bind(1, accountId)
+                .Bind(2, int64_t{mNewAccountsOrganic ? 1 : 0})
+                .Run();
             return accountId;
         }
     }
+}
+
+bool ServiceStore::OrganicLocked(const std::string& accountId) {
+    auto query = mDatabase.Prepare("SELECT organic FROM account_attribution WHERE account_id = ?1");
+    query.Bind(1, accountId);
+    // Accounts made before the service kept a verdict take the current setting.
+    return query.Step() ? query.Integer(0) != 0 : mNewAccountsOrganic;
 }
 
 bool ServiceStore::AccountExistsLocked(const std::string& accountId) {

@@ -16,7 +16,8 @@ namespace lumbra::server {
 // worker threads; each operation is one transaction.
 class ServiceStore {
   public:
-    explicit ServiceStore(const std::string& path);
+    // `newAccountsOrganic`: the attribution verdict given to accounts made from now on.
+    explicit ServiceStore(const std::string& path, bool newAccountsOrganic = false);
 
     // The same identity (type and user id) always answers the same account unless a known account
     // claims it, in which case the identity moves to that account.
@@ -41,6 +42,9 @@ class ServiceStore {
     std::string NewAccount(int64_t nowMs);
     bool AccountExistsLocked(const std::string& accountId);
 
+    bool OrganicLocked(const std::string& accountId);
+
+    bool mNewAccountsOrganic;
     std::mutex mMutex;
     Database mDatabase;
     std::mt19937_64 mGenerator;

@@ -108,3 +108,31 @@ TEST_F(AccountsTest, MalformedBindRequestsAreRefusedWith400) {
 
 }  // namespace
 }  // namespace lumbra::server::test
+
+namespace lumbra::server::test {
+namespace {
+
+class OrganicAccountsTest : public ServiceTest {};
+
+// The attribution verdict is fixed when an account is made: a later change of the setting applies
+// to new players only.
+TEST_F(OrganicAccountsTest, NewPlayersAreNotOrganicUnlessTheServiceSaysSoAndKeepTheirVerdict) {
+    StartService();
+    const auto organic = [this](const std::string& device) {
+        const Reply reply = Post("/thirdPartyUser/bind", {{"Type", "Device"}, {"UserId", device}});
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return reply.json["Data"]["IsOrganic"];
+    };
+    EXPECT_EQ(organic("early"), false) << "by default every feature is there to play";
+
+    ServiceSettings settings = lastSettings;
+    settings.newPlayersOrganic = true;
+    StartService(settings);
+    EXPECT_EQ(organic("late"), true);
+    EXPECT_EQ(organic("early"), false);
+    RestartService();
+    EXPECT_EQ(organic("late"), true);
+}
+
+}  // namespace
+}  // namespace lumbra::server::test

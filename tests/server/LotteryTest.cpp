@@ -1,3 +1,4 @@
+#include "server/ServerCommandLine.h"
 #include "server/ServiceFixture.h"
 #include "server/lottery/LotteryStore.h"
 
@@ -135,7 +136,9 @@ TEST_F(LotteryTest, BuyDrawListAndPayOutOnlyToTheWinnerAndKeepItAllAcrossARestar
     EXPECT_NE(publicId, claim) << "the public list does not give away what pays a win out";
 
     // Someone who saw the winner list, or guesses, cannot redirect the prize.
-    for (const std::string& attempt : {publicId, std::string("12345"), claim.substr(0, 31) + "0"}) {
+    std::string nearMiss = claim;
+    nearMiss.back() = nearMiss.back() == '0' ? '1' : '0';
+    for (const std::string& attempt : {publicId, std::string("12345"), nearMiss}) {
         SCOPED_TRACE(attempt);
         const Reply refused = Paypal(attempt, "thief@example.com");
         EXPECT_EQ(refused.status, 200);
@@ -328,6 +331,44 @@ TEST(LotterySchedule, PeriodsAreDrawnWhenTheyEndAndTheSameSeedDrawsTheSameWinner
         outcomes.insert(drawWith(seed));
     }
     EXPECT_GT(outcomes.size(), 1u) << "the seed decides the winners";
+}
+
+TEST(LotterySchedule, AnAccountsEntriesPerPeriodAreCapped) {
+    LotteryRules rules;
+    rules.maxEntriesPerAccount = 2;
+    LotteryStore store("", rules, nullptr, LotterySchedule::kAnchorMs);
+    const int64_t daily = store.CurrentPeriods(LotterySchedule::kAnchorMs)[0].id;
+    for (int index = 0; index < 2; ++index) {
+        EXPECT_FALSE(store.TakeNumber(daily, "acc", "buy", LotterySchedule::kAnchorMs).number.empty());
+    }
+    const auto refused = store.TakeNumber(daily, "acc", "buy", LotterySchedule::kAnchorMs);
+    EXPECT_TRUE(refused.number.empty());
+    EXPECT_EQ(refused.refusal, "no more than 2 numbers per activity");
+    EXPECT_FALSE(store.TakeNumber(daily, "other", "buy", LotterySchedule::kAnchorMs).number.empty());
+    EXPECT_EQ(store.EntriesOf(daily, "acc", LotterySchedule::kAnchorMs).size(), 2u);
+}
+
+TEST(LotteryCommandLine, TheLottoAndAttributionSettingsHaveFlags) {
+    const std::vector<std::string> required = {
+        "--db", "s.db",           "--config", "c.json",           "--app-id",
+        "1",    "--app-key-file", "k",        "--signing-prefix", "QRXSIG"};
+    std::vector<std::string> args = {"--organic-new-players", "--daily-lottery-ms=60000",
+                                     "--weekly-lottery-ms",   "600000",
+                                     "--lottery-seed",        "9"};
+    args.insert(args.end(), required.begin(), required.end());
+    const auto parsed = ParseServerCommandLine(args);
+    ASSERT_TRUE(std::holds_alternative<ServerCommandLine>(parsed));
+    const ServiceSettings& settings = std::get<ServerCommandLine>(parsed).settings;
+    EXPECT_TRUE(settings.newPlayersOrganic);
+    EXPECT_EQ(settings.dailyLotteryPeriodMs, 60000);
+    EXPECT_EQ(settings.weeklyLotteryPeriodMs, 600000);
+    EXPECT_EQ(settings.lotterySeed, 9u);
+    args = required;
+    args.insert(args.end(), {"--daily-lottery-ms", "soon"});
+    const auto bad = ParseServerCommandLine(args);
+    ASSERT_TRUE(std::holds_alternative<CommandLineError>(bad));
+    EXPECT_NE(std::get<CommandLineError>(bad).message.find("--daily-lottery-ms must be a positive number"),
+              std::string::npos);
 }
 
 }  // namespace

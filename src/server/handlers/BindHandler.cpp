@@ -67,6 +67,9 @@ ServiceReply HandleBind(const ServiceRequest& request, ServiceContext& context) 
     }
     nlohmann::ordered_json data;
     data["AccountId"] = result.accountId;
+    // Beyond the client's record, which ignores it: where this service's attribution verdict for
+    // the account can be read.
+    data["IsOrganic"] = result.organic;
     return ServiceReply::Ok(std::move(data));
 }
 

@@ -62,6 +62,7 @@ constexpr std::array<int64_t, 3> kWeeklyPrizes = {10000, 5000, 2000};
 constexpr int kHistoryDays = 7;
 constexpr int kHistoryWeeks = 2;
 constexpr int kHistoryEntries = 8;
+constexpr int kLotteryNumberAttempts = 100;
 
 std::string LotteryNumberText(uint64_t value) {
     std::array<char, 16> text{};
@@ -198,12 +199,17 @@ void LotteryStore::DrawLocked(const LotteryPeriod& period, int simulatedEntries)
         taken.insert(pool.back().number);
     }
     for (int index = 0; index < simulatedEntries; ++index) {
-        std::string number;
-        do {
-            number = LotteryNumberText(random());
-        } while (!taken.insert(number).second);
-        pool.push_back(LotteryDrawEntry{std::nullopt,
-                                        static_cast<size_t>(random() % SimulatedPlayers::Count()), number});
+        // A few tries for a free number; in a period whose numbers are nearly all taken the
+        // simulated players simply hold fewer entries.
+        for (int attempt = 0; attempt < kLotteryNumberAttempts; ++attempt) {
+            std::string number = LotteryNumberText(random());
+            if (taken.insert(number).second) {
+                pool.push_back(LotteryDrawEntry{std::nullopt,
+                                                static_cast<size_t>(random() % SimulatedPlayers::Count()),
+                                                std::move(number)});
+                break;
+            }
+        }
     }
     std::vector<size_t> order(pool.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -293,7 +299,7 @@ LotteryStore::NumberResult LotteryStore::TakeNumber(int64_t periodId, const std:
         return {{}, "no more than " + std::to_string(mRules.maxEntriesPerAccount) + " numbers per activity"};
     }
     std::random_device device;
-    for (;;) {
+    for (int attempt = 0; attempt < kLotteryNumberAttempts; ++attempt) {
         const std::string number = LotteryNumberText((static_cast<uint64_t>(device()) << 32) ^ device());
         mDatabase
             .Prepare(
@@ -309,6 +315,8 @@ LotteryStore::NumberResult LotteryStore::TakeNumber(int64_t periodId, const std:
             return {number, {}};
         }
     }
+    return {{},
+            "no free lotto number is left in the " + period->name + " activity " + std::to_string(periodId)};
 }
 
 std::vector<LotteryEntry> LotteryStore::EntriesOf(int64_t periodId, const std::string& accountId,

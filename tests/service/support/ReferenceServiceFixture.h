@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,10 @@ struct TestCredentials {
     static constexpr const char* SigningPrefix = "TESTPX";
 };
 
-// The reference service on a free loopback port, with test-only faults allowed.
-inline std::unique_ptr<lumbra::server::ReferenceService> StartReferenceService(int64_t clockOffsetMs = 0) {
+// The reference service on a free loopback port, with test-only faults allowed; `adjust` may change
+// further settings.
+inline std::unique_ptr<lumbra::server::ReferenceService> StartReferenceService(
+    int64_t clockOffsetMs = 0, const std::function<void(lumbra::server::ServiceSettings&)>& adjust = {}) {
     lumbra::server::ServiceSettings settings;
     settings.appId = TestCredentials::AppId;
     settings.appKey = TestCredentials::AppKey;
@@ -23,6 +26,9 @@ inline std::unique_ptr<lumbra::server::ReferenceService> StartReferenceService(i
     settings.configPath = std::string(LUMBRA_SOURCE_DIR) + "/tests/service/data/service_config.json";
     settings.allowFaults = true;
     settings.clockOffsetMs = clockOffsetMs;
+    if (adjust) {
+        adjust(settings);
+    }
     auto service = std::make_unique<lumbra::server::ReferenceService>(settings);
     service->Start();
     return service;
