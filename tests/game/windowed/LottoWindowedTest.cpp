@@ -31,8 +31,9 @@ class LottoWindowed : public ::testing::Test {
         }
         // The week's draw four days from now.
         const std::int64_t today = LottoShotToday();
-        lotto.Activities = {{"d", "d", "daily", today, today + 86'399'000},
-                            {"w", "w", "week", today - 2 * 86'400'000LL, today + 4 * 86'400'000LL + 86'399'000}};
+        lotto.Activities = {
+            {"d", "d", "daily", today, today + 86'399'000},
+            {"w", "w", "week", today - 2 * 86'400'000LL, today + 4 * 86'400'000LL + 86'399'000}};
         game.world.Get<GameServices>().SetLotto(lotto);
         game.world.Get<GameServices>().SetLottoLogin(login);
         ASSERT_TRUE(game.RunPastLoading());
