@@ -157,25 +157,17 @@ void World::RunStarts() {
 
 void World::RunFrame(double realSeconds) {
     mClock.BeginFrame(realSeconds);
-    for (auto& entry : mSubsystems) {
-        entry.second->PreUpdate();
-    }
+    ForEachSubsystem([](WorldSubsystem& subsystem) { subsystem.PreUpdate(); });
     RunStarts();
     while (mClock.TakeFixedStep()) {
         ForEachRunning([](Behaviour& b) { b.FixedUpdate(); });
-        for (auto& entry : mSubsystems) {
-            entry.second->FixedUpdate();
-        }
+        ForEachSubsystem([](WorldSubsystem& subsystem) { subsystem.FixedUpdate(); });
     }
     ForEachRunning([](Behaviour& b) { b.Update(); });
     mScheduler.Tick();
-    for (auto& entry : mSubsystems) {
-        entry.second->Update();
-    }
+    ForEachSubsystem([](WorldSubsystem& subsystem) { subsystem.Update(); });
     ForEachRunning([](Behaviour& b) { b.LateUpdate(); });
-    for (auto& entry : mSubsystems) {
-        entry.second->LateUpdate();
-    }
+    ForEachSubsystem([](WorldSubsystem& subsystem) { subsystem.LateUpdate(); });
     FlushDestroyed();
     Compact();
 }
@@ -241,15 +233,11 @@ void World::UnregisterBehaviour(Behaviour& behaviour) {
 void World::NotifyDestroyed(GameObject& object) {
     // A child queued by Destroy goes with its parent; its queue entry must not outlive it.
     std::replace(mToDestroy.begin(), mToDestroy.end(), &object, static_cast<GameObject*>(nullptr));
-    for (auto& entry : mSubsystems) {
-        entry.second->OnObjectDestroyed(object);
-    }
+    ForEachSubsystem([&object](WorldSubsystem& subsystem) { subsystem.OnObjectDestroyed(object); });
 }
 
 void World::NotifyComponentDestroyed(Component& component) {
-    for (auto& entry : mSubsystems) {
-        entry.second->OnComponentDestroyed(component);
-    }
+    ForEachSubsystem([&component](WorldSubsystem& subsystem) { subsystem.OnComponentDestroyed(component); });
 }
 
 void World::AddRoot(std::unique_ptr<GameObject> object) {

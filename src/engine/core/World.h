@@ -106,6 +106,15 @@ class World {
     friend class GameObject;
     friend class Lifecycle;
 
+    // By index: a hook may create another subsystem (a web reply's continuation reaching one for
+    // the first time), which appends to the list and may move it; the new one is called too.
+    template <class Call>
+    void ForEachSubsystem(Call call) {
+        for (std::size_t i = 0; i < mSubsystems.size(); ++i) {
+            call(*mSubsystems[i].second);
+        }
+    }
+
     void RegisterBehaviour(Behaviour& behaviour);
     void UnregisterBehaviour(Behaviour& behaviour);
     void NotifyDestroyed(GameObject& object);

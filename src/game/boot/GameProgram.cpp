@@ -20,10 +20,12 @@
 #include "game/GameBoot.h"
 #include "game/boot/PlayerStoreFile.h"
 #include "game/boot/SettingsFile.h"
+#include "game/lotto/QuorexLottoClient.h"
 #include "game/services/FrameworkStart.h"
 #include "game/services/GameServices.h"
 #include "game/services/QuorexSession.h"
 #include "game/slots/AutoPlayer.h"
+#include "service/session/Quorex.h"
 
 namespace lumbra {
 namespace {
@@ -102,11 +104,14 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     GameServices& services = world.Get<GameServices>();
     services.SetStore(*store);
     std::unique_ptr<QuorexSession> session;
+    std::unique_ptr<QuorexLottoClient> lotto;
     if (!settings.serviceUrl.empty()) {
         session = std::make_unique<QuorexSession>(
             world, QuorexSession::Settings{settings.serviceUrl, settings.sandboxUrl, settings.signingPrefix,
                                            paths.DataDir(), store});
         services.SetSession(*session);
+        lotto = std::make_unique<QuorexLottoClient>(QuorexCloud::Quorex::Application());
+        services.SetLotto(*lotto);
     }
     services.Settings = BuildSettings{settings.appId, settings.appKey, settings.attributionKey};
     if (line.seed) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/storage/KeyValueStore.h"
+#include "game/lotto/LottoStandIns.h"
 #include "game/services/LocalSession.h"
 #include "game/services/StandIns.h"
 
@@ -13,7 +14,8 @@ struct GameServices::StandIns {
     LocalSession session;
     NoFramework framework;
     NoAdverts ads;
-    NoLotto lotto;
+    NoLottoClient lotto;
+    NoLottoLogin lottoLogin;
     NoSocialLogin socialLogin;
     NoAttribution attribution;
     NoMarquee marquee;
@@ -42,8 +44,11 @@ IAppFramework& GameServices::Framework() {
 IAdvertService& GameServices::Ads() {
     return mAds != nullptr ? *mAds : mStandIns->ads;
 }
-ILottoService& GameServices::Lotto() {
+ILottoClient& GameServices::Lotto() {
     return mLotto != nullptr ? *mLotto : mStandIns->lotto;
+}
+ILottoLogin& GameServices::LottoLogin() {
+    return mLottoLogin != nullptr ? *mLottoLogin : mStandIns->lottoLogin;
 }
 ISocialLogin& GameServices::SocialLogin() {
     return mSocialLogin != nullptr ? *mSocialLogin : mStandIns->socialLogin;

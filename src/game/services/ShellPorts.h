@@ -50,13 +50,6 @@ class IAdvertService {
     virtual bool HasVideo() const = 0;
 };
 
-// The lotto's start-up win check.
-class ILottoService {
-  public:
-    virtual ~ILottoService() = default;
-    virtual void CheckWinMessages(bool showLoseScreen) = 0;
-};
-
 class ISocialLogin {
   public:
     virtual ~ISocialLogin() = default;

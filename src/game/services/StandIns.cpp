@@ -8,8 +8,4 @@ void NoAdverts::StartInit(const std::string&) {
     engine::Log::Debug("No ad module in this build: rewarded adverts stay unavailable");
 }
 
-void NoLotto::CheckWinMessages(bool) {
-    ++Checks;
-}
-
 }  // namespace lumbra

@@ -7,7 +7,7 @@
 
 namespace lumbra {
 
-// What start-up uses until the ad module, the lotto, the social login, attribution and the game's
+// What start-up uses until the ad module, the social login, attribution and the game's
 // audio exist: each does the least that lets the game run, and says so where it matters.
 
 class NoFramework : public IAppFramework {
@@ -19,12 +19,6 @@ class NoAdverts : public IAdvertService {
   public:
     void StartInit(const std::string& appKey) override;
     bool HasVideo() const override { return false; }
-};
-
-class NoLotto : public ILottoService {
-  public:
-    void CheckWinMessages(bool showLoseScreen) override;
-    int Checks = 0;
 };
 
 class NoSocialLogin : public ISocialLogin {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldSubsystem.h"
 
 namespace engine {
 namespace {
@@ -226,6 +228,45 @@ TEST(Lifecycle, ADestroyedComponentIsToldAndForgottenWhileItsObjectStays) {
     Recorder& foreign = *other.GetComponent<Recorder>();
     object.DestroyComponentImmediate(foreign);
     EXPECT_EQ(other.GetComponent<Recorder>(), &foreign) << "another object's component is not ours to free";
+}
+
+// Subsystems that one of them creates while the world calls their hooks (as a web reply's
+// continuation does when it first reaches one): the list grows under the call, and the new ones
+// get the rest of the frame's hooks.
+template <int N>
+struct LifecycleLateSubsystem : WorldSubsystem {
+    explicit LifecycleLateSubsystem(World&) {}
+    void PreUpdate() override { ++preUpdates; }
+    void Update() override { ++updates; }
+    int preUpdates = 0;
+    int updates = 0;
+};
+
+struct LifecycleMakerSubsystem : WorldSubsystem {
+    explicit LifecycleMakerSubsystem(World& world) : mWorld(world) {}
+    void PreUpdate() override {
+        if (!mMade) {
+            mMade = true;
+            MakeAll(std::make_integer_sequence<int, 24>{});
+        }
+    }
+    template <int... N>
+    void MakeAll(std::integer_sequence<int, N...>) {
+        (mWorld.Get<LifecycleLateSubsystem<N>>(), ...);
+    }
+    World& mWorld;
+    bool mMade = false;
+};
+
+TEST(Lifecycle, ASubsystemMadeDuringAHookJoinsTheFrame) {
+    World world;
+    world.Get<LifecycleMakerSubsystem>();
+    world.Step(1.0 / 60);
+    EXPECT_EQ(world.Get<LifecycleLateSubsystem<0>>().preUpdates, 1);
+    EXPECT_EQ(world.Get<LifecycleLateSubsystem<23>>().preUpdates, 1);
+    EXPECT_EQ(world.Get<LifecycleLateSubsystem<23>>().updates, 1);
+    world.Step(1.0 / 60);
+    EXPECT_EQ(world.Get<LifecycleLateSubsystem<23>>().updates, 2);
 }
 
 }  // namespace
