@@ -38,10 +38,16 @@ void from_json(const Json& json, ThirdPartyBindRequestInfo& value) {
 void to_json(Json& json, const ThirdPartyBindResponseInfo& value) {
     json = Json::object();
     json["AccountId"] = StringOrNull(value.AccountId);
+    if (value.IsOrganic) {
+        json["IsOrganic"] = *value.IsOrganic;
+    }
 }
 
 void from_json(const Json& json, ThirdPartyBindResponseInfo& value) {
     ReadField(json, "AccountId", value.AccountId);
+    if (const auto organic = json.find("IsOrganic"); organic != json.end() && organic->is_boolean()) {
+        value.IsOrganic = organic->get<bool>();
+    }
 }
 
 void to_json(Json& json, const IsBoundDto& value) {

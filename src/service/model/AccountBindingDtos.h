@@ -26,6 +26,9 @@ struct ThirdPartyBindRequestInfo {
 
 struct ThirdPartyBindResponseInfo {
     std::string AccountId;
+    // Not every service sends it: the service's own verdict on whether the account counts as an
+    // organic install. Absent, or not a boolean, it says nothing.
+    std::optional<bool> IsOrganic;
 };
 
 struct IsBoundDto {

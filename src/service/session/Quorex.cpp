@@ -189,6 +189,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
     if (!mQuorexData) {
         mQuorexData.emplace();
         mQuorexData->Level = 1;
+        mQuorexData->IsOrganic = mIsOrganic.value_or(true);
     }
     mQuorexData->DeviceId = deviceId;
     mQuorexData->QuorexId = mQuorexId;
@@ -487,6 +488,11 @@ engine::Task<QuorexHttpResponse<ThirdPartyBindResponseInfo>> Quorex::ThirdPartyB
         TakeServiceClock(reply.Timestamp, reply.DeltaTimestamp());
         if (type == kDeviceType) {
             mQuorexId = reply.Data.AccountId;
+            // Until attribution says otherwise this session, the service's verdict on the new
+            // account stands; kept in the record, it holds for the later starts that bind nothing.
+            if (reply.Data.IsOrganic) {
+                mIsOrganic = *reply.Data.IsOrganic;
+            }
         }
     } else {
         Logger().LogError("third party bind error, response code:{0},error message:{1}", reply.Code,

@@ -193,7 +193,9 @@ class Quorex : public BrevonBase {
     std::string mInvitationCode;
     std::optional<QuorexData> mQuorexData;
     std::string mQuorexId;
-    std::optional<bool> mIsOrganic = true;
+    // Empty until attribution or the service's binding reply decides: the default (organic) is then
+    // read, never written over a verdict the record keeps.
+    std::optional<bool> mIsOrganic;
     std::int64_t mDeltaTimestamp = 0;  // service clock minus true UTC
     int getConfigRetyTimes = 0;
     int initRetryTimes = 0;

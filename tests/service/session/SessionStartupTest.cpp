@@ -56,10 +56,10 @@ TEST_F(SessionStartup, FirstRunCachesTheDefaultBindsTheDeviceAndWritesTheRecord)
     EXPECT_EQ(CachedConfig(folder).ControlDataVersion, 5) << "the default is cached when there is no cache";
     EXPECT_EQ(run.Session().DeviceId(), "device-A");
     // The record of a first run, exactly: members in declaration order, Level 1, nothing
-    // the start-up did not learn.
+    // the start-up did not learn (this service counts new players as not organic).
     EXPECT_EQ(run.Store().GetString(Quorex::quorexDataKey),
               R"({"DeviceId":"device-A","QuorexId":")" + run.Successes[0] +
-                  R"(","AbGroups":[],"AppsflyerId":null,"OneSignalId":null,"IsOrganic":true,)"
+                  R"(","AbGroups":[],"AppsflyerId":null,"OneSignalId":null,"IsOrganic":false,)"
                   R"("ControlData":null,"InvitedCode":null,"InvitationCode":null,"Level":1,"Name":null,)"
                   R"("HeadImageUrl":null})");
     EXPECT_GT(run.Session().RemoteUtcTimestamp(), 0);
@@ -83,6 +83,55 @@ TEST_F(SessionStartup, SecondRunOnTheSameDeviceTakesTheCachedPathWithoutBinding)
     EXPECT_TRUE(log.Contains("Quorex init finished (cached)."));
     EXPECT_EQ(second.Session().Config()->ControlDataVersion, 4) << "the fresh configuration from the service";
     EXPECT_EQ(CachedConfig(folder).ControlDataVersion, 4);
+}
+
+// The service's verdict on a new account decides until attribution does, and the record keeps it
+// for the later starts, which bind nothing; a service that sends none leaves the default.
+TEST(SessionOrganicVerdict, TheBindingsVerdictHoldsAcrossStartsAndItsAbsenceLeavesTheDefault) {
+    struct Case {
+        const char* name;
+        bool serviceCountsOrganic;
+        bool attributionSays;
+        bool setByAttribution;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"not organic by the service", false, false, false, false},
+        {"organic by the service", true, false, false, true},
+        {"attribution overrides the service", false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto service = StartReferenceService(0, [&](lumbra::server::ServiceSettings& settings) {
+            settings.newPlayersOrganic = c.serviceCountsOrganic;
+        });
+        DeviceFolder folder;
+        {
+            ServiceRun first(folder, service->BaseUrl(), "device-O");
+            first.StartInit(ShippedConfig(1));
+            ASSERT_TRUE(first.WaitForSuccess());
+            if (c.setByAttribution) {
+                first.Session().SetIsOrganic(c.attributionSays);
+            }
+            EXPECT_EQ(first.Session().IsOrganic(), c.expected);
+        }
+        service->SetFault("thirdPartyUser/bind", Status(500));
+        ServiceRun second(folder, service->BaseUrl(), "device-O");
+        second.StartInit(ShippedConfig(1));
+        ASSERT_TRUE(second.WaitForSuccess());
+        EXPECT_EQ(second.Session().IsOrganic(), c.expected) << "the cached start keeps the stored verdict";
+    }
+}
+
+TEST(SessionOrganicVerdict, ABindingReplyWithoutAVerdictOrWithAWrongOneSaysNothing) {
+    for (const char* reply : {R"({"AccountId":"a"})", R"({"AccountId":"a","IsOrganic":"no"})",
+                              R"({"AccountId":"a","IsOrganic":null})"}) {
+        SCOPED_TRACE(reply);
+        EXPECT_FALSE(Json::parse(reply).get<ThirdPartyBindResponseInfo>().IsOrganic.has_value());
+    }
+    EXPECT_EQ(
+        Json::parse(R"({"AccountId":"a","IsOrganic":false})").get<ThirdPartyBindResponseInfo>().IsOrganic,
+        std::optional<bool>(false));
 }
 
 TEST_F(SessionStartup, ARecordStoredByAnEarlierBuildInNameOrderIsStillRead) {
