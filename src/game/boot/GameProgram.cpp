@@ -105,7 +105,8 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
                                            paths.DataDir(), store});
         services.SetSession(*session);
     }
-    services.Settings = BuildSettings{settings.appId, settings.appKey, settings.attributionKey};
+    services.Settings =
+        BuildSettings{settings.appId, settings.appKey, settings.attributionKey, settings.socialLoginAppId};
     if (line.seed) {
         services.Seed(*line.seed);
     }

@@ -3,24 +3,29 @@
 #include <chrono>
 
 #include "engine/storage/KeyValueStore.h"
+#include "game/lotto/FBManager.h"
 #include "game/services/LocalSession.h"
 #include "game/services/StandIns.h"
 
 namespace lumbra {
 
 struct GameServices::StandIns {
+    explicit StandIns(engine::World& world) : socialLogin(world) {}
+
     engine::KeyValueStore store = engine::KeyValueStore::InMemory();
     LocalSession session;
     NoFramework framework;
     NoAdverts ads;
     NoLotto lotto;
-    NoSocialLogin socialLogin;
+    FBManager socialLogin;
+    NoPrizes prizes;
+    NoAccountBinding binding;
     NoAttribution attribution;
     NoMarquee marquee;
     SilentGameAudio audio;
 };
 
-GameServices::GameServices(engine::World&) : mStandIns(std::make_unique<StandIns>()) {}
+GameServices::GameServices(engine::World& world) : mStandIns(std::make_unique<StandIns>(world)) {}
 
 GameServices::~GameServices() = default;
 
@@ -50,6 +55,12 @@ ISocialLogin& GameServices::SocialLogin() {
 }
 IAttribution& GameServices::Attribution() {
     return mAttribution != nullptr ? *mAttribution : mStandIns->attribution;
+}
+IPrizeService& GameServices::Prizes() {
+    return mPrizes != nullptr ? *mPrizes : mStandIns->prizes;
+}
+IAccountBinding& GameServices::Binding() {
+    return mBinding != nullptr ? *mBinding : mStandIns->binding;
 }
 IMarqueeService& GameServices::Marquee() {
     return mMarquee != nullptr ? *mMarquee : mStandIns->marquee;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/WorldSubsystem.h"
+#include "game/services/PrizePorts.h"
 #include "game/services/ShellPorts.h"
 #include "game/util/RandomSource.h"
 
@@ -21,6 +22,7 @@ struct BuildSettings {
     std::string AppId;
     std::string AppKey;
     std::string AttributionKey;
+    std::string SocialLoginAppId;
 };
 
 // What the game's screens reach outside the scene, per world: the device store, the service
@@ -46,6 +48,10 @@ class GameServices : public engine::WorldSubsystem {
     void SetSocialLogin(ISocialLogin& login) { mSocialLogin = &login; }
     IAttribution& Attribution();
     void SetAttribution(IAttribution& attribution) { mAttribution = &attribution; }
+    IPrizeService& Prizes();
+    void SetPrizes(IPrizeService& prizes) { mPrizes = &prizes; }
+    IAccountBinding& Binding();
+    void SetBinding(IAccountBinding& binding) { mBinding = &binding; }
     IMarqueeService& Marquee();
     void SetMarquee(IMarqueeService& marquee) { mMarquee = &marquee; }
     IGameAudio& Audio();
@@ -92,6 +98,8 @@ class GameServices : public engine::WorldSubsystem {
     ILottoService* mLotto = nullptr;
     ISocialLogin* mSocialLogin = nullptr;
     IAttribution* mAttribution = nullptr;
+    IPrizeService* mPrizes = nullptr;
+    IAccountBinding* mBinding = nullptr;
     IMarqueeService* mMarquee = nullptr;
     IGameAudio* mAudio = nullptr;
     RandomSource mOutcomes;

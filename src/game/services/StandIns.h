@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "game/services/PrizePorts.h"
 #include "game/services/ShellPorts.h"
 
 namespace lumbra {
 
-// What start-up uses until the ad module, the lotto, the social login, attribution and the game's
+// What start-up uses until the ad module, the lotto, the prize calls, attribution and the game's
 // audio exist: each does the least that lets the game run, and says so where it matters.
 
 class NoFramework : public IAppFramework {
@@ -27,9 +28,19 @@ class NoLotto : public ILottoService {
     int Checks = 0;
 };
 
-class NoSocialLogin : public ISocialLogin {
+// No service to take payouts or list winners: every payout is refused, every page is empty.
+class NoPrizes : public IPrizeService {
   public:
-    void Init() override {}
+    void FillLotteryPaypal(const std::string& activityId, const std::string& paypal,
+                           std::function<void(bool)> done) override;
+    void GetLotteryWinners(const std::string&, std::function<void(std::vector<LottoWinner>)> done) override {
+        done({});
+    }
+};
+
+class NoAccountBinding : public IAccountBinding {
+  public:
+    void ThirdPartyBind(const ThirdPartyIdentity& identity, std::function<void(bool)> done) override;
 };
 
 class NoAttribution : public IAttribution {

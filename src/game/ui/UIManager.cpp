@@ -95,13 +95,18 @@ void UIManager::AddTemplatePanels() {
         const char* name;
         engine::GameObject* container;
     };
-    const std::array<TemplatePanel, 7> panels{{{"WheelPanel", FirstLevelPanelParent},
-                                               {"BoxPanel", FirstLevelPanelParent},
-                                               {"CannonPanel", FirstLevelPanelParent},
-                                               {"LevelPanel", FirstLevelPanelParent},
-                                               {"CannonResultPanel", SecondLevelPanelParent},
-                                               {"ArcadeCardPanel", SecondLevelPanelParent},
-                                               {"ArcadeBallPanel", SecondLevelPanelParent}}};
+    const std::array<TemplatePanel, 12> panels{{{"WheelPanel", FirstLevelPanelParent},
+                                                {"BoxPanel", FirstLevelPanelParent},
+                                                {"CannonPanel", FirstLevelPanelParent},
+                                                {"LevelPanel", FirstLevelPanelParent},
+                                                {"CannonResultPanel", SecondLevelPanelParent},
+                                                {"ArcadeCardPanel", SecondLevelPanelParent},
+                                                {"ArcadeBallPanel", SecondLevelPanelParent},
+                                                {"WinPanel", SecondLevelPanelParent},
+                                                {"AddressPanel", SecondLevelPanelParent},
+                                                {"FilurePanel", SecondLevelPanelParent},
+                                                {"WinnerPanel", SecondLevelPanelParent},
+                                                {"LottoRewardPanel", SecondLevelPanelParent}}};
     engine::World& world = GetWorld();
     for (const TemplatePanel& panel : panels) {
         if (panel.container == nullptr) {

@@ -1,0 +1,77 @@
+#include "game/lotto/WinPanel.h"
+
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/lotto/LottoText.h"
+#include "game/lotto/LottoWins.h"
+#include "game/ui/OptionalParts.h"
+#include "game/ui/UIManager.h"
+
+namespace lumbra {
+
+void WinPanel::OnAwake() {
+    SetShowScaleEffect(Part("Board"));
+    mTime = Part("Board/Time");
+    mMessage = Part("Board/Message");
+    mCashOut = Part("Board/CashOut");
+    mPayPal = Part("Board/PP");
+    mAmazon = Part("Board/AMA");
+    mBackground = ComponentAt<engine::SkeletonAnimation>(Part("Board/Background"));
+    if (mBackground != nullptr) {
+        mStartListener = mBackground->AddCompleteListener([this](const std::string& animation) {
+            if (animation == "start") {
+                Reveal();
+            }
+        });
+    }
+}
+
+void WinPanel::InitEventListener() {
+    UIPanelBase::InitEventListener();
+    if (mCashOut != nullptr) {
+        SetEventListener(mCashOut, [this] {
+            if (UIManager* ui = UIManager::Instance()) {
+                ui->Show(GamePanel::AddressPanel, std::to_string(value));
+            }
+        });
+    }
+}
+
+void WinPanel::Show() {
+    UIPanelBase::Show();
+    const LottoWinner* win = GetWorld().Get<LottoWins>().Current();
+    value = win != nullptr ? win->AssetValue : 0;
+    for (engine::GameObject* group : {mPayPal, mAmazon}) {
+        if (auto* text = group != nullptr ? ComponentAt<engine::Text>(group->Find("Value")) : nullptr) {
+            text->SetText("$" + PrizeDollars(value));
+        }
+    }
+    if (auto* time = ComponentAt<engine::Text>(mTime)) {
+        time->SetText(win != nullptr ? PrizePeriod(win->BeginTime, win->EndTime) : std::string());
+    }
+    for (engine::GameObject* part : {mTime, mMessage, mCashOut, mPayPal, mAmazon}) {
+        SetActive(part, false);
+    }
+    if (mBackground == nullptr || !mBackground->SetAnimation("start", false)) {
+        Reveal();
+    }
+}
+
+void WinPanel::Reveal() {
+    if (mBackground != nullptr) {
+        mBackground->SetAnimation("breath", true);
+    }
+    SetActive(mPayPal, value >= payPalFrom);
+    SetActive(mAmazon, value < payPalFrom);
+    for (engine::GameObject* part : {mTime, mMessage, mCashOut}) {
+        SetActive(part, true);
+    }
+}
+
+void WinPanel::ConfirmAddressComplete() {
+    HidePanel();
+}
+
+}  // namespace lumbra
