@@ -60,10 +60,18 @@ Quorex::Quorex(QuorexSettings settings, QuorexServices services)
                                                   : services.PlatformName),
       mRandom(MakeRandom(services.RandomSeed)),
       mLocalStorage(InstallCommonServices(mSettings.Settings)),
-      mConfigCache(mSettings.DataFolder) {
+      mConfigCache(mSettings.DataFolder),
+      mRedeemFile(mSettings.DataFolder) {
     LogEventReporter::Initialize();
     mLoading.emplace(LoadRecord());
     mConfig = mConfigCache.Read();
+    redeemApplications = mRedeemFile.Read();
+    mTasks.AddTask(0, 15000, 0, [this, alive = std::weak_ptr<int>(mAlive)]() -> engine::Task<void> {
+        if (alive.expired()) {
+            return engine::Task<void>::FromResult();
+        }
+        return SubmitRedeemApplications();
+    });
 }
 
 Quorex::~Quorex() = default;

@@ -16,11 +16,14 @@
 #include "logevents/pipeline/EventParameters.h"
 #include "service/http/HttpUtility.h"
 #include "service/model/AccountBindingDtos.h"
+#include "service/model/LotteryDtos.h"
+#include "service/model/MarqueeDtos.h"
 #include "service/model/QuorexCoreConfig.h"
 #include "service/model/QuorexData.h"
 #include "service/session/ConfigCacheFile.h"
 #include "service/session/QuorexGlobalBehaviour.h"
 #include "service/session/QuorexSettings.h"
+#include "service/session/RedeemApplicationsFile.h"
 #include "service/tasks/TimesTaskManager.h"
 
 namespace QuorexCloud {
@@ -130,6 +133,24 @@ class Quorex : public BrevonBase {
         std::optional<std::string> originalMessage = std::nullopt);
     engine::Task<bool> IsBound(std::string thirdPartyType);
 
+    // Lottery and marquee calls. None throws: a failure is its empty result (an empty list, an
+    // empty number, false, an empty record).
+    engine::Task<std::vector<UserLotteryActivityDto>> GetUserLotteryActivities();
+    // `name` is "daily" or "week"; the game's `obtainingMethod` is "buy".
+    engine::Task<std::string> GetLotteryNumber(std::string name, std::string obtainingMethod);
+    engine::Task<UserLotteryNumbersDto> GetUserLotteryNumbers();
+    // `activityId` is the win's LotteryWinnerDto::Id; `paypal` a PayPal account or an Amazon address.
+    engine::Task<bool> FillLotteryPaypal(std::string activityId, std::string paypal);
+    // The page after the winner `beginId` ("0" for the first page).
+    engine::Task<std::vector<LotteryWinnerDto>> GetLotteryWinners(std::string beginId);
+    engine::Task<std::vector<LotteryWinnerDto>> GetUserLotteryWinList();
+    engine::Task<MarqueesDto> GetMarquees();
+
+    // The redeem applications the service has not accepted yet (read from their file at
+    // construction), and one submission pass over them; the pass also runs every 15 s.
+    const std::vector<UserRedeemApplicationDto>& RedeemApplications() const { return redeemApplications; }
+    engine::Task<void> SubmitRedeemApplications();
+
     HttpUtility& Http() { return mHttp; }
     TimesTaskManager& Tasks() { return mTasks; }
 
@@ -178,6 +199,11 @@ class Quorex : public BrevonBase {
     int initRetryTimes = 0;
     int mNextHandle = 1;
     std::vector<std::pair<int, InitialSuccessHandler>> mInitialSuccessed;
+    RedeemApplicationsFile mRedeemFile;
+    std::vector<UserRedeemApplicationDto> redeemApplications;
+    bool mSubmittingRedeem = false;
+    // Held only by the session: the ticker's submission job sees it expire with the session.
+    std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 }  // namespace QuorexCloud

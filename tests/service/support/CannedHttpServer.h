@@ -3,15 +3,18 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace QuorexCloud {
 
-// A loopback HTTP server that answers every request with one canned reply and remembers what
-// it was sent: for checking the transport's wire behaviour without the service's logic.
+// A loopback HTTP server that answers every request with one canned reply (or what a responder
+// says for it) and remembers what it was sent: for checking the client's wire behaviour without
+// the service's logic.
 class CannedHttpServer {
   public:
     struct Seen {
@@ -19,14 +22,22 @@ class CannedHttpServer {
         std::string path;
         std::string body;
         httplib::Headers headers;
+        std::string target;  // path and query as they arrived, undecoded
     };
+    struct Canned {
+        int status = 200;
+        std::string body;
+    };
+    // Answers a request, or none for the canned reply.
+    using Responder = std::function<std::optional<Canned>(const Seen&)>;
 
     CannedHttpServer() {
         const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(mMutex);
-            mSeen.push_back({request.method, request.path, request.body, request.headers});
-            response.status = mStatus;
-            response.set_content(mBody, "application/json");
+            mSeen.push_back({request.method, request.path, request.body, request.headers, request.target});
+            const std::optional<Canned> answer = mResponder ? mResponder(mSeen.back()) : std::nullopt;
+            response.status = answer ? answer->status : mStatus;
+            response.set_content(answer ? answer->body : mBody, "application/json");
         };
         mServer.Get(".*", handler);
         mServer.Post(".*", handler);
@@ -52,6 +63,11 @@ class CannedHttpServer {
         mBody = std::move(body);
     }
 
+    void Respond(Responder responder) {
+        std::lock_guard lock(mMutex);
+        mResponder = std::move(responder);
+    }
+
     std::vector<Seen> Requests() const {
         std::lock_guard lock(mMutex);
         return mSeen;
@@ -65,6 +81,7 @@ class CannedHttpServer {
     int mStatus = 200;
     std::string mBody = "{}";
     std::vector<Seen> mSeen;
+    Responder mResponder;
 };
 
 }  // namespace QuorexCloud
