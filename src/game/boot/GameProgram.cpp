@@ -18,10 +18,13 @@
 #include "game/GameBoot.h"
 #include "game/boot/PlayerStoreFile.h"
 #include "game/boot/SettingsFile.h"
+#include "game/lotto/AvatarIcon.h"
 #include "game/services/FrameworkStart.h"
 #include "game/services/GameServices.h"
+#include "game/services/QuorexPrizes.h"
 #include "game/services/QuorexSession.h"
 #include "game/slots/AutoPlayer.h"
+#include "service/session/Quorex.h"
 
 namespace lumbra {
 namespace {
@@ -105,6 +108,14 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
                                            paths.DataDir(), store});
         services.SetSession(*session);
     }
+    std::unique_ptr<QuorexPrizes> prizes;
+    if (session) {
+        prizes = std::make_unique<QuorexPrizes>(QuorexCloud::Quorex::Application());
+        services.SetPrizes(*prizes);
+        services.SetBinding(*prizes);
+        services.SetMarquee(*prizes);
+    }
+    world.Get<engine::Resources>().Mount(AvatarLoader::mountName, paths.DataDir() / "downloads");
     services.Settings =
         BuildSettings{settings.appId, settings.appKey, settings.attributionKey, settings.socialLoginAppId};
     if (line.seed) {

@@ -50,7 +50,8 @@ class NoAttribution : public IAttribution {
     void AttachReporter() override {}
 };
 
-// No news until the service's marquee call is wired: every fetch answers empty.
+// Without a service session (offline tests) there is no news: every fetch answers empty. The
+// program asks the service's marquee through QuorexPrizes.
 class NoMarquee : public IMarqueeService {
   public:
     void FetchMarquee(std::function<void(std::vector<std::string>)> done) override { done({}); }
