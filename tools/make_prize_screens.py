@@ -55,10 +55,10 @@ def burst(name="Background"):
 
 
 def payout_group(name, title, with_input, placeholder):
-    children = [text("Title", title, (0, 40), (520, 50), 30, CREAM),
-                text("Value", "0.00", (0, -10), (520, 60), 44, GOLD, display=True, tabularDigits=True)]
+    children = [text("Value", "0.00", (0, 80), (520, 80), 64, GOLD, display=True, tabularDigits=True),
+                text("Title", title, (0, 0), (520, 50), 28, CREAM)]
     if with_input:
-        children.append(node("InputField", (0, -90), (500, 80),
+        children.append(node("InputField", (0, -70), (500, 80),
                              [{"type": "Image", "color": "#ffffff", "shape": "roundedRect", "radius": 18},
                               {"type": "InputField", "placeholder": placeholder}],
                              [text("Text", "", (0, 0), (470, 70), 28, INK, richText=False,
@@ -85,8 +85,8 @@ def address_panel():
     return screen("AddressPanel", (600, 780), [
         text("Title", "PAYOUT", (0, 320), (520, 80), 52, GOLD, display=True),
         close(),
-        payout_group("PP", "Your PayPal account", True, "name@example.com"),
-        payout_group("AMA", "Your Amazon e-mail address", True, "name@example.com"),
+        payout_group("PP", "will be paid to your PayPal account:", True, "name@example.com"),
+        payout_group("AMA", "comes as an Amazon gift card to:", True, "name@example.com"),
         text("Message", "", (0, -150), (540, 110), 24, "#ffb4a8", active=False, wrap=True),
         button("Confirm", "CONFIRM", (0, -280)),
     ])
@@ -108,13 +108,13 @@ def winner_panel():
     return screen("WinnerPanel", (640, 1040), [
         text("Title", "WINNERS", (0, 450), (520, 80), 52, GOLD, display=True),
         close((275, 450)),
-        node("ScrollView", (0, -40), (580, 880), [{"type": "ScrollRect", "content": "Viewport/Content",
+        node("ScrollView", (0, -60), (580, 860), [{"type": "ScrollRect", "content": "Viewport/Content",
                                                    "viewport": "Viewport"}], [
             node("Viewport", (0, 0), (0, 0), [{"type": "Image", "color": [0, 0, 0, 0]}, {"type": "RectMask"}], [
                 {"name": "Content", "transform": {"pivot": [0.5, 1], "size": [0, 0], "anchorMin": [0, 1],
                                                   "anchorMax": [1, 1]}}],
                  anchors=([0, 0], [1, 1]))]),
-        node("Loading", (0, -40), (580, 880), [{"type": "Image", "color": "#000000", "alpha": 0.35}],
+        node("Loading", (0, -60), (580, 860), [{"type": "Image", "color": "#000000", "alpha": 0.35}],
              [node("juhua", (0, 0), (96, 96), [{"type": "Image", "color": GOLD, "shape": "ring", "thickness": 10}])],
              active=False),
     ])
