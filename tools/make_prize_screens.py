@@ -67,7 +67,7 @@ def payout_group(name, title, with_input, placeholder):
 
 
 def win_panel():
-    return screen("WinPanel", (600, 780), [
+    return screen("WinPanel", (600, 800), [
         text("Title", "YOU WON!", (0, 320), (520, 80), 56, GOLD, display=True, outlineColor="#6b4a00"),
         burst(),
         node("PP", (0, -20), (520, 80), active=False,
@@ -77,7 +77,9 @@ def win_panel():
         text("Time", "", (0, -90), (520, 44), 28, CREAM, active=False),
         text("Message", "Tell us where to send your prize.", (0, -150), (520, 60), 26, CREAM, active=False,
              wrap=True),
-        button("CashOut", "CASH OUT", (0, -270), active=False),
+        button("CashOut", "CASH OUT", (0, -250), active=False),
+        node("Later", (0, -335), (240, 56), [{"type": "Image", "color": [0, 0, 0, 0]}, {"type": "Button"}],
+             [text("Label", "Later", (0, 0), (220, 50), 28, CREAM)], active=False),
     ])
 
 

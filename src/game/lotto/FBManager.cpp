@@ -50,6 +50,11 @@ void FBManager::Init() {
 }
 
 void FBManager::FBLogin(std::function<void()> bindingSent) {
+    if (mWorld.Get<sdk::SocialLoginSdk>().DialogOpen()) {
+        // The running login keeps its own caller; a second tap on the login button waits for it.
+        engine::Log::Info("FFFB---A login is already running");
+        return;
+    }
     mBindingSent = std::move(bindingSent);
     UIManager* ui = UIManager::Instance();
     mWorld.Get<sdk::SocialLoginSdk>().LogInWithReadPermissions(

@@ -16,6 +16,7 @@ void WinPanel::OnAwake() {
     mTime = Part("Board/Time");
     mMessage = Part("Board/Message");
     mCashOut = Part("Board/CashOut");
+    mLater = Part("Board/Later");
     mPayPal = Part("Board/PP");
     mAmazon = Part("Board/AMA");
     mBackground = ComponentAt<engine::SkeletonAnimation>(Part("Board/Background"));
@@ -37,6 +38,9 @@ void WinPanel::InitEventListener() {
             }
         });
     }
+    if (mLater != nullptr) {
+        SetEventListener(mLater, [this] { HidePanel(); });
+    }
 }
 
 void WinPanel::Show() {
@@ -51,7 +55,7 @@ void WinPanel::Show() {
     if (auto* time = ComponentAt<engine::Text>(mTime)) {
         time->SetText(win != nullptr ? PrizePeriod(win->BeginTime, win->EndTime) : std::string());
     }
-    for (engine::GameObject* part : {mTime, mMessage, mCashOut, mPayPal, mAmazon}) {
+    for (engine::GameObject* part : {mTime, mMessage, mCashOut, mLater, mPayPal, mAmazon}) {
         SetActive(part, false);
     }
     if (mBackground == nullptr || !mBackground->SetAnimation("start", false)) {
@@ -65,7 +69,7 @@ void WinPanel::Reveal() {
     }
     SetActive(mPayPal, value >= payPalFrom);
     SetActive(mAmazon, value < payPalFrom);
-    for (engine::GameObject* part : {mTime, mMessage, mCashOut}) {
+    for (engine::GameObject* part : {mTime, mMessage, mCashOut, mLater}) {
         SetActive(part, true);
     }
 }

@@ -12,7 +12,9 @@ class SkeletonAnimation;
 namespace lumbra {
 
 // Congratulates the player on the win on show (LottoWins): the prize in dollars, the lotto
-// period, and the cash-out into the payout panel. It has no close of its own.
+// period, and the cash-out into the payout panel. "Later" puts it away unpaid: nothing is settled,
+// so the win comes back at the next start (without it a player whose payout cannot reach the
+// service would have no way back to the game).
 class WinPanel : public UIPanelBase {
   public:
     // From this prize on (cents) the payout goes to a PayPal account, below it to an Amazon address.
@@ -41,6 +43,7 @@ class WinPanel : public UIPanelBase {
     engine::GameObject* mTime = nullptr;
     engine::GameObject* mMessage = nullptr;
     engine::GameObject* mCashOut = nullptr;
+    engine::GameObject* mLater = nullptr;
     engine::GameObject* mPayPal = nullptr;
     engine::GameObject* mAmazon = nullptr;
     engine::SkeletonAnimation* mBackground = nullptr;

@@ -9,8 +9,7 @@
 
 namespace engine {
 class ScrollRect;
-struct Template;
-}  // namespace engine
+}
 
 namespace lumbra {
 

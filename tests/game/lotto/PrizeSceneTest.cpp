@@ -169,6 +169,13 @@ TEST_F(PrizeScene, TheLastAccountIsOfferedAgainAndAnEmptyOneIsSentAsIs) {
     EXPECT_TRUE(Open(GamePanel::WinPanel)) << "closing the payout keeps the win on show";
     EXPECT_TRUE(Prizes.Payouts.empty());
 
+    // "Later" puts the win away unpaid and unsettled; shown again, it still waits for its payout.
+    ASSERT_TRUE(Click(std::string(kWin) + "Later"));
+    StepFrame();
+    EXPECT_FALSE(Open(GamePanel::WinPanel));
+    EXPECT_TRUE(Settled.empty());
+    UIManager::Instance()->Show(GamePanel::WinPanel);
+    StepSeconds(1.0);
     ASSERT_TRUE(Click(std::string(kWin) + "CashOut"));
     StepSeconds(0.6);
     // Control characters are dropped from what is typed; an emptied field is sent empty.
