@@ -17,6 +17,7 @@
 #include "game/levels/ArcadeCardStar.h"
 #include "game/levels/LevelPanel.h"
 #include "game/lotto/LottoComponents.h"
+#include "game/lotto/LottoPanel.h"
 #include "game/main/GuidePulse.h"
 #include "game/main/SpreadCoin.h"
 #include "game/slots/Cell.h"
@@ -72,6 +73,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<ArcadeCardPanel>(registry, "ArcadeCardPanel");
     RegisterPlain<ArcadeBallPanel>(registry, "ArcadeBallPanel");
     RegisterPlain<ArcadeCardStar>(registry, "ArcadeCardStar");
+    RegisterPlain<LottoPanel>(registry, "LottoPanel");
     RegisterLottoWinComponents(registry);
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         engine::property::CheckKeys(properties, {"showTime"});

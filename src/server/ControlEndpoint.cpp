@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kControlPrefix = "/__control/";
 constexpr std::string_view kFaultsPath = "/__control/faults";
+constexpr std::string_view kDrawPath = "/__control/draw";
 constexpr uint64_t kMaxDelayMs = 10 * 60 * 1000;
 
 ServiceReply ParseAndSetFault(const std::string& body, FaultInjector& faults) {
@@ -69,10 +70,31 @@ bool IsLoopbackAddress(const std::string& address) {
     return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
 }
 
+ServiceReply DrawNow(const std::string& method, const std::string& body, LotteryStore& lottery,
+                     int64_t nowMs) {
+    if (method != "POST") {
+        return ServiceReply::Error(405, "use POST");
+    }
+    const auto json = nlohmann::json::parse(body, nullptr, false);
+    const auto name = json.is_object() ? json.find("name") : json.end();
+    if (json.is_discarded() || !json.is_object() || name == json.end() || !name->is_string()) {
+        return ServiceReply::BadRequest("a draw needs {\"name\": \"daily\" or \"week\"}");
+    }
+    if (!lottery.DrawNow(name->get<std::string>(), nowMs)) {
+        return ServiceReply::BadRequest("no lotto is named \"" + name->get<std::string>() + "\"");
+    }
+    return ServiceReply::Ok(nullptr);
+}
+
 ServiceReply HandleControl(const std::string& path, const std::string& method,
-                           const std::string& remoteAddress, const std::string& body, FaultInjector& faults) {
-    if (!faults.Allowed() || !IsLoopbackAddress(remoteAddress) || path != kFaultsPath) {
+                           const std::string& remoteAddress, const std::string& body, FaultInjector& faults,
+                           LotteryStore& lottery, int64_t nowMs) {
+    if (!faults.Allowed() || !IsLoopbackAddress(remoteAddress) ||
+        (path != kFaultsPath && path != kDrawPath)) {
         return ServiceReply::Error(404, "no endpoint " + path);
+    }
+    if (path == kDrawPath) {
+        return DrawNow(method, body, lottery, nowMs);
     }
     if (method == "POST") {
         return ParseAndSetFault(body, faults);

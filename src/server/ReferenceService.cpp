@@ -9,6 +9,7 @@
 #include "server/RouteTable.h"
 #include "server/ServiceStore.h"
 #include "server/SignatureVerifier.h"
+#include "server/lottery/SimulatedPlayers.h"
 
 #include <httplib.h>
 
@@ -53,12 +54,53 @@ std::unique_ptr<ServiceStore> OpenStore(const ServiceSettings& settings) {
     }
 }
 
+std::unique_ptr<LotteryStore> OpenLottery(const ServiceSettings& settings, ServiceStore& store,
+                                          int64_t nowMs) {
+    LotteryRules rules;
+    rules.schedule.dailyPeriodMs = settings.dailyLotteryPeriodMs;
+    rules.schedule.weeklyPeriodMs = settings.weeklyLotteryPeriodMs;
+    rules.seed = settings.lotterySeed;
+    rules.simulatedEntries = settings.simulatedLotteryEntries;
+    auto identity = [&store](const std::string& accountId) {
+        const BoundState profile = store.Profile(accountId);
+        LotteryIdentity shown;
+        shown.name = profile.name.value_or("");
+        const std::string picture = profile.headImageUrl.value_or("");
+        // Only a web address is handed on as a picture; anything else gets a drawn avatar.
+        if (picture.starts_with("https://") || picture.starts_with("http://")) {
+            shown.headImage = picture;
+        }
+        return shown;
+    };
+    try {
+        return std::make_unique<LotteryStore>(settings.databasePath, rules, identity, nowMs);
+    } catch (const DatabaseError& error) {
+        throw ServiceError(error.what());
+    }
+}
+
+// "/avatar/N.png" with N a small decimal number, else none.
+std::optional<std::size_t> AvatarIndex(const std::string& path) {
+    constexpr std::string_view kPrefix = "/avatar/";
+    constexpr std::string_view kSuffix = ".png";
+    if (!path.starts_with(kPrefix) || !path.ends_with(kSuffix)) {
+        return std::nullopt;
+    }
+    const std::string digits = path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size());
+    if (digits.empty() || digits.size() > 6 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(std::stoul(digits));
+}
+
 }  // namespace
 
 struct ReferenceService::Impl {
     explicit Impl(ServiceSettings value)
         : settings((ValidateSettings(value), std::move(value))),
           store(OpenStore(settings)),
+          lottery(OpenLottery(settings, *store, NowMs())),
           verifier(settings.appId, SigningKey(settings), settings.timeWindowMs, settings.nonceCapacity),
           faults(settings.allowFaults) {
         LoadConfiguration();
@@ -160,8 +202,15 @@ struct ReferenceService::Impl {
             return;
         }
         if (IsControlPath(request.path)) {
-            Send(response,
-                 HandleControl(request.path, request.method, request.remote_addr, request.body, faults));
+            Send(response, HandleControl(request.path, request.method, request.remote_addr, request.body,
+                                         faults, *lottery, NowMs()));
+            return;
+        }
+        // Pictures are fetched by image loaders, which do not sign; they hold nothing private.
+        if (const auto avatar = AvatarIndex(request.path); avatar && request.method == "GET") {
+            const std::vector<std::uint8_t> png = SimulatedPlayers::AvatarPng(*avatar);
+            response.status = 200;
+            response.set_content(std::string(png.begin(), png.end()), "image/png");
             return;
         }
         ReceivedRequest received{request.method, request.target, {}, request.body};
@@ -188,12 +237,15 @@ struct ReferenceService::Impl {
                                           ? decltype(ServiceRequest::query){}
                                           : DecodeQuery(request.target.substr(question + 1)),
                                       request.body};
-        ServiceContext context{*store, groups, settings.appId, NowMs(), settings.maxEventsPerUpload};
+        ServiceContext context{*store,   groups, settings.appId, NowMs(), settings.maxEventsPerUpload,
+                               *lottery, baseUrl};
         Send(response, Dispatch(serviceRequest, context));
     }
 
     ServiceSettings settings;
     std::unique_ptr<ServiceStore> store;
+    std::unique_ptr<LotteryStore> lottery;
+    std::string baseUrl;  // set before the first request is accepted
     AbGroupAssigner groups;
     SignatureVerifier verifier;
     FaultInjector faults;
@@ -217,7 +269,9 @@ void ReferenceService::Start() {
     if (mImpl->connections.Running()) {
         return;
     }
+    // The port is known only once bound; requests that need the address come after Start returns.
     mImpl->port = mImpl->connections.Start(mImpl->settings.host, mImpl->settings.port);
+    mImpl->baseUrl = BaseUrl();
     engine::Log::Info("reference service listening on " + BaseUrl());
 }
 
@@ -259,6 +313,10 @@ std::vector<StoredEvent> ReferenceService::StoredEvents() const {
 
 ServiceStore& ReferenceService::Store() {
     return *mImpl->store;
+}
+
+LotteryStore& ReferenceService::Lottery() {
+    return *mImpl->lottery;
 }
 
 size_t ReferenceService::RememberedNonces() const {

@@ -11,6 +11,7 @@
 namespace lumbra::server {
 
 class ServiceStore;
+class LotteryStore;
 
 // The reference service over real HTTP: it checks every request's signature, keeps accounts,
 // bindings, A/B assignments, the configuration and received events in SQLite, and answers in the
@@ -44,6 +45,7 @@ class ReferenceService {
 
     std::vector<StoredEvent> StoredEvents() const;
     ServiceStore& Store();
+    LotteryStore& Lottery();
     size_t RememberedNonces() const;
 
   private:

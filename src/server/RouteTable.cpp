@@ -13,6 +13,14 @@ constexpr std::array kRoutes = {
     Route{"POST", "thirdPartyUser/bind", &HandleBind},
     Route{"GET", "thirdPartyUser/isBound", &HandleIsBound},
     Route{"POST", "logEvent/logEvent", &HandleLogEvent},
+    Route{"GET", "activity/mine", &HandleActivityMine},
+    Route{"POST", "lottery/number", &HandleLotteryNumber},
+    Route{"GET", "lottery/numbers", &HandleLotteryNumbers},
+    Route{"GET", "lottery/winners", &HandleLotteryWinners},
+    Route{"GET", "lottery/userWin", &HandleLotteryUserWin},
+    Route{"POST", "lottery/paypal", &HandleLotteryPaypal},
+    Route{"GET", "message/marquee", &HandleMarquee},
+    Route{"POST", "redeem/redeem", &HandleRedeem},
 };
 
 }  // namespace

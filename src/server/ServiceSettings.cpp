@@ -39,11 +39,16 @@ void ValidateSettings(const ServiceSettings& settings) {
         {"the header time-out", settings.headerTimeoutMs > 0},
         {"the idle time-out", settings.idleTimeoutMs > 0},
         {"the request time-out", settings.requestTimeoutMs > 0},
+        {"the daily lottery period", settings.dailyLotteryPeriodMs > 0},
+        {"the weekly lottery period", settings.weeklyLotteryPeriodMs > 0},
     };
     for (const auto& [name, positive] : limits) {
         if (!positive) {
             throw ServiceError(std::string(name) + " must be positive");
         }
+    }
+    if (settings.simulatedLotteryEntries < 0 || settings.simulatedLotteryEntries > 10000) {
+        throw ServiceError("the simulated lottery entries must be 0-10000");
     }
     if (settings.workerThreads <= settings.maxConnectionsPerClient) {
         throw ServiceError("the worker threads (" + std::to_string(settings.workerThreads) +

@@ -35,6 +35,13 @@ struct ServiceSettings {
     // service whose clock differs from theirs.
     int64_t clockOffsetMs = 0;
     size_t maxEventsPerUpload = 1000;
+
+    // The lotto: how long a daily and a weekly period last (each is drawn when it ends), the seed
+    // of the winner draws, and how many simulated players' entries each draw adds.
+    int64_t dailyLotteryPeriodMs = 24LL * 60 * 60 * 1000;
+    int64_t weeklyLotteryPeriodMs = 7 * 24LL * 60 * 60 * 1000;
+    uint64_t lotterySeed = 0x4c756d627261ULL;
+    int simulatedLotteryEntries = 12;
     size_t maxBodyBytes = 4 * 1024 * 1024;
 
     // What a client can make the service hold before its signature is checked.

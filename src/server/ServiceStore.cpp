@@ -111,6 +111,22 @@ bool ServiceStore::AccountExists(const std::string& accountId) {
     return AccountExistsLocked(accountId);
 }
 
+BoundState ServiceStore::Profile(const std::string& accountId) {
+    std::lock_guard lock(mMutex);
+    BoundState state;
+    state.accountKnown = AccountExistsLocked(accountId);
+    auto query = mDatabase.Prepare(
+        "SELECT user_name, user_header FROM bindings WHERE account_id = ?1 AND user_name IS NOT NULL "
+        "AND user_name <> '' ORDER BY updated_at DESC LIMIT 1");
+    query.Bind(1, accountId);
+    if (query.Step()) {
+        state.bound = true;
+        state.name = query.OptionalText(0);
+        state.headImageUrl = query.OptionalText(1);
+    }
+    return state;
+}
+
 std::vector<AssignedGroup> ServiceStore::GroupsOf(const std::string& accountId) {
     std::lock_guard lock(mMutex);
     auto query = mDatabase.Prepare(

@@ -23,6 +23,8 @@ class ServiceStore {
     BindResult Bind(const BindRequest& request, int64_t nowMs);
     BoundState IsBound(const std::string& accountId, const std::string& type);
     bool AccountExists(const std::string& accountId);
+    // The name and picture of the account's latest binding that names the player, if any.
+    BoundState Profile(const std::string& accountId);
 
     std::vector<AssignedGroup> GroupsOf(const std::string& accountId);
     // Keeps an existing assignment of the same name: the first one drawn wins for good.

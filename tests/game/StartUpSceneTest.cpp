@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/PictureLoading.h"
 #include "engine/ui/UiTestDriver.h"
+#include "game/lotto/LottoDate.h"
 #include "game/services/QuorexSession.h"
 #include "game/ui/LoadingPanel.h"
 #include "service/session/Quorex.h"
@@ -48,7 +49,7 @@ TEST_F(StartUp, AFreshDataFolderGivesANewPlayerAndTheMainScreen) {
     EXPECT_TRUE(Visible("BasePanel/MainPanel/Guides/spinFinger"));
     EXPECT_EQ(Session.Events, (std::vector<std::string>{"game_start"}));
     EXPECT_EQ(Audio.Music, (std::vector<std::string>{"bg_slot"}));
-    EXPECT_EQ(Lotto.Checks, 0) << "a new player without a lotto reward has no win to check";
+    EXPECT_TRUE(Lotto.Calls.empty()) << "a new player without a lotto reward has no win to check";
     EXPECT_EQ(Store.GetString("userId"), data.UserId);
 }
 
@@ -234,12 +235,16 @@ TEST_F(StartUp, ASecondStartFindsTheSamePlayer) {
     EXPECT_EQ(TextOf("BasePanel/MainPanel/Coin/Value"), "2,500") << "the roll-up ends on the stored value";
     EXPECT_EQ(Session.Assets, (std::vector<std::string>{"+3002 2500"}));
 
+    // A daily entry the day before, in the same lotto week: a draw has taken place since.
+    Store.SetString("dailyDate",
+                    LottoDates::GetNewLottoDate(Utils::GetDateTimeByStamp(NowMs - 86'400'000)).ToJson());
     Restart(5 * 60 * 1000);
     ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
     EXPECT_FALSE(GameData::Instance().IsNewPlayer);
     EXPECT_EQ(GameData::Instance().UserId, id);
     EXPECT_EQ(TextOf("BasePanel/MainPanel/Coin/Value"), "2,500");
-    EXPECT_EQ(Lotto.Checks, 1) << "a returning player who is not organic gets the win check";
+    EXPECT_EQ(Lotto.Calls, (std::vector<std::string>{"wins"}))
+        << "a returning player who is not organic gets the win check";
 }
 
 TEST_F(StartUp, APlayerWithALostIdentifierAndAMistypedRecordKeepsTheirCoins) {

@@ -110,10 +110,16 @@ TEST(ControlEndpointTest, OnlyLoopbackCallersReachIt) {
         EXPECT_FALSE(IsLoopbackAddress(address)) << address;
     }
     FaultInjector faults(true);
-    EXPECT_EQ(HandleControl("/__control/faults", "POST", "10.0.0.1", R"({"path":"x","status":500})", faults)
+    LotteryStore lottery("", LotteryRules{}, nullptr, 0);
+    EXPECT_EQ(HandleControl("/__control/faults", "POST", "10.0.0.1", R"({"path":"x","status":500})", faults,
+                            lottery, 0)
                   .httpStatus,
               404);
     EXPECT_FALSE(faults.Take("x"));
+    EXPECT_EQ(HandleControl("/__control/draw", "POST", "10.0.0.1", R"({"name":"daily"})", faults, lottery, 0)
+                  .httpStatus,
+              404);
+    EXPECT_EQ(lottery.Winners(0, 100, 0).size(), 27u) << "only the history made on a new database";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/boot/PlayerStoreFile.h"
 #include "game/boot/SettingsFile.h"
 #include "game/lotto/AvatarIcon.h"
+#include "game/lotto/QuorexLottoClient.h"
 #include "game/services/FrameworkStart.h"
 #include "game/services/GameServices.h"
 #include "game/services/QuorexPrizes.h"
@@ -102,14 +103,15 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     GameServices& services = world.Get<GameServices>();
     services.SetStore(*store);
     std::unique_ptr<QuorexSession> session;
+    std::unique_ptr<QuorexLottoClient> lotto;
+    std::unique_ptr<QuorexPrizes> prizes;
     if (!settings.serviceUrl.empty()) {
         session = std::make_unique<QuorexSession>(
             world, QuorexSession::Settings{settings.serviceUrl, settings.sandboxUrl, settings.signingPrefix,
                                            paths.DataDir(), store});
         services.SetSession(*session);
-    }
-    std::unique_ptr<QuorexPrizes> prizes;
-    if (session) {
+        lotto = std::make_unique<QuorexLottoClient>(QuorexCloud::Quorex::Application());
+        services.SetLotto(*lotto);
         prizes = std::make_unique<QuorexPrizes>(QuorexCloud::Quorex::Application());
         services.SetPrizes(*prizes);
         services.SetBinding(*prizes);

@@ -9,8 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/lotto/InputField.h"
+#include "game/lotto/LottoManager.h"
 #include "game/lotto/LottoText.h"
-#include "game/lotto/LottoWins.h"
 #include "game/lotto/WinPanel.h"
 #include "game/services/GameServices.h"
 #include "game/ui/OptionalParts.h"
@@ -73,8 +73,7 @@ void AddressPanel::Confirm() {
     if (mSending) {
         return;
     }
-    LottoWins& wins = GetWorld().Get<LottoWins>();
-    const LottoWinner* win = wins.Current();
+    const LottoWin* win = GetWorld().Get<LottoManager>().CurrentWin();
     if (win == nullptr) {
         Say("There is no prize waiting to be paid.");
         return;
@@ -108,7 +107,7 @@ void AddressPanel::Sent(bool accepted) {
         winPanel->ConfirmAddressComplete();
     }
     HidePanel();
-    GetWorld().Get<LottoWins>().CheckNextWinData();
+    GetWorld().Get<LottoManager>().CheckNextWinData();
 }
 
 void AddressPanel::Say(const std::string& text) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "game/lotto/LottoPorts.h"
 #include "game/services/ShellPorts.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ namespace lumbra {
 
 // The social login the lotto asks for: the platform's login, the player's public profile, and
 // the binding of that identity to the service account (through the session's binding port).
-class FBManager : public ISocialLogin {
+class FBManager : public ISocialLogin, public ILottoLogin {
   public:
     static constexpr const char* bindType = "Facebook";
     static constexpr const char* profileQuery = "me?fields=id,name,picture,gender,email";

@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "game/lotto/LottoManager.h"
 #include "game/lotto/LottoText.h"
-#include "game/lotto/LottoWins.h"
 #include "game/ui/OptionalParts.h"
 #include "game/ui/UIManager.h"
 
@@ -45,7 +45,7 @@ void WinPanel::InitEventListener() {
 
 void WinPanel::Show() {
     UIPanelBase::Show();
-    const LottoWinner* win = GetWorld().Get<LottoWins>().Current();
+    const LottoWin* win = GetWorld().Get<LottoManager>().CurrentWin();
     value = win != nullptr ? win->AssetValue : 0;
     for (engine::GameObject* group : {mPayPal, mAmazon}) {
         if (auto* text = group != nullptr ? ComponentAt<engine::Text>(group->Find("Value")) : nullptr) {

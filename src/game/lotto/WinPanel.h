@@ -11,7 +11,7 @@ class SkeletonAnimation;
 
 namespace lumbra {
 
-// Congratulates the player on the win on show (LottoWins): the prize in dollars, the lotto
+// Congratulates the player on the win on show (LottoManager's): the prize in dollars, the lotto
 // period, and the cash-out into the payout panel. "Later" puts it away unpaid: nothing is settled,
 // so the win comes back at the next start (without it a player whose payout cannot reach the
 // service would have no way back to the game).

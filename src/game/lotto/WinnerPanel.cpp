@@ -59,7 +59,7 @@ void WinnerPanel::LoadPage() {
     SetLoading(true);
     isGetWinnerData = true;
     GetWorld().Get<GameServices>().Prizes().GetLotteryWinners(
-        lastIndex, WhileAlive([this](std::vector<LottoWinner> winners) {
+        lastIndex, WhileAlive([this](std::vector<LottoWin> winners) {
             winnerData = std::move(winners);
             if (!winnerData.empty()) {
                 lastIndex = winnerData.back().Id;
@@ -81,7 +81,7 @@ void WinnerPanel::ShowPage() {
             engine::Log::Error(std::string("WinnerPanel: no winner rows: ") + error.what());
         }
         for (std::size_t i = 0; row != nullptr && i < winnerData.size(); ++i) {
-            const LottoWinner& winner = winnerData[i];
+            const LottoWin& winner = winnerData[i];
             engine::GameObject& clone = GetWorld().Instantiate(*row, content);
             clone.SetName("Winner" + std::to_string(i));
             // Rows stack down from the top of the list, each its own height apart.

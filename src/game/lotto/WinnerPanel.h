@@ -33,7 +33,7 @@ class WinnerPanel : public UIPanelBase {
     void OnDrag(engine::Vec2 position);
 
     bool isLoading = false;
-    std::vector<LottoWinner> winnerData;
+    std::vector<LottoWin> winnerData;
     std::string lastIndex = "0";
     float bottomPointRecorder = -1;
     bool bottomTrigger = false;

@@ -4,6 +4,7 @@
 
 #include "engine/storage/KeyValueStore.h"
 #include "game/lotto/FBManager.h"
+#include "game/lotto/LottoStandIns.h"
 #include "game/services/LocalSession.h"
 #include "game/services/StandIns.h"
 
@@ -16,7 +17,7 @@ struct GameServices::StandIns {
     LocalSession session;
     NoFramework framework;
     NoAdverts ads;
-    NoLotto lotto;
+    NoLottoClient lotto;
     FBManager socialLogin;
     NoPrizes prizes;
     NoAccountBinding binding;
@@ -47,8 +48,11 @@ IAppFramework& GameServices::Framework() {
 IAdvertService& GameServices::Ads() {
     return mAds != nullptr ? *mAds : mStandIns->ads;
 }
-ILottoService& GameServices::Lotto() {
+ILottoClient& GameServices::Lotto() {
     return mLotto != nullptr ? *mLotto : mStandIns->lotto;
+}
+ILottoLogin& GameServices::LottoLogin() {
+    return mLottoLogin != nullptr ? *mLottoLogin : mStandIns->socialLogin;
 }
 ISocialLogin& GameServices::SocialLogin() {
     return mSocialLogin != nullptr ? *mSocialLogin : mStandIns->socialLogin;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/WorldSubsystem.h"
+#include "game/lotto/LottoPorts.h"
 #include "game/services/PrizePorts.h"
 #include "game/services/ShellPorts.h"
 #include "game/util/RandomSource.h"
@@ -42,8 +43,10 @@ class GameServices : public engine::WorldSubsystem {
     void SetFramework(IAppFramework& framework) { mFramework = &framework; }
     IAdvertService& Ads();
     void SetAds(IAdvertService& ads) { mAds = &ads; }
-    ILottoService& Lotto();
-    void SetLotto(ILottoService& lotto) { mLotto = &lotto; }
+    ILottoClient& Lotto();
+    void SetLotto(ILottoClient& lotto) { mLotto = &lotto; }
+    ILottoLogin& LottoLogin();
+    void SetLottoLogin(ILottoLogin& login) { mLottoLogin = &login; }
     ISocialLogin& SocialLogin();
     void SetSocialLogin(ISocialLogin& login) { mSocialLogin = &login; }
     IAttribution& Attribution();
@@ -95,7 +98,8 @@ class GameServices : public engine::WorldSubsystem {
     IServiceSession* mSession = nullptr;
     IAppFramework* mFramework = nullptr;
     IAdvertService* mAds = nullptr;
-    ILottoService* mLotto = nullptr;
+    ILottoClient* mLotto = nullptr;
+    ILottoLogin* mLottoLogin = nullptr;
     ISocialLogin* mSocialLogin = nullptr;
     IAttribution* mAttribution = nullptr;
     IPrizeService* mPrizes = nullptr;

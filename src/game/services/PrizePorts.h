@@ -5,19 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace lumbra {
+#include "game/lotto/LottoPorts.h"
 
-// A win of the player or a winner of the service's list, as the service sends it. Money in cents.
-struct LottoWinner {
-    std::string Id;  // the paging cursor of the winner list; the activity id of a payout
-    std::string AssetCode;
-    std::int64_t AssetValue = 0;
-    std::string Number;
-    std::string Name;
-    std::string HeadImage;  // the avatar's address, as the service sent it (not yet checked)
-    std::int64_t BeginTime = 0;
-    std::int64_t EndTime = 0;
-};
+namespace lumbra {
 
 // The lotto's prize calls. `done` runs on the main thread; a failure is an empty result.
 class IPrizeService {
@@ -28,7 +18,7 @@ class IPrizeService {
                                    std::function<void(bool accepted)> done) = 0;
     // The page of recent winners after the one whose Id is `beginId` ("0" for the first page).
     virtual void GetLotteryWinners(const std::string& beginId,
-                                   std::function<void(std::vector<LottoWinner> winners)> done) = 0;
+                                   std::function<void(std::vector<LottoWin> winners)> done) = 0;
 };
 
 // A social identity to tie to the service account.

@@ -14,10 +14,10 @@ engine::Task<void> QuorexPrizesPayout(QuorexCloud::Quorex& quorex, std::string a
 }
 
 engine::Task<void> QuorexPrizesWinners(QuorexCloud::Quorex& quorex, std::string beginId,
-                                       std::function<void(std::vector<LottoWinner>)> done) {
+                                       std::function<void(std::vector<LottoWin>)> done) {
     const std::vector<QuorexCloud::LotteryWinnerDto> listed =
         co_await quorex.GetLotteryWinners(std::move(beginId));
-    std::vector<LottoWinner> winners;
+    std::vector<LottoWin> winners;
     winners.reserve(listed.size());
     for (const QuorexCloud::LotteryWinnerDto& w : listed) {
         winners.push_back(
@@ -61,7 +61,7 @@ void QuorexPrizes::FillLotteryPaypal(const std::string& activityId, const std::s
 }
 
 void QuorexPrizes::GetLotteryWinners(const std::string& beginId,
-                                     std::function<void(std::vector<LottoWinner>)> done) {
+                                     std::function<void(std::vector<LottoWin>)> done) {
     Keep(QuorexPrizesWinners(mQuorex, beginId, std::move(done)));
 }
 

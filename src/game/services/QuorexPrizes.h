@@ -21,7 +21,7 @@ class QuorexPrizes : public IPrizeService, public IAccountBinding, public IMarqu
     void FillLotteryPaypal(const std::string& activityId, const std::string& paypal,
                            std::function<void(bool)> done) override;
     void GetLotteryWinners(const std::string& beginId,
-                           std::function<void(std::vector<LottoWinner>)> done) override;
+                           std::function<void(std::vector<LottoWin>)> done) override;
     void ThirdPartyBind(const ThirdPartyIdentity& identity, std::function<void(bool)> done) override;
     void FetchMarquee(std::function<void(std::vector<std::string>)> done) override;
 

@@ -50,20 +50,10 @@ class IAdvertService {
     virtual bool HasVideo() const = 0;
 };
 
-// The lotto's start-up win check.
-class ILottoService {
-  public:
-    virtual ~ILottoService() = default;
-    virtual void CheckWinMessages(bool showLoseScreen) = 0;
-};
-
-// The social login the lotto requires. `bindingSent` runs once the identity's binding to the
-// service account has been answered, whatever the answer; never after a cancelled or failed login.
 class ISocialLogin {
   public:
     virtual ~ISocialLogin() = default;
     virtual void Init() = 0;
-    virtual void FBLogin(std::function<void()> bindingSent) = 0;
 };
 
 class IAttribution {

@@ -18,8 +18,4 @@ void NoAccountBinding::ThirdPartyBind(const ThirdPartyIdentity& identity, std::f
     done(false);
 }
 
-void NoLotto::CheckWinMessages(bool) {
-    ++Checks;
-}
-
 }  // namespace lumbra

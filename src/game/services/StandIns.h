@@ -8,7 +8,7 @@
 
 namespace lumbra {
 
-// What start-up uses until the ad module, the lotto, the prize calls, attribution and the game's
+// What start-up uses until the ad module, the prize calls, attribution and the game's
 // audio exist: each does the least that lets the game run, and says so where it matters.
 
 class NoFramework : public IAppFramework {
@@ -22,18 +22,12 @@ class NoAdverts : public IAdvertService {
     bool HasVideo() const override { return false; }
 };
 
-class NoLotto : public ILottoService {
-  public:
-    void CheckWinMessages(bool showLoseScreen) override;
-    int Checks = 0;
-};
-
 // No service to take payouts or list winners: every payout is refused, every page is empty.
 class NoPrizes : public IPrizeService {
   public:
     void FillLotteryPaypal(const std::string& activityId, const std::string& paypal,
                            std::function<void(bool)> done) override;
-    void GetLotteryWinners(const std::string&, std::function<void(std::vector<LottoWinner>)> done) override {
+    void GetLotteryWinners(const std::string&, std::function<void(std::vector<LottoWin>)> done) override {
         done({});
     }
 };

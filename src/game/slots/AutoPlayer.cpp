@@ -64,7 +64,8 @@ void AutoPlayer::Update() {
         return;
     }
     UIManager* manager = UIManager::Instance();
-    if (manager != nullptr && mLevels.Play(GetWorld(), *manager, GetWorld().GetClock().Time())) {
+    if (manager != nullptr && (mLevels.Play(GetWorld(), *manager, GetWorld().GetClock().Time()) ||
+                               mLotto.Play(GetWorld(), *manager, GetWorld().GetClock().Time()))) {
         mScreenOpenSince = -1;
         return;
     }
@@ -92,7 +93,8 @@ void AutoPlayer::Update() {
     if (mIdleSince < 0) {
         mIdleSince = now;
     }
-    if (manager != nullptr && mLevels.FollowHint(GetWorld(), *manager)) {
+    if (manager != nullptr &&
+        (mLevels.FollowHint(GetWorld(), *manager) || mLotto.Visit(GetWorld(), *manager))) {
         return;
     }
     engine::Button* spin = ReadyButton(slots, "Spin");

@@ -6,6 +6,7 @@
 #include "game/boxes/BoxAutoPlay.h"
 #include "game/cannon/CannonAutoPlay.h"
 #include "game/levels/LevelAutoPlay.h"
+#include "game/lotto/LottoAutoPlay.h"
 
 namespace lumbra {
 
@@ -35,6 +36,7 @@ class AutoPlayer : public engine::Behaviour {
     const BoxAutoPlay& Boxes() const { return mBoxes; }
     std::int64_t CannonGames() const { return mCannon.Games(); }
     const LevelAutoPlay& Levels() const { return mLevels; }
+    const LottoAutoPlay& Lotto() const { return mLotto; }
 
   private:
     bool CloseScreensInTheWay();
@@ -49,6 +51,7 @@ class AutoPlayer : public engine::Behaviour {
     BoxAutoPlay mBoxes;
     CannonAutoPlay mCannon;
     LevelAutoPlay mLevels;
+    LottoAutoPlay mLotto;
 };
 
 }  // namespace lumbra

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Text.h"
 #include "game/data/GameData.h"
+#include "game/lotto/LottoManager.h"
 #include "game/services/GameServices.h"
 #include "game/services/PlayerEventController.h"
 #include "game/ui/MainPanel.h"
@@ -95,10 +96,11 @@ void UIManager::AddTemplatePanels() {
         const char* name;
         engine::GameObject* container;
     };
-    const std::array<TemplatePanel, 12> panels{{{"WheelPanel", FirstLevelPanelParent},
+    const std::array<TemplatePanel, 13> panels{{{"WheelPanel", FirstLevelPanelParent},
                                                 {"BoxPanel", FirstLevelPanelParent},
                                                 {"CannonPanel", FirstLevelPanelParent},
                                                 {"LevelPanel", FirstLevelPanelParent},
+                                                {"LottoPanel", FirstLevelPanelParent},
                                                 {"CannonResultPanel", SecondLevelPanelParent},
                                                 {"ArcadeCardPanel", SecondLevelPanelParent},
                                                 {"ArcadeBallPanel", SecondLevelPanelParent},
@@ -267,12 +269,12 @@ void UIManager::StartGame() {
     PlayerEventController::LogEvent(GetWorld(), "game_start");
     GameData& data = GameData::Instance();
     if (!data.IsOrganicUser) {
-        GameServices& services = GetWorld().Get<GameServices>();
-        const int lottoReward = services.Store().GetInt("lottoReward");
+        const int lottoReward = GetWorld().Get<GameServices>().Store().GetInt(LottoManager::kLottoRewardKey);
+        LottoManager& lotto = GetWorld().Get<LottoManager>();
         if (!data.IsNewPlayer) {
-            services.Lotto().CheckWinMessages(true);
+            lotto.GetUserWinMessage(true);
         } else if (lottoReward == 1) {
-            services.Lotto().CheckWinMessages(false);
+            lotto.GetUserWinMessage(false);
         }
     }
     if (MainPanel* main = GetMainPanel()) {

@@ -23,7 +23,7 @@ class ScriptedPrizes : public IPrizeService, public IAccountBinding {
         mPayoutReplies.push_back(std::move(done));
     }
     void GetLotteryWinners(const std::string& beginId,
-                           std::function<void(std::vector<LottoWinner>)> done) override {
+                           std::function<void(std::vector<LottoWin>)> done) override {
         PageRequests.push_back(beginId);
         mPageReplies.push_back(std::move(done));
     }
@@ -34,7 +34,7 @@ class ScriptedPrizes : public IPrizeService, public IAccountBinding {
 
     // Answers the oldest payout still waiting; false when none waits.
     bool AnswerPayout(bool accepted) { return Answer(mPayoutReplies, accepted); }
-    bool AnswerPage(std::vector<LottoWinner> winners) { return Answer(mPageReplies, std::move(winners)); }
+    bool AnswerPage(std::vector<LottoWin> winners) { return Answer(mPageReplies, std::move(winners)); }
     std::size_t PayoutsWaiting() const { return mPayoutReplies.size(); }
 
     std::vector<Payout> Payouts;
@@ -55,7 +55,7 @@ class ScriptedPrizes : public IPrizeService, public IAccountBinding {
     }
 
     std::vector<std::function<void(bool)>> mPayoutReplies;
-    std::vector<std::function<void(std::vector<LottoWinner>)>> mPageReplies;
+    std::vector<std::function<void(std::vector<LottoWin>)>> mPageReplies;
 };
 
 }  // namespace lumbra::testing

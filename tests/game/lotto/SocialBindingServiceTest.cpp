@@ -46,7 +46,7 @@ TEST(SocialBindingService, ALoginBindsTheAccountOnTheService) {
                           if (!asked && GameData::Instance().IsGameDataInitSuccess) {
                               asked = true;
                               world.Get<sdk::SocialLoginSdk>().SetScript(sdk::SocialLoginScript::Succeed);
-                              world.Get<GameServices>().SocialLogin().FBLogin([&] { bindingSent = true; });
+                              world.Get<GameServices>().LottoLogin().FBLogin([&] { bindingSent = true; });
                           }
                           if (bindingSent && !check) {
                               check.emplace(QuorexCloud::Quorex::Application().IsBound("Facebook"));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/UiTestDriver.h"
+#include "game/lotto/FBManager.h"
 #include "game/lotto/ScriptedPrizes.h"
 #include "game/support/GameScene.h"
 #include "sdk/social/SocialLoginSdk.h"
@@ -11,7 +12,7 @@
 namespace lumbra {
 namespace {
 
-constexpr const char* kDialog = "Game/Canvas/UIManager/SocialLoginDialog";
+constexpr const char* kSocialDialog = "Game/Canvas/UIManager/SocialLoginDialog";
 
 class SocialLoginScene : public testing::GameScene {
   protected:
@@ -24,27 +25,31 @@ class SocialLoginScene : public testing::GameScene {
         World->Get<GameServices>().Settings.SocialLoginAppId = "480000000000001";
         ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
         World->Get<GameServices>().SetBinding(Prizes);
+        Manager = std::make_unique<FBManager>(*World);
     }
+    // The real login, in place of the scripted one the scene is given.
     void Login() {
-        World->Get<GameServices>().SocialLogin().FBLogin([this] { ++BindingsAnswered; });
+        Manager->FBLogin([this] { ++BindingsAnswered; });
     }
     sdk::SocialLoginSdk& Sdk() { return World->Get<sdk::SocialLoginSdk>(); }
 
     testing::ScriptedPrizes Prizes;
+    std::unique_ptr<FBManager> Manager;
     int BindingsAnswered = 0;
 };
 
 TEST_F(SocialLoginScene, ContinuingBindsTheInstallsIdentityWithAFreshTokenEachTime) {
     Login();
-    ASSERT_NE(World->Find(kDialog), nullptr) << "the login asks the player first";
-    const std::string label =
-        World->Find(std::string(kDialog) + "/Panel/Continue/Label")->GetComponent<engine::Text>()->GetText();
+    ASSERT_NE(World->Find(kSocialDialog), nullptr) << "the login asks the player first";
+    const std::string label = World->Find(std::string(kSocialDialog) + "/Panel/Continue/Label")
+                                  ->GetComponent<engine::Text>()
+                                  ->GetText();
     EXPECT_EQ(label.rfind("Continue as Player ", 0), 0u) << label;
     EXPECT_TRUE(Prizes.Bindings.empty());
 
-    ASSERT_TRUE(engine::Click(*World, std::string(kDialog) + "/Panel/Continue"));
+    ASSERT_TRUE(engine::Click(*World, std::string(kSocialDialog) + "/Panel/Continue"));
     StepFrame();
-    EXPECT_EQ(World->Find(kDialog), nullptr);
+    EXPECT_EQ(World->Find(kSocialDialog), nullptr);
     ASSERT_EQ(Prizes.Bindings.size(), 1u);
     EXPECT_EQ(BindingsAnswered, 1);
     const ThirdPartyIdentity first = Prizes.Bindings[0];
@@ -75,9 +80,9 @@ TEST_F(SocialLoginScene, ContinuingBindsTheInstallsIdentityWithAFreshTokenEachTi
 
 TEST_F(SocialLoginScene, ACancelledOrFailedLoginBindsNothing) {
     Login();
-    ASSERT_TRUE(engine::Click(*World, std::string(kDialog) + "/Panel/Cancel"));
+    ASSERT_TRUE(engine::Click(*World, std::string(kSocialDialog) + "/Panel/Cancel"));
     StepFrame();
-    EXPECT_EQ(World->Find(kDialog), nullptr);
+    EXPECT_EQ(World->Find(kSocialDialog), nullptr);
 
     Sdk().SetScript(sdk::SocialLoginScript::Cancel);
     Login();

@@ -154,6 +154,10 @@ TEST_F(MainScreen, AForcedHintLeavesOnlyItsButtonClickableAndAClickOnItEndsTheHi
             EXPECT_TRUE(Visible("FirstLevelPanel/LevelPanel"));
             EXPECT_TRUE(Visible("FirstLevelPanel/LevelPanel/GuideLevel"));
         } else {
+            // The lotto button opens the lotto; once it is closed nothing holds off the rest.
+            EXPECT_TRUE(Visible("FirstLevelPanel/LottoPanel"));
+            StepSeconds(0.6);
+            EXPECT_TRUE(engine::Click(*World, "Game/Canvas/UIManager/FirstLevelPanel/LottoPanel/Close"));
             EXPECT_TRUE(engine::Click(*World, root + "MainPanel/SettingBtn"));
             EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel"));
         }

@@ -21,6 +21,7 @@
 #include "game/reward/GameRewardManager.h"
 #include "game/services/GameServices.h"
 #include "game/services/StandIns.h"
+#include "game/support/ScriptedLotto.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/UIManager.h"
 
@@ -96,6 +97,8 @@ class GameScene : public ::testing::Test {
         services.SetSession(Session);
         services.SetAudio(Audio);
         services.SetLotto(Lotto);
+        services.SetLottoLogin(LottoLogin);
+        Lotto.World = World.get();
         services.Seed(11);
         services.SetWallClock([this] { return NowMs; });
         World->Get<engine::Resources>().SetRoot(std::string(LUMBRA_SOURCE_DIR) + "/assets");
@@ -179,7 +182,8 @@ class GameScene : public ::testing::Test {
     engine::KeyValueStore Store = engine::KeyValueStore::InMemory();
     ScriptedSession Session;
     SilentGameAudio Audio;
-    NoLotto Lotto;
+    ScriptedLottoClient Lotto;
+    ScriptedLottoLogin LottoLogin{Lotto};
     std::int64_t NowMs = kStartMs;
     std::unique_ptr<engine::World> World;
 

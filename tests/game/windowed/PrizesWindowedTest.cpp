@@ -12,7 +12,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "game/lotto/AvatarIcon.h"
 #include "game/lotto/InputField.h"
-#include "game/lotto/LottoWins.h"
+#include "game/lotto/LottoManager.h"
 #include "game/lotto/ScriptedPrizes.h"
 #include "game/ui/UIManager.h"
 #include "game/windowed/Screenshots.h"
@@ -55,12 +55,14 @@ TEST(PrizesWindowed, AWinAndItsCashOut) {
     }
     testing::WindowedGame game;
     ASSERT_TRUE(game.RunPastLoading());
-    LottoWinner win;
+    LottoWin win;
     win.Id = "w1";
     win.AssetValue = 5000;
     win.BeginTime = 1'709'510'400'000;
     win.EndTime = 1'710'028'800'000;
-    game.world.Get<LottoWins>().ShowWins({win}, nullptr);
+    game.world.Get<LottoManager>().LottoData = {win};
+    game.world.Get<LottoManager>().LottoIndex = 0;
+    UIManager::Instance()->Show(GamePanel::WinPanel);
     game.Frames(90);  // the pop-open effect and the burst's opening
     engine::GameObject* board = game.world.Find("Game/Canvas/UIManager/SecondLevelPanel/WinPanel/Board");
     ASSERT_NE(board, nullptr);
@@ -120,9 +122,9 @@ TEST(PrizesWindowed, TheWinnerListWithAvatars) {
     ASSERT_TRUE(game.RunPastLoading());
     UIManager::Instance()->Show(GamePanel::WinnerPanel);
     const char* names[] = {"Alexandria", "Bob", "Chen Wei", "Dolores"};
-    std::vector<LottoWinner> page;
+    std::vector<LottoWin> page;
     for (int i = 0; i < 6; ++i) {
-        LottoWinner winner;
+        LottoWin winner;
         winner.Id = "r" + std::to_string(i);
         winner.Name = names[i % 4];
         winner.AssetValue = i % 3 == 0 ? 5000 : 500;

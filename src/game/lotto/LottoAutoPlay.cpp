@@ -1,0 +1,116 @@
+#include "game/lotto/LottoAutoPlay.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiTestDriver.h"
+#include "game/data/GameData.h"
+#include "game/lotto/LottoPanel.h"
+#include "game/slots/SlotsManager.h"
+#include "game/ui/MainPanel.h"
+#include "game/ui/UIManager.h"
+
+namespace lumbra {
+namespace {
+
+engine::Button* LottoAutoReady(engine::GameObject* parent, const std::string& path) {
+    engine::GameObject* object = parent != nullptr ? parent->Find(path) : nullptr;
+    auto* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
+    return button != nullptr && object->ActiveInHierarchy() && button->IsInteractable() ? button : nullptr;
+}
+
+bool LottoAutoPress(engine::World& world, engine::GameObject* parent, const std::string& path) {
+    engine::Button* button = LottoAutoReady(parent, path);
+    return button != nullptr && engine::ClickAt(world, button->GetGameObject());
+}
+
+bool LottoAutoShown(engine::GameObject* parent, const char* path) {
+    engine::GameObject* object = parent != nullptr ? parent->Find(path) : nullptr;
+    return object != nullptr && object->ActiveInHierarchy();
+}
+
+}  // namespace
+
+bool LottoAutoPlay::Visit(engine::World& world, UIManager& manager) {
+    MainPanel* main = manager.GetMainPanel();
+    engine::GameObject* mainObject = main != nullptr ? &main->GetGameObject() : nullptr;
+    if (SlotsManager::IsRunning || !LottoAutoShown(mainObject, "LottoBtn")) {
+        return false;
+    }
+    const GameData& data = GameData::Instance();
+    const bool hinted = LottoAutoShown(mainObject, "Guides/LottoFinger");
+    const bool canPay = data.Ticket.Value >= data.GameConfig.DailyLottoCost;
+    if (!hinted && (mVisited || !canPay)) {
+        return false;
+    }
+    if (!LottoAutoPress(world, mainObject, "LottoBtn")) {
+        return false;
+    }
+    mVisited = true;
+    mBought = false;
+    mLoginTried = false;
+    mWaitingSince = -1;
+    return true;
+}
+
+bool LottoAutoPlay::BuyOne(engine::World& world, engine::GameObject& screen) {
+    const GameData& data = GameData::Instance();
+    const struct {
+        const char* group;
+        int price;
+    } groups[] = {{"Logined/DailyLotto/Lottos", data.GameConfig.DailyLottoCost},
+                  {"Logined/WeekLotto/Lottos", data.GameConfig.WeekLottoCost}};
+    for (const auto& group : groups) {
+        engine::GameObject* row = screen.Find(group.group);
+        if (row == nullptr || data.Ticket.Value < group.price) {
+            continue;
+        }
+        for (const auto& slot : row->Children()) {
+            if (LottoAutoPress(world, slot.get(), "get/Buy")) {
+                ++mEntries;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool LottoAutoPlay::Play(engine::World& world, UIManager& manager, double now) {
+    auto* panel = manager.GetPanel<LottoPanel>(GamePanel::LottoPanel);
+    if (panel == nullptr || !panel->IsVisible()) {
+        mWaitingSince = -1;
+        return false;
+    }
+    engine::GameObject& screen = panel->GetGameObject();
+    if (mWaitingSince < 0) {
+        mWaitingSince = now;
+    }
+    const bool busy = panel->RunningTaskCount() > 0 || panel->isLoading;
+    bool pressed = false;
+    if (!busy) {
+        if (LottoAutoShown(&screen, "Check")) {
+            pressed = LottoAutoPress(world, &screen, "Check");
+        } else if (LottoAutoShown(&screen, "Login")) {
+            if (!mLoginTried) {
+                mLoginTried = true;
+                pressed = LottoAutoPress(world, &screen, "Login/FBLogin");
+            }
+        } else if (!mBought) {
+            mBought = true;
+            pressed = BuyOne(world, screen);
+        } else {
+            pressed = LottoAutoPress(world, &screen, "Close");
+        }
+    }
+    if (pressed) {
+        mWaitingSince = now;
+    } else if (now - mWaitingSince >= kGiveUpAfter) {
+        LottoAutoPress(world, &screen, "Close");
+        mWaitingSince = -1;
+    }
+    return true;
+}
+
+}  // namespace lumbra
