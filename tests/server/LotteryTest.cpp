@@ -135,7 +135,9 @@ TEST_F(LotteryTest, BuyDrawListAndPayOutOnlyToTheWinnerAndKeepItAllAcrossARestar
     EXPECT_NE(publicId, claim) << "the public list does not give away what pays a win out";
 
     // Someone who saw the winner list, or guesses, cannot redirect the prize.
-    for (const std::string& attempt : {publicId, std::string("12345"), claim.substr(0, 31) + "0"}) {
+    std::string nearMiss = claim;
+    nearMiss.back() = nearMiss.back() == '0' ? '1' : '0';
+    for (const std::string& attempt : {publicId, std::string("12345"), nearMiss}) {
         SCOPED_TRACE(attempt);
         const Reply refused = Paypal(attempt, "thief@example.com");
         EXPECT_EQ(refused.status, 200);

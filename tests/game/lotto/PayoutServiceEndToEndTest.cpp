@@ -12,6 +12,7 @@
 #include "game/boot/GameProgram.h"
 #include "game/data/GameData.h"
 #include "game/lotto/AddressPanel.h"
+#include "game/lotto/AvatarIcon.h"
 #include "game/lotto/InputField.h"
 #include "game/lotto/LottoManager.h"
 #include "game/services/GameServices.h"
@@ -30,7 +31,9 @@ const std::string kPayoutE2eUi = "Game/Canvas/UIManager/SecondLevelPanel/";
 // (the social login answered as "Continue"), takes a daily number, the daily lotto is drawn
 // through the service's control call (no other entries: the number wins), the player's win is
 // fetched and shown; the first payout fails at the service and keeps the payout panel open, the
-// second is taken and the win is settled. Each step waits on the frames, up to a generous bound.
+// second is taken and the win is settled. The winner list then shows the player with the avatar
+// the service drew, fetched from its address, and the news banner's marquee has the win. Each step waits on
+// the frames, up to a generous bound.
 TEST(PayoutServiceEndToEnd, AWinFetchedFromTheServiceIsPaidAfterAFailedTry) {
     engine::testing::TempFolder parent;
     GameCommandLine line = ParseGameCommandLine({"--headless", "--realtime", "--seed", "7"});
@@ -58,6 +61,9 @@ TEST(PayoutServiceEndToEnd, AWinFetchedFromTheServiceIsPaidAfterAFailedTry) {
         Opening,
         FailedPayout,
         Payout,
+        Winners,
+        Avatars,
+        Marquee,
         Done
     } at = Step::Login;
     bool bindingSent = false;
@@ -66,6 +72,9 @@ TEST(PayoutServiceEndToEnd, AWinFetchedFromTheServiceIsPaidAfterAFailedTry) {
     std::string drawReply;
     std::string failureShown;
     int rewardAtEnd = -1;
+    AvatarIcon* avatar = nullptr;
+    std::optional<AvatarIcon::State> avatarState;
+    std::optional<std::vector<std::string>> marquee;
     std::string addressAtEnd;
     const auto giveUp = PayoutE2eClock::now() + std::chrono::seconds(90);
     EXPECT_EQ(
@@ -162,6 +171,29 @@ TEST(PayoutServiceEndToEnd, AWinFetchedFromTheServiceIsPaidAfterAFailedTry) {
                             addressAtEnd =
                                 world.Get<GameServices>().Store().GetString(AddressPanel::amaAddressKey);
                             EXPECT_FALSE(payout->IsVisible());
+                            UIManager::Instance()->Show(GamePanel::WinnerPanel);
+                            at = Step::Winners;
+                        }
+                        return;
+                    case Step::Winners:
+                        // The winner list, with the avatar the service drew for the player.
+                        if (engine::GameObject* row =
+                                world.Find(kPayoutE2eUi + "WinnerPanel/Board/ScrollView/"
+                                                          "Viewport/Content/Winner0/Icon")) {
+                            avatar = row->GetComponent<AvatarIcon>();
+                            at = Step::Avatars;
+                        }
+                        return;
+                    case Step::Avatars:
+                        if (avatar->GetState() != AvatarIcon::State::Loading) {
+                            avatarState = avatar->GetState();
+                            world.Get<GameServices>().Marquee().FetchMarquee(
+                                [&](std::vector<std::string> messages) { marquee = std::move(messages); });
+                            at = Step::Marquee;
+                        }
+                        return;
+                    case Step::Marquee:
+                        if (marquee) {
                             at = Step::Done;
                         }
                         return;
@@ -175,6 +207,9 @@ TEST(PayoutServiceEndToEnd, AWinFetchedFromTheServiceIsPaidAfterAFailedTry) {
     EXPECT_EQ(failureShown, AddressPanel::sendFailedText);
     EXPECT_EQ(rewardAtEnd, 0) << "the second payout was taken: settled";
     EXPECT_EQ(addressAtEnd, "e2e@example.com");
+    EXPECT_EQ(avatarState, AvatarIcon::State::Shown) << "the service's avatar address was fetched and drawn";
+    ASSERT_TRUE(marquee.has_value());
+    EXPECT_FALSE(marquee->empty()) << "the draw's winner is news";
 }
 
 }  // namespace
