@@ -14,7 +14,7 @@ LUMBRA_WINDOWED=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
 mkdir -p "$root/docs/screens"
 for shot in game-main game-loading slots-during slots-after slots-win slots-no-spins slots-no-spins-toast main-hint \
   main-news settings boxes-floating boxes-opened boxes-revealed wheel-spin wheel-ring wheel-prize \
-  cannon-during cannon-result levels-list levels-cards levels-balls lotto-numbers lotto-login; do
+  cannon-during cannon-result levels-list levels-cards levels-balls lotto-numbers lotto-login lotto-win lotto-payout lotto-winners; do
   cp "$build/screenshots/$shot.png" "$root/docs/screens/$shot.png"
   echo "docs/screens/$shot.png"
 done

@@ -16,6 +16,7 @@
 #include "game/levels/ArcadeCardPanel.h"
 #include "game/levels/ArcadeCardStar.h"
 #include "game/levels/LevelPanel.h"
+#include "game/lotto/LottoComponents.h"
 #include "game/lotto/LottoPanel.h"
 #include "game/main/GuidePulse.h"
 #include "game/main/SpreadCoin.h"
@@ -73,6 +74,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<ArcadeBallPanel>(registry, "ArcadeBallPanel");
     RegisterPlain<ArcadeCardStar>(registry, "ArcadeCardStar");
     RegisterPlain<LottoPanel>(registry, "LottoPanel");
+    RegisterLottoWinComponents(registry);
     registry.Register("GameTips", [](engine::GameObject& object, const nlohmann::json& properties) {
         engine::property::CheckKeys(properties, {"showTime"});
         auto& tips = object.AddComponent<GameTips>();

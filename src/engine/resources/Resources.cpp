@@ -30,7 +30,11 @@ std::optional<std::filesystem::path> Resources::Locate(std::string_view path,
                                                        std::initializer_list<std::string_view> extensions) {
     std::filesystem::path base;
     try {
-        base = ResolveUnder(Root(), path);
+        const std::size_t slash = path.find('/');
+        const auto mount =
+            slash == std::string_view::npos ? mMounts.end() : mMounts.find(path.substr(0, slash));
+        base = mount != mMounts.end() ? ResolveUnder(mount->second, path.substr(slash + 1))
+                                      : ResolveUnder(Root(), path);
     } catch (const StorageError& e) {
         Log::Error(std::string("Resources: refused \"") + std::string(path) + "\": " + e.what());
         return std::nullopt;
@@ -44,6 +48,18 @@ std::optional<std::filesystem::path> Resources::Locate(std::string_view path,
         }
     }
     return std::nullopt;
+}
+
+void Resources::Mount(std::string name, std::filesystem::path folder) {
+    mMounts.insert_or_assign(std::move(name), std::move(folder));
+}
+
+std::optional<std::filesystem::path> Resources::MountedFolder(std::string_view name) const {
+    const auto found = mMounts.find(name);
+    if (found == mMounts.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {

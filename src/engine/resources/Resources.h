@@ -31,6 +31,12 @@ class Resources : public WorldSubsystem {
     std::optional<std::filesystem::path> Locate(std::string_view path,
                                                 std::initializer_list<std::string_view> extensions);
 
+    // Paths "<name>/..." then resolve under `folder` instead of the assets folder: files the program
+    // makes while it runs (downloaded pictures), found like any asset. A later mount of the same
+    // name replaces the earlier one.
+    void Mount(std::string name, std::filesystem::path folder);
+    std::optional<std::filesystem::path> MountedFolder(std::string_view name) const;
+
     // A text asset (".txt", ".json", ".csv" or no extension); nothing when there is none.
     std::optional<std::string> LoadText(std::string_view path);
     // An object template or scene (".json"), parsed once and kept. Throws TemplateError naming the
@@ -39,6 +45,7 @@ class Resources : public WorldSubsystem {
 
   private:
     std::optional<std::filesystem::path> mRoot;
+    std::map<std::string, std::filesystem::path, std::less<>> mMounts;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> mTemplates;
 };
 

@@ -32,6 +32,8 @@ class PointerInput : public WorldSubsystem {
     void DeliverQueued();
     bool IsPressed() const { return mPressed; }
     Vec2 Position() const { return mEvent.position; }
+    // Where the current (or last) press went down.
+    Vec2 PressPosition() const { return mEvent.pressPosition; }
 
     void PreUpdate() override { DeliverQueued(); }
     void OnObjectDestroyed(GameObject& object) override;

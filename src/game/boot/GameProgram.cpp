@@ -20,9 +20,11 @@
 #include "game/GameBoot.h"
 #include "game/boot/PlayerStoreFile.h"
 #include "game/boot/SettingsFile.h"
+#include "game/lotto/AvatarIcon.h"
 #include "game/lotto/QuorexLottoClient.h"
 #include "game/services/FrameworkStart.h"
 #include "game/services/GameServices.h"
+#include "game/services/QuorexPrizes.h"
 #include "game/services/QuorexSession.h"
 #include "game/slots/AutoPlayer.h"
 #include "service/session/Quorex.h"
@@ -105,6 +107,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     services.SetStore(*store);
     std::unique_ptr<QuorexSession> session;
     std::unique_ptr<QuorexLottoClient> lotto;
+    std::unique_ptr<QuorexPrizes> prizes;
     if (!settings.serviceUrl.empty()) {
         session = std::make_unique<QuorexSession>(
             world, QuorexSession::Settings{settings.serviceUrl, settings.sandboxUrl, settings.signingPrefix,
@@ -112,8 +115,14 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
         services.SetSession(*session);
         lotto = std::make_unique<QuorexLottoClient>(QuorexCloud::Quorex::Application());
         services.SetLotto(*lotto);
+        prizes = std::make_unique<QuorexPrizes>(QuorexCloud::Quorex::Application());
+        services.SetPrizes(*prizes);
+        services.SetBinding(*prizes);
+        services.SetMarquee(*prizes);
     }
-    services.Settings = BuildSettings{settings.appId, settings.appKey, settings.attributionKey};
+    world.Get<engine::Resources>().Mount(AvatarLoader::mountName, paths.DataDir() / "downloads");
+    services.Settings =
+        BuildSettings{settings.appId, settings.appKey, settings.attributionKey, settings.socialLoginAppId};
     if (line.seed) {
         services.Seed(*line.seed);
     }

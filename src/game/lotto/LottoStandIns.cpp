@@ -1,7 +1,5 @@
 #include "game/lotto/LottoStandIns.h"
 
-#include "engine/core/Log.h"
-
 namespace lumbra {
 
 engine::Task<std::vector<LottoActivity>> NoLottoClient::GetUserLotteryActivities() {
@@ -22,10 +20,6 @@ engine::Task<std::vector<LottoWin>> NoLottoClient::GetUserLotteryWinList() {
 
 engine::Task<bool> NoLottoClient::IsBound(std::string) {
     co_return false;
-}
-
-void NoLottoLogin::FBLogin(std::function<void()>) {
-    engine::Log::Warning("No social login in this build: the lotto stays behind its login view");
 }
 
 }  // namespace lumbra

@@ -15,10 +15,4 @@ class NoLottoClient : public ILottoClient {
     engine::Task<bool> IsBound(std::string thirdPartyType) override;
 };
 
-// No social login in this world: the request is logged and the login view stays.
-class NoLottoLogin : public ILottoLogin {
-  public:
-    void FBLogin(std::function<void()> bindingSent) override;
-};
-
 }  // namespace lumbra

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/storage/KeyValueStore.h"
+#include "game/lotto/FBManager.h"
 #include "game/lotto/LottoStandIns.h"
 #include "game/services/LocalSession.h"
 #include "game/services/StandIns.h"
@@ -10,19 +11,22 @@
 namespace lumbra {
 
 struct GameServices::StandIns {
+    explicit StandIns(engine::World& world) : socialLogin(world) {}
+
     engine::KeyValueStore store = engine::KeyValueStore::InMemory();
     LocalSession session;
     NoFramework framework;
     NoAdverts ads;
     NoLottoClient lotto;
-    NoLottoLogin lottoLogin;
-    NoSocialLogin socialLogin;
+    FBManager socialLogin;
+    NoPrizes prizes;
+    NoAccountBinding binding;
     NoAttribution attribution;
     NoMarquee marquee;
     SilentGameAudio audio;
 };
 
-GameServices::GameServices(engine::World&) : mStandIns(std::make_unique<StandIns>()) {}
+GameServices::GameServices(engine::World& world) : mStandIns(std::make_unique<StandIns>(world)) {}
 
 GameServices::~GameServices() = default;
 
@@ -48,13 +52,19 @@ ILottoClient& GameServices::Lotto() {
     return mLotto != nullptr ? *mLotto : mStandIns->lotto;
 }
 ILottoLogin& GameServices::LottoLogin() {
-    return mLottoLogin != nullptr ? *mLottoLogin : mStandIns->lottoLogin;
+    return mLottoLogin != nullptr ? *mLottoLogin : mStandIns->socialLogin;
 }
 ISocialLogin& GameServices::SocialLogin() {
     return mSocialLogin != nullptr ? *mSocialLogin : mStandIns->socialLogin;
 }
 IAttribution& GameServices::Attribution() {
     return mAttribution != nullptr ? *mAttribution : mStandIns->attribution;
+}
+IPrizeService& GameServices::Prizes() {
+    return mPrizes != nullptr ? *mPrizes : mStandIns->prizes;
+}
+IAccountBinding& GameServices::Binding() {
+    return mBinding != nullptr ? *mBinding : mStandIns->binding;
 }
 IMarqueeService& GameServices::Marquee() {
     return mMarquee != nullptr ? *mMarquee : mStandIns->marquee;

@@ -7,6 +7,7 @@
 
 #include "engine/core/WorldSubsystem.h"
 #include "game/lotto/LottoPorts.h"
+#include "game/services/PrizePorts.h"
 #include "game/services/ShellPorts.h"
 #include "game/util/RandomSource.h"
 
@@ -22,6 +23,7 @@ struct BuildSettings {
     std::string AppId;
     std::string AppKey;
     std::string AttributionKey;
+    std::string SocialLoginAppId;
 };
 
 // What the game's screens reach outside the scene, per world: the device store, the service
@@ -49,6 +51,10 @@ class GameServices : public engine::WorldSubsystem {
     void SetSocialLogin(ISocialLogin& login) { mSocialLogin = &login; }
     IAttribution& Attribution();
     void SetAttribution(IAttribution& attribution) { mAttribution = &attribution; }
+    IPrizeService& Prizes();
+    void SetPrizes(IPrizeService& prizes) { mPrizes = &prizes; }
+    IAccountBinding& Binding();
+    void SetBinding(IAccountBinding& binding) { mBinding = &binding; }
     IMarqueeService& Marquee();
     void SetMarquee(IMarqueeService& marquee) { mMarquee = &marquee; }
     IGameAudio& Audio();
@@ -88,6 +94,8 @@ class GameServices : public engine::WorldSubsystem {
     ILottoLogin* mLottoLogin = nullptr;
     ISocialLogin* mSocialLogin = nullptr;
     IAttribution* mAttribution = nullptr;
+    IPrizeService* mPrizes = nullptr;
+    IAccountBinding* mBinding = nullptr;
     IMarqueeService* mMarquee = nullptr;
     IGameAudio* mAudio = nullptr;
     RandomSource mOutcomes;

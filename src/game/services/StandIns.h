@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "game/services/PrizePorts.h"
 #include "game/services/ShellPorts.h"
 
 namespace lumbra {
 
-// What start-up uses until the ad module, the social login, attribution and the game's
+// What start-up uses until the ad module, the prize calls, attribution and the game's
 // audio exist: each does the least that lets the game run, and says so where it matters.
 
 class NoFramework : public IAppFramework {
@@ -21,9 +22,19 @@ class NoAdverts : public IAdvertService {
     bool HasVideo() const override { return false; }
 };
 
-class NoSocialLogin : public ISocialLogin {
+// No service to take payouts or list winners: every payout is refused, every page is empty.
+class NoPrizes : public IPrizeService {
   public:
-    void Init() override {}
+    void FillLotteryPaypal(const std::string& activityId, const std::string& paypal,
+                           std::function<void(bool)> done) override;
+    void GetLotteryWinners(const std::string&, std::function<void(std::vector<LottoWin>)> done) override {
+        done({});
+    }
+};
+
+class NoAccountBinding : public IAccountBinding {
+  public:
+    void ThirdPartyBind(const ThirdPartyIdentity& identity, std::function<void(bool)> done) override;
 };
 
 class NoAttribution : public IAttribution {
@@ -33,7 +44,8 @@ class NoAttribution : public IAttribution {
     void AttachReporter() override {}
 };
 
-// No news until the service's marquee call is wired: every fetch answers empty.
+// Without a service session (offline tests) there is no news: every fetch answers empty. The
+// program asks the service's marquee through QuorexPrizes.
 class NoMarquee : public IMarqueeService {
   public:
     void FetchMarquee(std::function<void(std::vector<std::string>)> done) override { done({}); }

@@ -96,14 +96,19 @@ void UIManager::AddTemplatePanels() {
         const char* name;
         engine::GameObject* container;
     };
-    const std::array<TemplatePanel, 8> panels{{{"WheelPanel", FirstLevelPanelParent},
-                                               {"BoxPanel", FirstLevelPanelParent},
-                                               {"CannonPanel", FirstLevelPanelParent},
-                                               {"LevelPanel", FirstLevelPanelParent},
-                                               {"LottoPanel", FirstLevelPanelParent},
-                                               {"CannonResultPanel", SecondLevelPanelParent},
-                                               {"ArcadeCardPanel", SecondLevelPanelParent},
-                                               {"ArcadeBallPanel", SecondLevelPanelParent}}};
+    const std::array<TemplatePanel, 13> panels{{{"WheelPanel", FirstLevelPanelParent},
+                                                {"BoxPanel", FirstLevelPanelParent},
+                                                {"CannonPanel", FirstLevelPanelParent},
+                                                {"LevelPanel", FirstLevelPanelParent},
+                                                {"LottoPanel", FirstLevelPanelParent},
+                                                {"CannonResultPanel", SecondLevelPanelParent},
+                                                {"ArcadeCardPanel", SecondLevelPanelParent},
+                                                {"ArcadeBallPanel", SecondLevelPanelParent},
+                                                {"WinPanel", SecondLevelPanelParent},
+                                                {"AddressPanel", SecondLevelPanelParent},
+                                                {"FilurePanel", SecondLevelPanelParent},
+                                                {"WinnerPanel", SecondLevelPanelParent},
+                                                {"LottoRewardPanel", SecondLevelPanelParent}}};
     engine::World& world = GetWorld();
     for (const TemplatePanel& panel : panels) {
         if (panel.container == nullptr) {

@@ -29,6 +29,23 @@ class ResourcesTest : public ::testing::Test {
     World world;
 };
 
+TEST_F(ResourcesTest, AMountedFolderAnswersForItsNameOnly) {
+    Resources& resources = world.Get<Resources>();
+    const std::filesystem::path made = root / "made";
+    std::filesystem::create_directories(made / "avatars");
+    std::ofstream(made / "avatars" / "a.png") << "png";
+    std::ofstream(root / "Config" / "a.png") << "png";
+    resources.Mount("downloads", made);
+    EXPECT_EQ(resources.Locate("downloads/avatars/a", {".png"}), made / "avatars" / "a.png");
+    EXPECT_EQ(resources.Locate("Config/a", {".png"}), root / "Config" / "a.png")
+        << "other paths stay with the root";
+    EXPECT_EQ(resources.Locate("downloadsx/avatars/a", {".png"}), std::nullopt);
+    EXPECT_EQ(resources.Locate("downloads/../Config/a", {".png"}), std::nullopt)
+        << "no climbing out of a mount";
+    EXPECT_EQ(resources.MountedFolder("downloads"), made);
+    EXPECT_EQ(resources.MountedFolder("other"), std::nullopt);
+}
+
 TEST_F(ResourcesTest, TextAndTemplatesLoadByPathWithoutExtension) {
     Resources& resources = world.Get<Resources>();
     EXPECT_EQ(resources.LoadText("Config/Trovana"), R"({"a": 1})");
