@@ -88,8 +88,12 @@ bool LottoAutoPlay::Play(engine::World& world, UIManager& manager, double now) {
         mWaitingSince = now;
     }
     const bool busy = panel->RunningTaskCount() > 0 || panel->isLoading;
+    // The platform's login shows its own dialog over everything; a player answers it first.
+    engine::GameObject* login = manager.GetGameObject().Find("SocialLoginDialog");
     bool pressed = false;
-    if (!busy) {
+    if (LottoAutoShown(login, "Panel/Continue")) {
+        pressed = LottoAutoPress(world, login, "Panel/Continue");
+    } else if (!busy) {
         if (LottoAutoShown(&screen, "Check")) {
             pressed = LottoAutoPress(world, &screen, "Check");
         } else if (LottoAutoShown(&screen, "Login")) {

@@ -10,7 +10,8 @@ class UIManager;
 
 // The autoplay's visit to the lotto, through the real pointer input: it follows the main screen's
 // lotto hint, or opens the lotto once when the player can pay for an entry, buys one entry if the
-// screen offers it (logging in first when it asks), and closes the screen again.
+// screen offers it (logging in first when it asks, through the platform's login dialog), and closes
+// the screen again.
 class LottoAutoPlay {
   public:
     // How long the screen may sit without anything to press (an answer that never comes, a login
