@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "game/lotto/FBManager.h"
 #include "game/lotto/LottoScene.h"
+#include "game/services/GameServices.h"
 #include "game/slots/AutoPlayer.h"
 #include "game/ui/MainPanel.h"
 
@@ -53,6 +55,37 @@ TEST_F(LottoAutoPlayScene, ALoginThatBindsNothingSendsTheAutoplayBackToTheMachin
     EXPECT_EQ(GameData::Instance().Ticket.Value, 120);
     StepSeconds(10);
     EXPECT_GT(player.Spins(), 0);
+}
+
+// The real social login puts the platform's dialog over the lotto screen: the autoplay answers it
+// as a player would, instead of pressing the covered screen's buttons.
+TEST_F(LottoAutoPlayScene, TheAutoplayAnswersThePlatformsLoginDialogAndBuys) {
+    struct BindingThatBinds : IAccountBinding {
+        explicit BindingThatBinds(testing::ScriptedLottoClient& lotto) : lotto(lotto) {}
+        void ThirdPartyBind(const ThirdPartyIdentity&, std::function<void(bool)> done) override {
+            ++binds;
+            lotto.Bound = true;
+            done(true);
+        }
+        testing::ScriptedLottoClient& lotto;
+        int binds = 0;
+    } binding{Lotto};
+    Lotto.IssuedNumbers = {"D-1"};
+    BootLotto();
+    FBManager login(*World);
+    auto& services = World->Get<GameServices>();
+    services.SetLottoLogin(login);
+    services.SetBinding(binding);
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
+    GameData::Instance().Ticket.AddValue(120, ShowType::Nil);
+    UIManager::Instance()->GetMainPanel()->CheckLottoBtn();
+    AutoPlayer& player = AutoPlayer::Attach(*World);
+
+    ASSERT_TRUE(
+        StepUntil([&] { return player.Lotto().Entries() == 1 && !PanelOpen(GamePanel::LottoPanel); }, 60));
+    EXPECT_EQ(binding.binds, 1);
+    EXPECT_EQ(Lotto.Numbers.Daily, (std::vector<std::string>{"D-1"}));
+    EXPECT_FALSE(Visible("SocialLoginDialog")) << "the dialog was answered and closed";
 }
 
 }  // namespace
