@@ -38,7 +38,11 @@ def button(name, label, pos, size=(360, 96), color=MINT, label_color=INK, active
 
 
 def close(pos=(255, 330)):
-    return node("Close", pos, (84, 84), [{"type": "Image", "sprite": "sprites/button_close"}, {"type": "Button"}])
+    # The same close mark as every other screen's: the red button carries a white cross.
+    cross = node("X", size=(42, 42), components=[
+        {"type": "Image", "color": "#ffffff", "shape": "glyph", "glyph": "\u2715", "raycastTarget": False}])
+    return node("Close", pos, (84, 84), [{"type": "Image", "sprite": "sprites/button_close"}, {"type": "Button"}],
+                [cross])
 
 
 def screen(name, board_size, children):
