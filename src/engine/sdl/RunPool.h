@@ -25,7 +25,11 @@ struct RunTexture {
     TextureHandle texture;
     int width = 0;
     int height = 0;
-    BakedRun baked[2];  // the text's own pass and its shadow's, which may share the run
+    // Two colours for each of the text's own pass and its shadow's (which may share the run), at
+    // 2 * pass and 2 * pass + 1: a label that goes back and forth between two colours (lit and
+    // dimmed) bakes each once.
+    BakedRun baked[4];
+    int lastBaked[2] = {0, 0};  // of each pass, the one drawn last
 };
 
 // What a run was rendered in.

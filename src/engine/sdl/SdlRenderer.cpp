@@ -546,7 +546,7 @@ const Rect* SdlRenderer::KnownTextExtent(const DrawCommand& command, const Canva
 void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {
     const Text& text = *command.text;
     const TextKey wanted = WantedKey(command, pixelsPerUnit);
-    TextEntry& entry = TextFor(text, wanted, pixelsPerUnit);
+    TextEntry& entry = TextFor(text, wanted, pixelsPerUnit, command.color);
     if (entry.fontMissing) {
         return;
     }
@@ -630,13 +630,24 @@ bool SdlRenderer::CopyRun(const DrawCommand& command, const CanvasScaling& scali
         return false;
     }
     const SDL_Color wanted = ToSdl(color, 1);
-    BakedRun& baked = run.baked[slot];
-    if (!baked.valid || baked.colour.r != wanted.r || baked.colour.g != wanted.g ||
-        baked.colour.b != wanted.b) {
-        if (!Bake(run, baked, wanted)) {
+    const auto holds = [&](const BakedRun& baked) {
+        return baked.valid && baked.colour.r == wanted.r && baked.colour.g == wanted.g &&
+               baked.colour.b == wanted.b;
+    };
+    int index = 2 * slot;
+    if (!holds(run.baked[index]) && !holds(run.baked[index + 1])) {
+        // The colour not drawn last goes (an empty place first).
+        const bool second =
+            run.baked[index].valid && (!run.baked[index + 1].valid || run.lastBaked[slot] == 0);
+        index += second ? 1 : 0;
+        if (!Bake(run, run.baked[index], wanted)) {
             return false;
         }
+    } else if (!holds(run.baked[index])) {
+        ++index;
     }
+    run.lastBaked[slot] = index - 2 * slot;
+    BakedRun& baked = run.baked[index];
     const SDL_Rect target{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
                           run.width, run.height};
     SDL_SetTextureAlphaMod(baked.texture.get(), wanted.a);
@@ -723,7 +734,8 @@ RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text) {
     return result;
 }
 
-SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit) {
+SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit,
+                                             Color colour) {
     TextEntry& entry = EntryFor(text);
     entry.used = true;
     const TextKey& key = entry.key;
@@ -754,7 +766,7 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wa
         return entry;
     }
     if (wanted.tabularDigits) {
-        WarmDigits(*font, {wanted.font, wanted.pixelSize, 0});
+        WarmDigits(*font, {wanted.font, wanted.pixelSize, 0}, ToSdl(colour, 1));
     }
     text.LayOut(TtfMetrics(*font), wanted.width, pixelsPerUnit, entry.layout);
     RenderPieces(*font, {wanted.font, wanted.pixelSize, 0}, previous, entry.layout, entry.pieces);
@@ -795,7 +807,7 @@ void SdlRenderer::RenderPieces(TTF_Font& font, const RunFace& face, const TextLa
     mSpares.clear();
 }
 
-void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face) {
+void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colour) {
     if (std::find(mWarmFaces.begin(), mWarmFaces.end(), face) != mWarmFaces.end()) {
         return;
     }
@@ -804,12 +816,9 @@ void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face) {
     for (; digit[0] <= '9'; ++digit[0]) {
         RunTexture run = RenderString(font, digit);
         if (run.texture) {
-            // Baking needs a texture of its own: made now, it is only drawn into later.
-            run.baked[0].texture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888,
-                                                         SDL_TEXTUREACCESS_TARGET, run.width, run.height));
-            if (run.baked[0].texture) {
-                SDL_SetTextureBlendMode(run.baked[0].texture.get(), SDL_BLENDMODE_BLEND);
-            }
+            // Baked now in the counter's colour: a digit first shown while the reels run draws
+            // without making or drawing into a texture.
+            Bake(run, run.baked[0], colour);
         }
         mRunPool.Give(face, digit, std::move(run));
     }

@@ -170,14 +170,15 @@ class SdlRenderer {
     bool Bake(RunTexture& run, BakedRun& baked, SDL_Color colour);
     TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body, int outlinePixels = 0);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
-    TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit);
+    // `colour`: what its untagged runs are drawn in.
+    TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit, Color colour);
     // The text's entry, a retired one taken over or a new one when it has none.
     TextEntry& EntryFor(const Text& text);
     void RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
                       const TextLayout& layout, std::vector<RunTexture>& textures);
-    // Puts the ten digits of a face in the pool the first time a text with tabular digits uses
-    // it, so that a counter changing while the reels run renders nothing.
-    void WarmDigits(TTF_Font& font, const RunFace& face);
+    // Puts the ten digits of a face, baked in `colour`, in the pool the first time a text with
+    // tabular digits uses it, so that a counter changing while the reels run renders nothing.
+    void WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colour);
     // Gives a text's runs to the pool, leaving it none.
     void GiveRuns(TextEntry& entry);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);

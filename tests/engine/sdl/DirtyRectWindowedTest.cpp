@@ -137,8 +137,8 @@ class FullRedraw {
 // The window's frame, drawn by changed rectangles over many presents, must match a fresh full
 // drawing of the same list pixel for pixel after every change: moves by fractions of a pixel,
 // hiding and re-showing, colour and alpha changes, a shape covering another, new text, a text's
-// colour and fade, a large sprite moving over a shape, a strip moving out of its mask, and frames
-// where shapes settle with nothing changed.
+// colour and fade, a large sprite moving over a shape, a strip moving out of its mask, frames
+// where shapes settle with nothing changed, and a picture dimmed, lit, dimmed again and faded.
 TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
     if (!WindowedRun()) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
@@ -219,6 +219,20 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
         [&] {
             find("Star").GetTransform().SetLocalScale({1.2f, 1.2f, 1});
         },
+        [] {},
+        [] {},
+        [&] {
+            image("Frame").SetColor({0.5f, 0.5f, 0.6f, 1});
+        },  // dimmed: baked at once
+        [&] {
+            image("Frame").SetColor({1, 1, 1, 1});
+        },
+        [&] {
+            image("Frame").SetColor({0.5f, 0.5f, 0.6f, 1});
+        },                                       // the baked look again
+        [&] { image("Frame").SetAlpha(0.8f); },  // a fade: tinted while copying until it holds
+        [&] { image("Frame").SetAlpha(0.6f); },
+        [&] { image("Frame").SetAlpha(0.4f); },
         [] {},
         [] {},
     };
@@ -313,6 +327,27 @@ TEST(WindowedDirtyRects, MovingSpritesAndLabelsOverAFullScreenCoverDrawWhatAFull
     }
     // The first frames draw in full while the copies are made; the moving ones after are parts.
     EXPECT_GE(partial, 16) << "the moving sprites over the sky were drawn in full";
+
+    // The sky, opaque all over, is copied without a blended texture of its own until a tint or a
+    // fade (through which the circle under it shows) needs one.
+    Image& sky = *world.Find("Canvas/Sky")->GetComponent<Image>();
+    const std::vector<std::function<void()>> looks = {
+        [&] {
+            sky.SetColor({0.6f, 0.6f, 0.8f, 1});
+        },
+        [] {},
+        [&] {
+            sky.SetColor({1, 1, 1, 1});
+        },
+        [&] { sky.SetAlpha(0.9f); },
+        [&] { sky.SetAlpha(0.7f); },
+        [] {},
+        [] {},
+    };
+    for (std::size_t step = 0; step < looks.size(); ++step) {
+        looks[step]();
+        reference.StepAndCompare(24 + step);
+    }
 }
 
 }  // namespace
