@@ -124,6 +124,22 @@ class FullRedraw {
         return partial;
     }
 
+    // The same with the window's frame drawn whole (as when something covers most of the screen).
+    void RedrawAndCompare(std::size_t step) {
+        mWorld.RunFrame(1.0 / 60);
+        mApp.Render();
+        const std::optional<PixelImage> shown = mApp.ReadFrame();
+        EXPECT_TRUE(shown.has_value());
+        mApp.Present();
+        mList.Build(mWorld);
+        SDL_SetRenderTarget(&mApp.Renderer(), mTarget.get());
+        mFull.Draw(mList, mApp.Scaling());
+        const std::vector<Uint32> expected = ReadTarget(mApp.Renderer(), mTarget.get(), mWidth, mHeight);
+        if (shown) {
+            ExpectSameAsFullRedraw(*shown, expected, mWidth, mHeight, step);
+        }
+    }
+
   private:
     World& mWorld;
     SdlApp& mApp;
@@ -348,6 +364,69 @@ TEST(WindowedDirtyRects, MovingSpritesAndLabelsOverAFullScreenCoverDrawWhatAFull
         looks[step]();
         reference.StepAndCompare(24 + step);
     }
+}
+
+// What holds still for half a second is drawn once into the still layer and copied from it: the
+// picture over the whole screen, a panel, a frame and a label, while a coin moves across the frame
+// (so the frame, drawn after the coin and overlapping it, stays out) and a dot blinks. The window
+// must still draw what a full redraw draws, frame by frame, as the layer is made, as a layered
+// label changes (the layer is drawn again without it), and when the window redraws whole.
+TEST(WindowedDirtyRects, TheStillLayerDrawsWhatAFullRedrawDraws) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    World world;
+    PrepareUiWorld(world);
+    WindowOptions options = SoftwareWindow(450, 800);
+    options.hidden = true;
+    SdlApp app(world, options);
+    world.Instantiate(Template::Parse(R"({
+      "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+      "children": [
+        { "name": "Back", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+          "components": [ { "type": "Image", "sprite": "sprites/backdrop" } ] },
+        { "name": "Panel", "transform": { "position": [0, 300], "size": [560, 300] },
+          "components": [ { "type": "Image", "shape": "roundedRect", "radius": 40, "color": "#2a2250" } ] },
+        { "name": "Coin", "transform": { "position": [-300, -100], "size": [120, 120] },
+          "components": [ { "type": "Image", "sprite": "sprites/coin_small", "preserveAspect": true } ] },
+        { "name": "Frame", "transform": { "position": [0, -100], "size": [420, 322] },
+          "components": [ { "type": "Image", "sprite": "sprites/reel_frame" } ] },
+        { "name": "Label", "transform": { "position": [0, 300], "size": [400, 80] },
+          "components": [ { "type": "Text", "text": "Coins 120", "fontSize": 40, "color": "#f4f1ff",
+                            "outlineColor": "#000000", "outlineWidth": 2 } ] },
+        { "name": "Dot", "transform": { "position": [250, -500], "size": [60, 60] },
+          "components": [ { "type": "Image", "shape": "circle", "color": "#3ee0b0" } ] }
+      ]
+    })",
+                                      "still.json"));
+    FullRedraw reference(world, app, options);
+    ASSERT_TRUE(reference.Ready()) << SDL_GetError();
+    GameObject& coin = *world.Find("Canvas/Coin");
+    Image& dot = *world.Find("Canvas/Dot")->GetComponent<Image>();
+    Text& label = *world.Find("Canvas/Label")->GetComponent<Text>();
+
+    std::size_t mostLayered = 0;
+    int partial = 0;
+    for (std::size_t step = 0; step < 150; ++step) {
+        coin.GetTransform().SetLocalPosition(coin.GetTransform().LocalPosition() + Vec3{4.3f, 0, 0});
+        dot.SetAlpha(step % 40 < 20 ? 1.0f : 0.5f);
+        if (step == 80) {
+            label.SetText("Coins 1,000");
+        }
+        partial += reference.StepAndCompare(step) ? 1 : 0;
+        if (step == 79) {
+            mostLayered = app.Drawer().LayeredCommands();
+        }
+        if (step == 80) {
+            EXPECT_EQ(app.Drawer().LayeredCommands(), 2u) << "drawn again at once without the label";
+        }
+    }
+    // The picture, the panel and the label: the frame overlaps the coin, the dot blinks.
+    EXPECT_EQ(mostLayered, 3u);
+    EXPECT_EQ(app.Drawer().LayeredCommands(), 2u) << "a label that changed waits far longer to join";
+    EXPECT_GE(partial, 100);
+    reference.RedrawAndCompare(150);
+    reference.RedrawAndCompare(151);
 }
 
 }  // namespace
