@@ -807,32 +807,41 @@ bool SdlRenderer::CopyRun(const DrawCommand& command, const CanvasScaling& scali
         return false;
     }
     const SDL_Color wanted = ToSdl(color, 1);
-    const auto holds = [&](const BakedRun& baked) {
+    // A fade that holds (a shadow's) is baked in too: a fade applied while copying puts the
+    // software renderer on its slow per-pixel path. One that changes draw by draw is applied
+    // while copying a run baked without it.
+    const bool heldFade = wanted.a < 255 && (run.lastAlpha[slot] == wanted.a || run.lastAlpha[slot] == 0);
+    run.lastAlpha[slot] = wanted.a;
+    const auto holds = [&](const BakedRun& baked, Uint8 alpha) {
         return baked.valid && baked.colour.r == wanted.r && baked.colour.g == wanted.g &&
-               baked.colour.b == wanted.b;
+               baked.colour.b == wanted.b && baked.alpha == alpha;
     };
-    int index = 2 * slot;
-    if (!holds(run.baked[index]) && !holds(run.baked[index + 1])) {
-        // The colour not drawn last goes (an empty place first).
+    const int first = 2 * slot;
+    int index = holds(run.baked[first], wanted.a)       ? first
+                : holds(run.baked[first + 1], wanted.a) ? first + 1
+                                                        : -1;
+    if (index < 0 && !heldFade) {
+        index = holds(run.baked[first], 255) ? first : holds(run.baked[first + 1], 255) ? first + 1 : -1;
+    }
+    if (index < 0) {
+        // The one not drawn last goes (an empty place first).
         const bool second =
-            run.baked[index].valid && (!run.baked[index + 1].valid || run.lastBaked[slot] == 0);
-        index += second ? 1 : 0;
-        if (!Bake(run, run.baked[index], wanted)) {
+            run.baked[first].valid && (!run.baked[first + 1].valid || run.lastBaked[slot] == 0);
+        index = first + (second ? 1 : 0);
+        if (!Bake(run, run.baked[index], wanted, heldFade ? wanted.a : Uint8{255})) {
             return false;
         }
-    } else if (!holds(run.baked[index])) {
-        ++index;
     }
-    run.lastBaked[slot] = index - 2 * slot;
+    run.lastBaked[slot] = index - first;
     BakedRun& baked = run.baked[index];
     const SDL_Rect target{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
                           run.width, run.height};
-    SDL_SetTextureAlphaMod(baked.texture.get(), wanted.a);
+    SDL_SetTextureAlphaMod(baked.texture.get(), baked.alpha == 255 ? wanted.a : Uint8{255});
     SDL_RenderCopy(&mRenderer, baked.texture.get(), nullptr, &target);
     return true;
 }
 
-bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour) {
+bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour, Uint8 alpha) {
     baked.valid = false;
     if (!baked.texture) {
         baked.texture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -846,22 +855,24 @@ bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour) {
     SDL_Rect clip{};
     SDL_RenderGetClipRect(&mRenderer, &clip);
     const bool clipped = SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE;
-    Uint8 red, green, blue, alpha;
-    SDL_GetRenderDrawColor(&mRenderer, &red, &green, &blue, &alpha);
+    Uint8 red, green, blue, drawAlpha;
+    SDL_GetRenderDrawColor(&mRenderer, &red, &green, &blue, &drawAlpha);
     SDL_SetRenderTarget(&mRenderer, baked.texture.get());
     // The white run copied unblended through the colour: each pixel takes the colour and keeps
-    // its coverage as alpha, as the tinted quad would draw it.
+    // its coverage (times `alpha`) as alpha, as the tinted quad would draw it.
     SDL_Texture* white = run.texture.get();
     SDL_SetTextureBlendMode(white, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(white, colour.r, colour.g, colour.b);
-    SDL_SetTextureAlphaMod(white, 255);
+    SDL_SetTextureAlphaMod(white, alpha);
     const bool copied = SDL_RenderCopy(&mRenderer, white, nullptr, nullptr) == 0;
     SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(white, 255, 255, 255);  // a quad tints it through its vertices
+    SDL_SetTextureAlphaMod(white, 255);
     SDL_SetRenderTarget(&mRenderer, previous);
     SDL_RenderSetClipRect(&mRenderer, clipped ? &clip : nullptr);
-    SDL_SetRenderDrawColor(&mRenderer, red, green, blue, alpha);
+    SDL_SetRenderDrawColor(&mRenderer, red, green, blue, drawAlpha);
     baked.colour = colour;
+    baked.alpha = alpha;
     baked.valid = copied;
     return copied;
 }
@@ -995,7 +1006,7 @@ void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colo
         if (run.texture) {
             // Baked now in the counter's colour: a digit first shown while the reels run draws
             // without making or drawing into a texture.
-            Bake(run, run.baked[0], colour);
+            Bake(run, run.baked[0], colour, 255);
         }
         mRunPool.Give(face, digit, std::move(run));
     }

@@ -184,7 +184,8 @@ class SdlRenderer {
     // Draws a run upright and 1:1 from its texture baked in `color`; false when it needs the quad.
     bool CopyRun(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
                  RunTexture& run, int slot);
-    bool Bake(RunTexture& run, BakedRun& baked, SDL_Color colour);
+    // Bakes the run in `colour`, and in `alpha` (255: none).
+    bool Bake(RunTexture& run, BakedRun& baked, SDL_Color colour, Uint8 alpha);
     TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body, int outlinePixels = 0);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
     // `colour`: what its untagged runs are drawn in.
