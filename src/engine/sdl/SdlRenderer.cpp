@@ -410,6 +410,7 @@ std::size_t SdlRenderer::ChooseLayer(std::vector<char>& layered) {
     std::size_t count = 0;
     mLeftOutMoving.clear();
     for (std::size_t i = 0; i < mNext.size(); ++i) {
+        const bool moved = mSteadyFrames[i] == 0;  // changed this frame itself
         bool clear = true;
         for (std::size_t k = 0; k < mLeftOut.size(); ++k) {
             if (SDL_HasIntersection(&mLeftOut[k], &mNext[i].bounds)) {
@@ -421,7 +422,7 @@ std::size_t SdlRenderer::ChooseLayer(std::vector<char>& layered) {
         const bool still = clear && mSteadyFrames[i] >= mStillNeeded[i];
         if (!still) {
             mLeftOut.push_back(mNext[i].bounds);
-            mLeftOutMoving.push_back(mSteadyFrames[i] == 0 ? 1 : 0);
+            mLeftOutMoving.push_back(moved ? 1 : 0);
         }
         layered.push_back(still ? 1 : 0);
         count += still ? 1 : 0;
