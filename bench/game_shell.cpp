@@ -12,6 +12,7 @@
 #include "engine/sdl/SdlApp.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/DrawList.h"
 #include "game/GameBoot.h"
 #include "game/data/GameData.h"
 #include "game/services/GameServices.h"
@@ -161,6 +162,11 @@ void BM_MainScreenFrameRedrawn(benchmark::State& state) {
         static_cast<double>(drawer.SpriteOpaquePixels() - opaqueBefore) / frames / 1000.0;
     state.counters["sprite_blended_kpx/frame"] =
         static_cast<double>(drawer.SpriteBlendedPixels() - blendedBefore) / frames / 1000.0;
+    // Of the frame's draw commands, those the still layer holds, copied in one piece.
+    state.counters["layered_commands"] = static_cast<double>(drawer.LayeredCommands());
+    engine::DrawList list;
+    list.Build(*game.world);
+    state.counters["commands"] = static_cast<double>(list.Commands().size());
 }
 BENCHMARK(BM_MainScreenFrameRedrawn)->Unit(benchmark::kMicrosecond);
 

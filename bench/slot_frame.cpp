@@ -1,11 +1,11 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 
 #include "engine/core/World.h"
+#include "engine/sdl/SdlAllocations.h"
 #include "engine/sdl/SdlApp.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/storage/KeyValueStore.h"
@@ -27,51 +27,6 @@
 namespace {
 
 using namespace lumbra;
-
-// SDL allocates through its own memory functions, which operator new does not see: these wrap
-// SDL's and count while a frame is timed.
-struct SdlAllocationCount {
-    SDL_malloc_func malloc = nullptr;
-    SDL_calloc_func calloc = nullptr;
-    SDL_realloc_func realloc = nullptr;
-    SDL_free_func free = nullptr;
-    std::atomic<bool> counting{false};
-    std::atomic<long long> count{0};
-};
-
-SdlAllocationCount& SdlCount() {
-    // The hooks are plain function pointers that SDL calls, so they can only reach this one way.
-    static SdlAllocationCount counter;
-    return counter;
-}
-
-void CountSdl() {
-    if (SdlCount().counting.load(std::memory_order_relaxed)) {
-        SdlCount().count.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
-void HookSdlAllocations() {
-    SdlAllocationCount& c = SdlCount();
-    if (c.malloc) {
-        return;
-    }
-    SDL_GetMemoryFunctions(&c.malloc, &c.calloc, &c.realloc, &c.free);
-    SDL_SetMemoryFunctions(
-        [](std::size_t size) {
-            CountSdl();
-            return SdlCount().malloc(size);
-        },
-        [](std::size_t count, std::size_t size) {
-            CountSdl();
-            return SdlCount().calloc(count, size);
-        },
-        [](void* memory, std::size_t size) {
-            CountSdl();
-            return SdlCount().realloc(memory, size);
-        },
-        [](void* memory) { SdlCount().free(memory); });
-}
 
 struct SpinningGame : bench::LoadedGame {
     SlotsManager* machine = nullptr;
@@ -113,7 +68,6 @@ void BM_ReelFrameHeadless(benchmark::State& state) {
 BENCHMARK(BM_ReelFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
-    HookSdlAllocations();
     SpinningGame game(true);
     for (int i = 0; i < 1200; ++i) {
         game.Frame();  // twenty seconds of spins: every symbol of every cell seen, its texture made
@@ -126,19 +80,17 @@ void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
     long long redrawn = 0;
     {
         engine::testing::AllocationScope scope;
-        SdlCount().count = 0;
-        SdlCount().counting = true;
+        const engine::testing::SdlAllocationScope sdlScope;
         for (auto _ : state) {
             game.Frame();
             redrawn += drawer.RedrawnPixels();
-            const std::size_t now = scope.Count() + static_cast<std::size_t>(SdlCount().count.load());
+            const std::size_t now = scope.Count() + static_cast<std::size_t>(sdlScope.Count());
             allocatingFrames += now != allocations ? 1 : 0;
             allocations = now;
         }
-        SdlCount().counting = false;
     }
-    // Frames that allocated at all: a shape seen for the first time, or again after its texture
-    // was let go, is rasterised once.
+    // Frames that allocated at all: a shape, a picture at a new size or a digit (the counter needs
+    // two of one at once) seen for the first time, or again after its texture was let go.
     state.counters["allocating_frames_%"] =
         100.0 * static_cast<double>(allocatingFrames) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));

@@ -141,15 +141,20 @@ void BM_TextFrameAsDrawn(benchmark::State& state) {
 BENCHMARK(BM_TextFrameAsDrawn)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 // The same 200 unchanged labels, each wrapped at its width with an outline and a drop shadow:
-// three textured quads per piece, and still nothing rendered again.
+// three textured quads per piece, and still nothing rendered again. Held still (argument 0), they
+// are drawn from the renderer's still layer after half a second: the frame is one copy of it.
+// Moved by a pixel every frame (argument 1), every run is drawn again with its outline and shadow.
 void BM_TextFrameWithEffects(benchmark::State& state) {
     engine::World world;
     auto app = OpenWindow(world);
     engine::GameObject& canvas = world.CreateObject("Canvas");
     canvas.GetTransform().SetAnchorMin({0, 0});
     canvas.GetTransform().SetAnchorMax({1, 1});
+    engine::GameObject& labels = world.CreateObject("Labels", &canvas);
+    labels.GetTransform().SetAnchorMin({0, 0});
+    labels.GetTransform().SetAnchorMax({1, 1});
     for (int i = 0; i < 200; ++i) {
-        engine::GameObject& label = world.CreateObject("Label", &canvas);
+        engine::GameObject& label = world.CreateObject("Label", &labels);
         label.GetTransform().SetSizeDelta({170, 30});
         label.GetTransform().SetLocalPosition(
             {-270.0f + 180.0f * static_cast<float>(i % 4), 600.0f - 24.0f * static_cast<float>(i / 4), 0});
@@ -160,15 +165,22 @@ void BM_TextFrameWithEffects(benchmark::State& state) {
         text.SetShadowColor({0, 0, 0, 0.6f});
         text.SetText("Label " + std::to_string(i) + " <color=#ffc94a>+100</color>");
     }
+    const bool moving = state.range(0) != 0;
     DrawFrame(*app);
     const std::size_t rendersBefore = app->Drawer().TextRenders();
+    long long frame = 0;
     for (auto _ : state) {
+        if (moving) {
+            // One canvas unit is one pixel of this window: each run is still copied 1:1.
+            labels.GetTransform().SetLocalPosition({static_cast<float>(++frame % 2), 0, 0});
+        }
         DrawFrame(*app);
     }
     state.counters["textures/frame"] = static_cast<double>(app->Drawer().TextRenders() - rendersBefore) /
                                        static_cast<double>(state.iterations());
+    state.counters["layered_commands"] = static_cast<double>(app->Drawer().LayeredCommands());
 }
-BENCHMARK(BM_TextFrameWithEffects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextFrameWithEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A coin counter rolling by 7 every frame with tabular digits: only the digits that changed are
 // rendered again, not the label.

@@ -17,6 +17,8 @@ namespace engine {
 struct BakedRun {
     TextureHandle texture;
     SDL_Color colour{};
+    // The fade baked in too (a shadow's): 255 when none is, and a fade is applied while copying.
+    Uint8 alpha = 255;
     bool valid = false;
 };
 
@@ -25,7 +27,12 @@ struct RunTexture {
     TextureHandle texture;
     int width = 0;
     int height = 0;
-    BakedRun baked[2];  // the text's own pass and its shadow's, which may share the run
+    // Two colours for each of the text's own pass and its shadow's (which may share the run), at
+    // 2 * pass and 2 * pass + 1: a label that goes back and forth between two colours (lit and
+    // dimmed) bakes each once.
+    BakedRun baked[4];
+    int lastBaked[2] = {0, 0};    // of each pass, the one drawn last
+    Uint8 lastAlpha[2] = {0, 0};  // of each pass, the fade it was drawn in last (0 before it was)
 };
 
 // What a run was rendered in.

@@ -60,6 +60,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::file
     mSpares.reserve(64);
     mRetiredTexts.reserve(kMostRetiredTexts);
     mNext.reserve(512);
+    mLayerShown.reserve(512);
+    mLayered.reserve(512);
+    mCandidates.reserve(512);
+    mLeftOut.reserve(512);
+    mStillNeeded.reserve(512);
+    mLeftOutMoving.reserve(512);
+    mSteadyFrames.reserve(512);
+    mNextSteady.reserve(512);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
     // The software renderer draws into the window's own surface, which keeps its pixels after a
     // present; other renderers' back buffers hold nothing reliable then.
@@ -71,6 +79,7 @@ SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Draw(const DrawList& list, const CanvasScaling& scaling) {
     Record(list, scaling);
+    CheckLayer(scaling);
     FindCovers(list, scaling);
     DrawAll(list, scaling);
     Finish(list, scaling);
@@ -82,6 +91,7 @@ void SdlRenderer::DrawChanges(const DrawList& list, const CanvasScaling& scaling
         return;
     }
     Record(list, scaling);
+    CheckLayer(scaling);
     FindCovers(list, scaling);
     FindChanges();
     // Past three quarters of the screen, clipping and clearing piecemeal costs more than it saves;
@@ -233,13 +243,11 @@ void SdlRenderer::DrawAll(const DrawList& list, const CanvasScaling& scaling) {
     SDL_Rect screen{0, 0, 0, 0};
     SDL_GetRendererOutputSize(&mRenderer, &screen.w, &screen.h);
     const std::vector<DrawCommand>& commands = list.Commands();
-    const std::size_t first = FirstShown(list, scaling, screen);
-    if (first == 0) {
-        FillBackground(screen);
-    }
-    for (std::size_t i = first; i < commands.size(); ++i) {
-        mDrawingIndex = i;
-        DrawCommandAt(commands[i], scaling);
+    for (std::size_t i = StartRegion(list, scaling, screen); i < commands.size(); ++i) {
+        if (!Skipped(i)) {
+            mDrawingIndex = i;
+            DrawCommandAt(commands[i], scaling);
+        }
     }
     mRedrawnPixels = static_cast<long long>(scaling.screen.x * scaling.screen.y);
 }
@@ -251,12 +259,8 @@ void SdlRenderer::DrawRegion(const DrawList& list, const CanvasScaling& scaling,
     mClip = region;
     mClipOn = true;
     const std::vector<DrawCommand>& commands = list.Commands();
-    const std::size_t first = FirstShown(list, scaling, region);
-    if (first == 0) {
-        FillBackground(region);
-    }
-    for (std::size_t i = first; i < commands.size(); ++i) {
-        if (SDL_HasIntersection(&mNext[i].bounds, &region)) {
+    for (std::size_t i = StartRegion(list, scaling, region); i < commands.size(); ++i) {
+        if (!Skipped(i) && SDL_HasIntersection(&mNext[i].bounds, &region)) {
             mDrawingIndex = i;
             DrawCommandAt(commands[i], scaling);
         }
@@ -264,10 +268,26 @@ void SdlRenderer::DrawRegion(const DrawList& list, const CanvasScaling& scaling,
     mRegionOn = false;
 }
 
+std::size_t SdlRenderer::StartRegion(const DrawList& list, const CanvasScaling& scaling,
+                                     const SDL_Rect& region) {
+    const std::size_t first = FirstShown(list, scaling, region, list.Commands().size());
+    // What the layer holds is drawn there already, the background under it included; what is
+    // left out of it was never under a layered command, so it may be drawn over the layer.
+    mFromLayer = mLayerCount > 0 && (first == 0 || (first < mLayered.size() && mLayered[first] != 0));
+    if (mFromLayer) {
+        SDL_RenderCopy(&mRenderer, mLayer.get(), &region, &region);
+        return first;
+    }
+    if (first == 0) {
+        FillBackground(region);
+    }
+    return first;
+}
+
 std::size_t SdlRenderer::FirstShown(const DrawList& list, const CanvasScaling& scaling,
-                                    const SDL_Rect& region) {
+                                    const SDL_Rect& region, std::size_t end) {
     const std::vector<DrawCommand>& commands = list.Commands();
-    for (std::size_t i = commands.size(); i-- > 0;) {
+    for (std::size_t i = std::min(end, commands.size()); i-- > 0;) {
         const DrawCommand& command = commands[i];
         if (command.kind != DrawKind::Sprite || !Contains(mNext[i].bounds, region)) {
             continue;
@@ -316,11 +336,169 @@ void SdlRenderer::Finish(const DrawList& list, const CanvasScaling& scaling) {
         }
         mSettling = mSettling || !mNext[i].settled;
     }
+    // A command drawn as it was last frame, settled, has held still one more frame.
+    mNextSteady.clear();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const bool same = mHaveShown && i < mShown.size() && mShown[i].graphic == mNext[i].graphic &&
+                          mShown[i].fingerprint == mNext[i].fingerprint &&
+                          SDL_RectEquals(&mShown[i].bounds, &mNext[i].bounds) && mNext[i].settled;
+        mNextSteady.push_back(same && i < mSteadyFrames.size() ? mSteadyFrames[i] + 1 : 0);
+    }
+    mSteadyFrames.swap(mNextSteady);
+    // A layer is drawn when there is none, or when more has come to hold still than it holds.
+    constexpr std::size_t kFewestLayered = 2;
+    if (mKeepsFrame && SDL_GetRenderTarget(&mRenderer) == nullptr) {
+        const std::size_t wanted = ChooseLayer(mCandidates);
+        if (wanted >= kFewestLayered && wanted > mLayerCount) {
+            mLayered.swap(mCandidates);
+            mLayerCount = Compose(list, scaling) ? wanted : 0;
+        }
+    }
     mShown.swap(mNext);
     mHaveShown = true;
     mShownScaling = scaling;
     mShownBackground = mBackground;
     Sweep(list);
+}
+
+void SdlRenderer::CheckLayer(const CanvasScaling& scaling) {
+    mFromLayer = false;
+    if (mLayerCount == 0) {
+        return;
+    }
+    bool same =
+        mNext.size() >= mLayered.size() && scaling == mLayerScaling && mBackground == mLayerBackground;
+    mLeftOut.clear();
+    for (std::size_t i = 0; i < mLayered.size() && i < mNext.size(); ++i) {
+        if (mLayered[i] == 0) {
+            mLeftOut.push_back(mNext[i].bounds);
+            continue;
+        }
+        bool held = mNext[i].graphic == mLayerShown[i].graphic &&
+                    mNext[i].fingerprint == mLayerShown[i].fingerprint &&
+                    SDL_RectEquals(&mNext[i].bounds, &mLayerShown[i].bounds);
+        for (std::size_t k = 0; held && k < mLeftOut.size(); ++k) {
+            held = !SDL_HasIntersection(&mLeftOut[k], &mNext[i].bounds);
+        }
+        if (!held && i < mStillNeeded.size()) {
+            // It changes now and then (a cell between spins, a counter): drawing the layer again
+            // each time would cost more than it saves, so it must hold still far longer to join.
+            constexpr int kRestlessFrames = 600;
+            mStillNeeded[i] = kRestlessFrames;
+        }
+        same = same && held;
+    }
+    if (!same) {
+        mLayerCount = 0;  // the texture is kept for the next layer
+        return;
+    }
+    // A layered picture is copied 1:1 from the layer: drawn in part it gives what it gives whole,
+    // though its own copy may have gone.
+    for (std::size_t i = 0; i < mLayered.size(); ++i) {
+        mNext[i].copied = mNext[i].copied && mLayered[i] == 0;
+    }
+}
+
+std::size_t SdlRenderer::ChooseLayer(std::vector<char>& layered) {
+    // Half a second unchanged: what animates for good changes every frame or two.
+    constexpr int kStillFrames = 30;
+    if (mStillNeeded.size() < mNext.size()) {
+        mStillNeeded.resize(mNext.size(), kStillFrames);  // kept when the list is shorter a while
+    }
+    layered.clear();
+    mLeftOut.clear();
+    std::size_t count = 0;
+    mLeftOutMoving.clear();
+    for (std::size_t i = 0; i < mNext.size(); ++i) {
+        const bool moved = mSteadyFrames[i] == 0;  // changed this frame itself
+        bool clear = true;
+        for (std::size_t k = 0; k < mLeftOut.size(); ++k) {
+            if (SDL_HasIntersection(&mLeftOut[k], &mNext[i].bounds)) {
+                clear = false;
+                // Under something that moved this frame it holds still only once that went.
+                mSteadyFrames[i] = mLeftOutMoving[k] != 0 ? 0 : mSteadyFrames[i];
+            }
+        }
+        const bool still = clear && mSteadyFrames[i] >= mStillNeeded[i];
+        if (!still) {
+            mLeftOut.push_back(mNext[i].bounds);
+            mLeftOutMoving.push_back(moved ? 1 : 0);
+        }
+        layered.push_back(still ? 1 : 0);
+        count += still ? 1 : 0;
+    }
+    return count;
+}
+
+bool SdlRenderer::Compose(const DrawList& list, const CanvasScaling& scaling) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(&mRenderer, &width, &height);
+    int layerWidth = 0;
+    int layerHeight = 0;
+    if (mLayer) {
+        SDL_QueryTexture(mLayer.get(), nullptr, nullptr, &layerWidth, &layerHeight);
+    }
+    if (!mLayer || layerWidth != width || layerHeight != height) {
+        SDL_Window* window = SDL_RenderGetWindow(&mRenderer);
+        const Uint32 format =
+            window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+        mLayer.reset(format == SDL_PIXELFORMAT_UNKNOWN
+                         ? nullptr
+                         : SDL_CreateTexture(&mRenderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
+        if (!mLayer) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(mLayer.get(), SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(&mRenderer, mLayer.get()) != 0) {
+        return false;
+    }
+    SDL_RenderSetClipRect(&mRenderer, nullptr);
+    mClipOn = false;
+    mRegionOn = false;
+    // Drawn as a full redraw draws them, except that what the commands left out cover is drawn
+    // too: only the layered commands' covers cut what is under them.
+    const std::array<SDL_Rect, kMostCovers> allCovers = mCovers;
+    const std::array<std::size_t, kMostCovers> allOwners = mCoverOwners;
+    const std::size_t allCount = mCoverCount;
+    mCoverCount = 0;
+    for (std::size_t k = 0; k < allCount; ++k) {
+        if (allOwners[k] < mLayered.size() && mLayered[allOwners[k]] != 0) {
+            mCovers[mCoverCount] = allCovers[k];
+            mCoverOwners[mCoverCount++] = allOwners[k];
+        }
+    }
+    FillBackground({0, 0, width, height});
+    const std::vector<DrawCommand>& commands = list.Commands();
+    bool settled = true;
+    for (std::size_t i = 0; settled && i < mLayered.size(); ++i) {
+        if (mLayered[i] == 0) {
+            continue;
+        }
+        mDrawingIndex = i;
+        DrawCommandAt(commands[i], scaling);
+        // A picture whose copy went while the layer held it is drawn as a mesh again at first:
+        // it waits to settle before it is layered again.
+        if (commands[i].kind == DrawKind::Shape) {
+            settled = mShapes.Settled(*commands[i].image);
+        } else if (commands[i].kind == DrawKind::Sprite) {
+            settled = mSpriteCopies.Settled(*commands[i].image);
+        }
+        if (!settled) {
+            mSteadyFrames[i] = 0;
+        }
+    }
+    mCovers = allCovers;
+    mCoverOwners = allOwners;
+    mCoverCount = allCount;
+    SDL_RenderSetClipRect(&mRenderer, nullptr);
+    mClipOn = false;
+    SDL_SetRenderTarget(&mRenderer, nullptr);
+    mLayerShown.assign(mNext.begin(), mNext.end());
+    mLayerScaling = scaling;
+    mLayerBackground = mBackground;
+    return settled;
 }
 
 bool SdlRenderer::Covered(std::size_t index, const SDL_Rect& screen) const {
@@ -546,7 +724,7 @@ const Rect* SdlRenderer::KnownTextExtent(const DrawCommand& command, const Canva
 void SdlRenderer::DrawText(const DrawCommand& command, const CanvasScaling& scaling, float pixelsPerUnit) {
     const Text& text = *command.text;
     const TextKey wanted = WantedKey(command, pixelsPerUnit);
-    TextEntry& entry = TextFor(text, wanted, pixelsPerUnit);
+    TextEntry& entry = TextFor(text, wanted, pixelsPerUnit, command.color);
     if (entry.fontMissing) {
         return;
     }
@@ -630,21 +808,41 @@ bool SdlRenderer::CopyRun(const DrawCommand& command, const CanvasScaling& scali
         return false;
     }
     const SDL_Color wanted = ToSdl(color, 1);
-    BakedRun& baked = run.baked[slot];
-    if (!baked.valid || baked.colour.r != wanted.r || baked.colour.g != wanted.g ||
-        baked.colour.b != wanted.b) {
-        if (!Bake(run, baked, wanted)) {
+    // A fade that holds (a shadow's) is baked in too: a fade applied while copying puts the
+    // software renderer on its slow per-pixel path. One that changes draw by draw is applied
+    // while copying a run baked without it.
+    const bool heldFade = wanted.a < 255 && (run.lastAlpha[slot] == wanted.a || run.lastAlpha[slot] == 0);
+    run.lastAlpha[slot] = wanted.a;
+    const auto holds = [&](const BakedRun& baked, Uint8 alpha) {
+        return baked.valid && baked.colour.r == wanted.r && baked.colour.g == wanted.g &&
+               baked.colour.b == wanted.b && baked.alpha == alpha;
+    };
+    const int first = 2 * slot;
+    int index = holds(run.baked[first], wanted.a)       ? first
+                : holds(run.baked[first + 1], wanted.a) ? first + 1
+                                                        : -1;
+    if (index < 0 && !heldFade) {
+        index = holds(run.baked[first], 255) ? first : holds(run.baked[first + 1], 255) ? first + 1 : -1;
+    }
+    if (index < 0) {
+        // The one not drawn last goes (an empty place first).
+        const bool second =
+            run.baked[first].valid && (!run.baked[first + 1].valid || run.lastBaked[slot] == 0);
+        index = first + (second ? 1 : 0);
+        if (!Bake(run, run.baked[index], wanted, heldFade ? wanted.a : Uint8{255})) {
             return false;
         }
     }
+    run.lastBaked[slot] = index - first;
+    BakedRun& baked = run.baked[index];
     const SDL_Rect target{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
                           run.width, run.height};
-    SDL_SetTextureAlphaMod(baked.texture.get(), wanted.a);
+    SDL_SetTextureAlphaMod(baked.texture.get(), baked.alpha == 255 ? wanted.a : Uint8{255});
     SDL_RenderCopy(&mRenderer, baked.texture.get(), nullptr, &target);
     return true;
 }
 
-bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour) {
+bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour, Uint8 alpha) {
     baked.valid = false;
     if (!baked.texture) {
         baked.texture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -658,22 +856,24 @@ bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour) {
     SDL_Rect clip{};
     SDL_RenderGetClipRect(&mRenderer, &clip);
     const bool clipped = SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE;
-    Uint8 red, green, blue, alpha;
-    SDL_GetRenderDrawColor(&mRenderer, &red, &green, &blue, &alpha);
+    Uint8 red, green, blue, drawAlpha;
+    SDL_GetRenderDrawColor(&mRenderer, &red, &green, &blue, &drawAlpha);
     SDL_SetRenderTarget(&mRenderer, baked.texture.get());
     // The white run copied unblended through the colour: each pixel takes the colour and keeps
-    // its coverage as alpha, as the tinted quad would draw it.
+    // its coverage (times `alpha`) as alpha, as the tinted quad would draw it.
     SDL_Texture* white = run.texture.get();
     SDL_SetTextureBlendMode(white, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(white, colour.r, colour.g, colour.b);
-    SDL_SetTextureAlphaMod(white, 255);
+    SDL_SetTextureAlphaMod(white, alpha);
     const bool copied = SDL_RenderCopy(&mRenderer, white, nullptr, nullptr) == 0;
     SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(white, 255, 255, 255);  // a quad tints it through its vertices
+    SDL_SetTextureAlphaMod(white, 255);
     SDL_SetRenderTarget(&mRenderer, previous);
     SDL_RenderSetClipRect(&mRenderer, clipped ? &clip : nullptr);
-    SDL_SetRenderDrawColor(&mRenderer, red, green, blue, alpha);
+    SDL_SetRenderDrawColor(&mRenderer, red, green, blue, drawAlpha);
     baked.colour = colour;
+    baked.alpha = alpha;
     baked.valid = copied;
     return copied;
 }
@@ -723,7 +923,8 @@ RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text) {
     return result;
 }
 
-SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit) {
+SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit,
+                                             Color colour) {
     TextEntry& entry = EntryFor(text);
     entry.used = true;
     const TextKey& key = entry.key;
@@ -754,7 +955,7 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wa
         return entry;
     }
     if (wanted.tabularDigits) {
-        WarmDigits(*font, {wanted.font, wanted.pixelSize, 0});
+        WarmDigits(*font, {wanted.font, wanted.pixelSize, 0}, ToSdl(colour, 1));
     }
     text.LayOut(TtfMetrics(*font), wanted.width, pixelsPerUnit, entry.layout);
     RenderPieces(*font, {wanted.font, wanted.pixelSize, 0}, previous, entry.layout, entry.pieces);
@@ -795,7 +996,7 @@ void SdlRenderer::RenderPieces(TTF_Font& font, const RunFace& face, const TextLa
     mSpares.clear();
 }
 
-void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face) {
+void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colour) {
     if (std::find(mWarmFaces.begin(), mWarmFaces.end(), face) != mWarmFaces.end()) {
         return;
     }
@@ -804,12 +1005,9 @@ void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face) {
     for (; digit[0] <= '9'; ++digit[0]) {
         RunTexture run = RenderString(font, digit);
         if (run.texture) {
-            // Baking needs a texture of its own: made now, it is only drawn into later.
-            run.baked[0].texture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888,
-                                                         SDL_TEXTUREACCESS_TARGET, run.width, run.height));
-            if (run.baked[0].texture) {
-                SDL_SetTextureBlendMode(run.baked[0].texture.get(), SDL_BLENDMODE_BLEND);
-            }
+            // Baked now in the counter's colour: a digit first shown while the reels run draws
+            // without making or drawing into a texture.
+            Bake(run, run.baked[0], colour, 255);
         }
         mRunPool.Give(face, digit, std::move(run));
     }

@@ -80,6 +80,8 @@ class SdlRenderer {
     long long SpriteBlendedPixels() const { return mSpriteCopies.BlendedPixels(); }
     // Pixels cleared and redrawn by the last Draw or DrawChanges (benchmarks show what a frame cost).
     long long RedrawnPixels() const { return mRedrawnPixels; }
+    // How many of the list's commands the still layer holds (0 when there is none).
+    std::size_t LayeredCommands() const { return mLayerCount; }
 
   private:
     // Everything about a text that changes its layout or its pixels.
@@ -133,12 +135,27 @@ class SdlRenderer {
     };
 
     void Record(const DrawList& list, const CanvasScaling& scaling);
+    // Lets go of the still layer when a command it holds is no longer drawn the same, or when
+    // one drawn after the layer overlaps a layered command it comes before.
+    void CheckLayer(const CanvasScaling& scaling);
+    // Marks in `layered` the commands that have held still a while and that no command left out
+    // of them overlaps from below; returns how many.
+    std::size_t ChooseLayer(std::vector<char>& layered);
+    // Draws the commands marked in mLayered into the still layer; false when it cannot.
+    bool Compose(const DrawList& list, const CanvasScaling& scaling);
+    // Starts `region` from the still layer when what shows there first is in it (then the
+    // layered commands are skipped), else with the background; returns the command to draw from.
+    std::size_t StartRegion(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
+    bool Skipped(std::size_t index) const {
+        return mFromLayer && index < mLayered.size() && mLayered[index] != 0;
+    }
     void FindChanges();
     void DrawAll(const DrawList& list, const CanvasScaling& scaling);
     void DrawRegion(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
-    // The first command that can show in `region`: the topmost picture copied opaque over all of
-    // it, or the first of all (the background cleared under it) when none is.
-    std::size_t FirstShown(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
+    // The first command before `end` that can show in `region`: the topmost picture copied opaque
+    // over all of it, or the first of all (the background cleared under it) when none is.
+    std::size_t FirstShown(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region,
+                           std::size_t end);
     void DrawCommandAt(const DrawCommand& command, const CanvasScaling& scaling);
     void Finish(const DrawList& list, const CanvasScaling& scaling);
     // True when one of this frame's covers drawn after the command hides all of its bounds on
@@ -167,17 +184,19 @@ class SdlRenderer {
     // Draws a run upright and 1:1 from its texture baked in `color`; false when it needs the quad.
     bool CopyRun(const DrawCommand& command, const CanvasScaling& scaling, const Rect& local, Color color,
                  RunTexture& run, int slot);
-    bool Bake(RunTexture& run, BakedRun& baked, SDL_Color colour);
+    // Bakes the run in `colour`, and in `alpha` (255: none).
+    bool Bake(RunTexture& run, BakedRun& baked, SDL_Color colour, Uint8 alpha);
     TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body, int outlinePixels = 0);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
-    TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit);
+    // `colour`: what its untagged runs are drawn in.
+    TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit, Color colour);
     // The text's entry, a retired one taken over or a new one when it has none.
     TextEntry& EntryFor(const Text& text);
     void RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
                       const TextLayout& layout, std::vector<RunTexture>& textures);
-    // Puts the ten digits of a face in the pool the first time a text with tabular digits uses
-    // it, so that a counter changing while the reels run renders nothing.
-    void WarmDigits(TTF_Font& font, const RunFace& face);
+    // Puts the ten digits of a face, baked in `colour`, in the pool the first time a text with
+    // tabular digits uses it, so that a counter changing while the reels run renders nothing.
+    void WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colour);
     // Gives a text's runs to the pool, leaving it none.
     void GiveRuns(TextEntry& entry);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);
@@ -229,6 +248,24 @@ class SdlRenderer {
     CanvasScaling mShownScaling;
     Color mShownBackground{};
     DirtyRegion mDirty;
+    // The still layer: the commands unchanged and settled for a while (the screen's background,
+    // panels and labels around what moves) that nothing left out overlaps from below, drawn once
+    // into a texture in the screen's format, so that a redraw starts with one unblended copy of
+    // it and draws only the rest. Only on the software renderer drawing to its window, where the
+    // copy gives the very pixels drawing them would.
+    TextureHandle mLayer;
+    std::size_t mLayerCount = 0;
+    std::vector<char> mLayered;        // per command: held by the layer
+    std::vector<char> mCandidates;     // the layer the commands would make now
+    std::vector<Shown> mLayerShown;    // what the commands were when it was drawn
+    std::vector<SDL_Rect> mLeftOut;    // bounds of commands not layered, while one is chosen
+    std::vector<char> mLeftOutMoving;  // of those, the ones that changed this frame
+    std::vector<int> mStillNeeded;     // per command: frames it must hold still to be layered
+    bool mFromLayer = false;           // the region being drawn started from the layer
+    std::vector<int> mSteadyFrames;    // per command: frames it has been drawn the same
+    std::vector<int> mNextSteady;
+    CanvasScaling mLayerScaling;
+    Color mLayerBackground{};
     // This frame's large opaque parts, in drawing order, and the commands they belong to:
     // nothing drawn before one shows under it.
     static constexpr std::size_t kMostCovers = 24;

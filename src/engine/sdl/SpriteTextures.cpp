@@ -50,6 +50,52 @@ Cover TileCover(const Uint32* pixels, int pitch, int x0, int y0, int x1, int y1)
     return anyOpaque ? Cover::Opaque : Cover::Clear;
 }
 
+// True when a format's pixels hold red, green and blue where ARGB8888's do.
+bool SameColourBytes(Uint32 format) {
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+// The picture scaled smoothly to `width` x `height`, in ARGB8888. A straight bilinear shrink by
+// more than half skips source pixels and shimmers at the edges: it halves first, so each step
+// averages every pixel it drops. The steps work in the picture's own byte order (each channel is
+// scaled alone, so the order changes nothing) and the pixels are converted at the smaller of the
+// sizes they pass through: a full-size converted copy would only raise the peak of memory.
+SurfaceHandle ScaledPicture(SDL_Surface& source, int width, int height) {
+    SurfaceHandle scaled;
+    SDL_Surface* current = &source;
+    const auto step = [&](int w, int h) {
+        SurfaceHandle next(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, current->format->format));
+        if (!next || SDL_SoftStretchLinear(current, nullptr, next.get(), nullptr) != 0) {
+            return false;
+        }
+        scaled = std::move(next);
+        current = scaled.get();
+        return true;
+    };
+    if (source.format->BytesPerPixel != 4) {
+        scaled.reset(SDL_ConvertSurfaceFormat(&source, SDL_PIXELFORMAT_ARGB8888, 0));
+        current = scaled.get();
+    }
+    while (current && (current->w >= 2 * width || current->h >= 2 * height)) {
+        if (!step(std::max(width, current->w / 2), std::max(height, current->h / 2))) {
+            return nullptr;
+        }
+    }
+    if (current && current->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+        static_cast<long long>(width) * height > static_cast<long long>(current->w) * current->h) {
+        // Growing: converted before the last step, at the smaller size.
+        scaled.reset(SDL_ConvertSurfaceFormat(current, SDL_PIXELFORMAT_ARGB8888, 0));
+        current = scaled.get();
+    }
+    if (!current || ((current->w != width || current->h != height) && !step(width, height))) {
+        return nullptr;
+    }
+    if (current->format->format == SDL_PIXELFORMAT_ARGB8888 && scaled) {
+        return scaled;
+    }
+    return SurfaceHandle(SDL_ConvertSurfaceFormat(current, SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
 struct Run {
     int x0 = 0;
     int x1 = 0;
@@ -104,7 +150,7 @@ SpriteTextures::SpriteTextures(SDL_Renderer& renderer) : mRenderer(renderer) {
 
 bool SpriteTextures::Settled(const Image& image) const {
     const auto found = mEntries.find(&image);
-    return found == mEntries.end() || found->second.copied;
+    return found == mEntries.end() || (found->second.copied && found->second.settled);
 }
 
 bool SpriteTextures::CopiedExactly(const Image& image) const {
@@ -191,6 +237,18 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
     entry.steadyFrames = entry.key == key ? entry.steadyFrames + 1 : 0;
     entry.key = key;
     entry.copied = false;
+    const Color& c = command.color;
+    const SDL_Color tint{ToSpriteByte(c.r), ToSpriteByte(c.g), ToSpriteByte(c.b), ToSpriteByte(c.a)};
+    if (entry.tint.r != tint.r || entry.tint.g != tint.g || entry.tint.b != tint.b ||
+        entry.tint.a != tint.a) {
+        // A tint that moves from one look that held to another (a button dimmed) is baked at once;
+        // one that changed on the frame before too (a fade) is applied while copying until it holds.
+        entry.fading = entry.tintChanged + 1 >= mFrame;
+        entry.tintChanged = mFrame;
+        entry.tint = tint;
+    } else if (entry.tintChanged < mFrame) {
+        entry.fading = false;
+    }
     // A size held for less than two frames in a row (an animated scale) keeps the mesh, even
     // where another image left a copy at that size: a picture that flicked between the two as
     // it grew would shimmer.
@@ -207,22 +265,43 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
         return false;
     }
     copy->idleSweeps = 0;
-    const Color& c = command.color;
-    SDL_SetTextureColorMod(copy->blended.get(), ToSpriteByte(c.r), ToSpriteByte(c.g), ToSpriteByte(c.b));
-    SDL_SetTextureAlphaMod(copy->blended.get(), ToSpriteByte(c.a));
-    DrawCopy(*copy, target, Plain(c), covers, coverCount);
+    entry.settled = true;
+    if (Plain(c)) {
+        const bool needsBlended =
+            std::any_of(copy->parts.begin(), copy->parts.end(),
+                        [&](const PicturePart& part) { return !part.opaque || !copy->opaque; });
+        if (needsBlended && !copy->blended && !MakeBlended(*copy, source, target.w, target.h)) {
+            return false;
+        }
+        if (copy->blended) {
+            SDL_SetTextureColorMod(copy->blended.get(), 255, 255, 255);
+            SDL_SetTextureAlphaMod(copy->blended.get(), 255);
+        }
+        DrawCopy(*copy, target, covers, coverCount);
+    } else {
+        // A tint or a fade changes every pixel, the opaque ones too; a tint baked before serves at
+        // once, even mid-fade.
+        SDL_Texture* texture = TintedTexture(*copy, source, target, tint, !entry.fading);
+        if (texture == nullptr) {
+            // A tint that changes frame to frame (a fade) is applied while copying; the copy baked
+            // in it comes once it holds, and draws a shade differently.
+            if (!copy->blended && !MakeBlended(*copy, source, target.w, target.h)) {
+                return false;
+            }
+            texture = copy->blended.get();
+            SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(texture, tint.a);
+            entry.settled = false;
+        }
+        CopyPart(*texture, {0, 0, target.w, target.h}, target, false);
+    }
     entry.copied = true;
     ++mBlits;
     return true;
 }
 
-void SpriteTextures::DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain, const SDL_Rect* covers,
+void SpriteTextures::DrawCopy(const Copy& copy, const SDL_Rect& target, const SDL_Rect* covers,
                               std::size_t coverCount) {
-    if (!plain) {
-        // A tint or a fade changes every pixel, the opaque ones too.
-        CopyPart(*copy.blended, {0, 0, target.w, target.h}, target, false);
-        return;
-    }
     constexpr std::size_t kMostPieces = 16;
     std::array<SDL_Rect, kMostPieces> pieces;
     for (const PicturePart& part : copy.parts) {
@@ -251,47 +330,31 @@ void SpriteTextures::CopyPart(SDL_Texture& texture, const SDL_Rect& from, const 
 }
 
 SpriteTextures::Copy* SpriteTextures::MakeCopy(SDL_Surface& source, int width, int height) {
-    SurfaceHandle current(SDL_ConvertSurfaceFormat(&source, SDL_PIXELFORMAT_ARGB8888, 0));
-    // A straight bilinear shrink by more than half skips source pixels and shimmers at the edges:
-    // halve first, so each step averages every pixel it drops.
-    while (current && (current->w >= 2 * width || current->h >= 2 * height)) {
-        const int w = std::max(width, current->w / 2);
-        const int h = std::max(height, current->h / 2);
-        SurfaceHandle half(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (!half || SDL_SoftStretchLinear(current.get(), nullptr, half.get(), nullptr) != 0) {
-            return nullptr;
-        }
-        current = std::move(half);
-    }
+    SurfaceHandle current = ScaledPicture(source, width, height);
     if (!current) {
         return nullptr;
     }
-    if (current->w != width || current->h != height) {
-        SurfaceHandle exact(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (!exact || SDL_SoftStretchLinear(current.get(), nullptr, exact.get(), nullptr) != 0) {
-            return nullptr;
-        }
-        current = std::move(exact);
-    }
     Copy copy;
-    copy.blended.reset(SDL_CreateTextureFromSurface(&mRenderer, current.get()));
-    if (!copy.blended) {
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(copy.blended.get(), SDL_BLENDMODE_BLEND);
     if (width * height < kSmallestSplit) {
         copy.parts.push_back({{0, 0, width, height}, false});
     } else {
         copy.parts = SplitByCoverage(static_cast<const Uint32*>(current->pixels), width, height,
                                      current->pitch / 4, kTile);
     }
+    bool mixed = false;
     for (const PicturePart& part : copy.parts) {
         copy.opaqueArea += part.opaque ? static_cast<long long>(part.rect.w) * part.rect.h : 0;
+        mixed = mixed || !part.opaque;
     }
     if (copy.opaqueArea > 0) {
         // A texture of its own, never blended: switching one texture's blend mode back and forth
-        // would make SDL rebuild its copy routine each time.
-        SurfaceHandle screenFormat(SDL_ConvertSurfaceFormat(current.get(), mScreenFormat, 0));
+        // would make SDL rebuild its copy routine each time. A screen that keeps the same colour
+        // bytes (with or without alpha) takes a view of the pixels: a converted copy of a large
+        // panel would only raise the peak of memory while the copy is made.
+        SurfaceHandle screenFormat(SameColourBytes(mScreenFormat)
+                                       ? SDL_CreateRGBSurfaceWithFormatFrom(current->pixels, width, height,
+                                                                            32, current->pitch, mScreenFormat)
+                                       : SDL_ConvertSurfaceFormat(current.get(), mScreenFormat, 0));
         if (screenFormat) {
             copy.opaque.reset(SDL_CreateTextureFromSurface(&mRenderer, screenFormat.get()));
         }
@@ -299,14 +362,83 @@ SpriteTextures::Copy* SpriteTextures::MakeCopy(SDL_Surface& source, int width, i
             SDL_SetTextureBlendMode(copy.opaque.get(), SDL_BLENDMODE_NONE);
         }
     }
+    if (mixed || !copy.opaque) {
+        copy.blended.reset(SDL_CreateTextureFromSurface(&mRenderer, current.get()));
+        if (!copy.blended) {
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(copy.blended.get(), SDL_BLENDMODE_BLEND);
+    }
     return &mCopies.emplace(CopyKey{&source, width, height}, std::move(copy)).first->second;
 }
 
+bool SpriteTextures::MakeBlended(Copy& copy, SDL_Surface& source, int width, int height) {
+    SurfaceHandle pixels = ScaledPicture(source, width, height);
+    if (pixels) {
+        copy.blended.reset(SDL_CreateTextureFromSurface(&mRenderer, pixels.get()));
+    }
+    if (copy.blended) {
+        SDL_SetTextureBlendMode(copy.blended.get(), SDL_BLENDMODE_BLEND);
+    }
+    return copy.blended != nullptr;
+}
+
+SDL_Texture* SpriteTextures::TintedTexture(Copy& copy, SDL_Surface& source, const SDL_Rect& target,
+                                           SDL_Color tint, bool make) {
+    Tinted* slot = &copy.tinted[0];
+    for (Tinted& tinted : copy.tinted) {
+        if (tinted.texture && tinted.tint.r == tint.r && tinted.tint.g == tint.g && tinted.tint.b == tint.b &&
+            tinted.tint.a == tint.a) {
+            tinted.idleSweeps = 0;
+            return tinted.texture.get();
+        }
+        // An empty place, else the one left unused longest.
+        if (slot->texture && (!tinted.texture || tinted.idleSweeps > slot->idleSweeps)) {
+            slot = &tinted;
+        }
+    }
+    if (!make) {
+        return nullptr;
+    }
+    SurfaceHandle pixels = ScaledPicture(source, target.w, target.h);
+    if (!pixels || SDL_LockSurface(pixels.get()) != 0) {
+        return nullptr;
+    }
+    // As SDL tints a pixel while copying: each channel times the tint's, over 255, rounded down.
+    for (int y = 0; y < pixels->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * pixels->pitch);
+        for (int x = 0; x < pixels->w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 a = ((p >> 24) & 0xff) * tint.a / 255;
+            const Uint32 r = ((p >> 16) & 0xff) * tint.r / 255;
+            const Uint32 g = ((p >> 8) & 0xff) * tint.g / 255;
+            const Uint32 b = (p & 0xff) * tint.b / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UnlockSurface(pixels.get());
+    slot->texture.reset(SDL_CreateTextureFromSurface(&mRenderer, pixels.get()));
+    if (!slot->texture) {
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(slot->texture.get(), SDL_BLENDMODE_BLEND);
+    slot->tint = tint;
+    slot->idleSweeps = 0;
+    return slot->texture.get();
+}
+
 void SpriteTextures::Sweep() {
+    ++mFrame;
     for (auto it = mEntries.begin(); it != mEntries.end();) {
         it = ++it->second.idleSweeps > kSpriteGraceSweeps ? mEntries.erase(it) : std::next(it);
     }
     for (auto it = mCopies.begin(); it != mCopies.end();) {
+        for (Tinted& tinted : it->second.tinted) {
+            if (tinted.texture && ++tinted.idleSweeps > kSpriteGraceSweeps) {
+                tinted.texture.reset();
+            }
+        }
         it = ++it->second.idleSweeps > kSpriteGraceSweeps ? mCopies.erase(it) : std::next(it);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <tuple>
@@ -33,6 +34,10 @@ std::vector<PicturePart> SplitByCoverage(const Uint32* pixels, int width, int he
 // Copies are shared by every image showing the same picture at the same size (a reel's cells all
 // show the same few symbols) and kept a while after the last of them hides, so a cell that swaps
 // its symbol makes nothing new.
+// A tint (a dimmed button, a faded panel) that holds for two frames is baked into a copy of its
+// own: a tint applied while copying puts the software renderer on its slow per-pixel path, and
+// switching one texture between tinted and plain makes SDL rebuild its copy routine (allocating)
+// each time. Only a tint that changes frame to frame is applied while copying.
 // A copy is cut into parts by what its pixels hold: wholly transparent parts are not drawn,
 // wholly opaque ones are copied without blending (a plain row copy, several times faster), and
 // only the rest is blended. The large panels (cabinet, reel window, frame, top bar) are mostly
@@ -74,18 +79,33 @@ class SpriteTextures {
     std::size_t Copies() const { return mCopies.size(); }
 
   private:
+    // The copy's pixels in one steady tint (colour and fade), copied untinted.
+    struct Tinted {
+        SDL_Color tint{};
+        TextureHandle texture;
+        int idleSweeps = 0;
+    };
+    // Tints kept per copy: a button's lit and dimmed looks, and one more while a look changes.
+    static constexpr std::size_t kMostTints = 3;
     struct Copy {
+        // Blended; made only when a part needs blending or the tint changes frame to frame: a
+        // picture opaque all over is copied from `opaque` alone.
         TextureHandle blended;
         TextureHandle opaque;            // the same pixels, never blended; null when no part is opaque
         std::vector<PicturePart> parts;  // transparent parts are left out
         long long opaqueArea = 0;
+        std::array<Tinted, kMostTints> tinted;
         int idleSweeps = 0;
     };
     using CopyKey = std::tuple<const SDL_Surface*, int, int>;  // picture, width, height
     struct Entry {
         CopyKey key{};  // the size last drawn at
         int steadyFrames = 0;
-        bool copied = false;  // last drawn from its copy
+        bool copied = false;         // last drawn from its copy
+        bool settled = true;         // drawn as it will be drawn again while nothing changes
+        SDL_Color tint{};            // the tint last drawn in
+        long long tintChanged = -2;  // the frame it was first drawn in
+        bool fading = false;         // it changed on the frame before too: applied while copying
         int idleSweeps = 0;
     };
 
@@ -97,14 +117,18 @@ class SpriteTextures {
     const Copy* PlainCopy(const DrawCommand& command, const CanvasScaling& scaling, const SDL_Surface& source,
                           SDL_Rect& target) const;
     Copy* MakeCopy(SDL_Surface& source, int width, int height);
-    void DrawCopy(const Copy& copy, const SDL_Rect& target, bool plain, const SDL_Rect* covers,
-                  std::size_t coverCount);
+    bool MakeBlended(Copy& copy, SDL_Surface& source, int width, int height);
+    // The copy baked in `tint`: one made before, else (with `make`) a new one; null when none.
+    SDL_Texture* TintedTexture(Copy& copy, SDL_Surface& source, const SDL_Rect& target, SDL_Color tint,
+                               bool make);
+    void DrawCopy(const Copy& copy, const SDL_Rect& target, const SDL_Rect* covers, std::size_t coverCount);
     void CopyPart(SDL_Texture& texture, const SDL_Rect& from, const SDL_Rect& to, bool opaque);
 
     SDL_Renderer& mRenderer;
     Uint32 mScreenFormat = SDL_PIXELFORMAT_ARGB8888;  // opaque parts copy fastest in the screen's own
     std::unordered_map<const Image*, Entry> mEntries;
     std::map<CopyKey, Copy> mCopies;
+    long long mFrame = 0;  // frames swept
     std::size_t mBlits = 0;
     long long mOpaquePixels = 0;
     long long mBlendedPixels = 0;

@@ -124,6 +124,22 @@ class FullRedraw {
         return partial;
     }
 
+    // The same with the window's frame drawn whole (as when something covers most of the screen).
+    void RedrawAndCompare(std::size_t step) {
+        mWorld.RunFrame(1.0 / 60);
+        mApp.Render();
+        const std::optional<PixelImage> shown = mApp.ReadFrame();
+        EXPECT_TRUE(shown.has_value());
+        mApp.Present();
+        mList.Build(mWorld);
+        SDL_SetRenderTarget(&mApp.Renderer(), mTarget.get());
+        mFull.Draw(mList, mApp.Scaling());
+        const std::vector<Uint32> expected = ReadTarget(mApp.Renderer(), mTarget.get(), mWidth, mHeight);
+        if (shown) {
+            ExpectSameAsFullRedraw(*shown, expected, mWidth, mHeight, step);
+        }
+    }
+
   private:
     World& mWorld;
     SdlApp& mApp;
@@ -137,8 +153,8 @@ class FullRedraw {
 // The window's frame, drawn by changed rectangles over many presents, must match a fresh full
 // drawing of the same list pixel for pixel after every change: moves by fractions of a pixel,
 // hiding and re-showing, colour and alpha changes, a shape covering another, new text, a text's
-// colour and fade, a large sprite moving over a shape, a strip moving out of its mask, and frames
-// where shapes settle with nothing changed.
+// colour and fade, a large sprite moving over a shape, a strip moving out of its mask, frames
+// where shapes settle with nothing changed, and a picture dimmed, lit, dimmed again and faded.
 TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
     if (!WindowedRun()) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
@@ -219,6 +235,20 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
         [&] {
             find("Star").GetTransform().SetLocalScale({1.2f, 1.2f, 1});
         },
+        [] {},
+        [] {},
+        [&] {
+            image("Frame").SetColor({0.5f, 0.5f, 0.6f, 1});
+        },  // dimmed: baked at once
+        [&] {
+            image("Frame").SetColor({1, 1, 1, 1});
+        },
+        [&] {
+            image("Frame").SetColor({0.5f, 0.5f, 0.6f, 1});
+        },                                       // the baked look again
+        [&] { image("Frame").SetAlpha(0.8f); },  // a fade: tinted while copying until it holds
+        [&] { image("Frame").SetAlpha(0.6f); },
+        [&] { image("Frame").SetAlpha(0.4f); },
         [] {},
         [] {},
     };
@@ -313,6 +343,90 @@ TEST(WindowedDirtyRects, MovingSpritesAndLabelsOverAFullScreenCoverDrawWhatAFull
     }
     // The first frames draw in full while the copies are made; the moving ones after are parts.
     EXPECT_GE(partial, 16) << "the moving sprites over the sky were drawn in full";
+
+    // The sky, opaque all over, is copied without a blended texture of its own until a tint or a
+    // fade (through which the circle under it shows) needs one.
+    Image& sky = *world.Find("Canvas/Sky")->GetComponent<Image>();
+    const std::vector<std::function<void()>> looks = {
+        [&] {
+            sky.SetColor({0.6f, 0.6f, 0.8f, 1});
+        },
+        [] {},
+        [&] {
+            sky.SetColor({1, 1, 1, 1});
+        },
+        [&] { sky.SetAlpha(0.9f); },
+        [&] { sky.SetAlpha(0.7f); },
+        [] {},
+        [] {},
+    };
+    for (std::size_t step = 0; step < looks.size(); ++step) {
+        looks[step]();
+        reference.StepAndCompare(24 + step);
+    }
+}
+
+// What holds still for half a second is drawn once into the still layer and copied from it: the
+// picture over the whole screen, a panel, a frame and a label, while a coin moves across the frame
+// (so the frame, drawn after the coin and overlapping it, stays out) and a dot blinks. The window
+// must still draw what a full redraw draws, frame by frame, as the layer is made, as a layered
+// label changes (the layer is drawn again without it), and when the window redraws whole.
+TEST(WindowedDirtyRects, TheStillLayerDrawsWhatAFullRedrawDraws) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    World world;
+    PrepareUiWorld(world);
+    WindowOptions options = SoftwareWindow(450, 800);
+    options.hidden = true;
+    SdlApp app(world, options);
+    world.Instantiate(Template::Parse(R"({
+      "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+      "children": [
+        { "name": "Back", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+          "components": [ { "type": "Image", "sprite": "sprites/backdrop" } ] },
+        { "name": "Panel", "transform": { "position": [0, 300], "size": [560, 300] },
+          "components": [ { "type": "Image", "shape": "roundedRect", "radius": 40, "color": "#2a2250" } ] },
+        { "name": "Coin", "transform": { "position": [-300, -100], "size": [120, 120] },
+          "components": [ { "type": "Image", "sprite": "sprites/coin_small", "preserveAspect": true } ] },
+        { "name": "Frame", "transform": { "position": [0, -100], "size": [420, 322] },
+          "components": [ { "type": "Image", "sprite": "sprites/reel_frame" } ] },
+        { "name": "Label", "transform": { "position": [0, 300], "size": [400, 80] },
+          "components": [ { "type": "Text", "text": "Coins 120", "fontSize": 40, "color": "#f4f1ff",
+                            "outlineColor": "#000000", "outlineWidth": 2 } ] },
+        { "name": "Dot", "transform": { "position": [250, -500], "size": [60, 60] },
+          "components": [ { "type": "Image", "shape": "circle", "color": "#3ee0b0" } ] }
+      ]
+    })",
+                                      "still.json"));
+    FullRedraw reference(world, app, options);
+    ASSERT_TRUE(reference.Ready()) << SDL_GetError();
+    GameObject& coin = *world.Find("Canvas/Coin");
+    Image& dot = *world.Find("Canvas/Dot")->GetComponent<Image>();
+    Text& label = *world.Find("Canvas/Label")->GetComponent<Text>();
+
+    std::size_t mostLayered = 0;
+    int partial = 0;
+    for (std::size_t step = 0; step < 150; ++step) {
+        coin.GetTransform().SetLocalPosition(coin.GetTransform().LocalPosition() + Vec3{4.3f, 0, 0});
+        dot.SetAlpha(step % 40 < 20 ? 1.0f : 0.5f);
+        if (step == 80) {
+            label.SetText("Coins 1,000");
+        }
+        partial += reference.StepAndCompare(step) ? 1 : 0;
+        if (step == 79) {
+            mostLayered = app.Drawer().LayeredCommands();
+        }
+        if (step == 80) {
+            EXPECT_EQ(app.Drawer().LayeredCommands(), 2u) << "drawn again at once without the label";
+        }
+    }
+    // The picture, the panel and the label: the frame overlaps the coin, the dot blinks.
+    EXPECT_EQ(mostLayered, 3u);
+    EXPECT_EQ(app.Drawer().LayeredCommands(), 2u) << "a label that changed waits far longer to join";
+    EXPECT_GE(partial, 100);
+    reference.RedrawAndCompare(150);
+    reference.RedrawAndCompare(151);
 }
 
 }  // namespace

@@ -9,17 +9,23 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "engine/sdl/SdlAllocations.h"
 #include "engine/sdl/SdlApp.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/WindowedSupport.h"
+#include "engine/support/AllocationCounter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 
 namespace engine {
 namespace {
 
+using testing::AllocationScope;
 using testing::ChannelDifference;
 using testing::PrepareUiWorld;
 using testing::ReadFrame;
+using testing::SdlAllocationScope;
 using testing::SoftwareWindow;
 using testing::WindowedRun;
 
@@ -75,6 +81,80 @@ TEST(WindowedSmoke, StillSpritesAreCopiedAtTheirSizeAndLookAsBefore) {
     world.Find("Canvas/Coin")->GetTransform().SetSizeDelta({120, 120});
     const std::vector<Uint32> smallFrame = frame();
     EXPECT_GT(StronglyDifferent(copiedFrame, smallFrame), 150 * 150 / 4);
+}
+
+constexpr const char* kButton = R"({
+  "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+  "children": [
+    { "name": "Spin", "transform": { "position": [0, -200], "size": [400, 160] },
+      "components": [ { "type": "Image", "sprite": "sprites/button_spin" } ],
+      "children": [
+        { "name": "Label", "transform": { "size": [300, 80] },
+          "components": [ { "type": "Text", "text": "SPIN", "fontSize": 48, "color": "#f4f1ff" } ] }
+      ] }
+  ]
+})";
+
+// A button that dims while the reels run and lights again, its label with it: each look is baked
+// into a texture of its own the first time it shows, so from then on the frames that switch looks
+// allocate nothing (SDL's own allocations included), and each look draws the same pixels every
+// time. The dimmed look is the picture times the tint, as SDL's tinted copy would draw it.
+TEST(WindowedSmoke, ASpriteThatDimsAndLightsAgainBakesEachLookOnce) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    World world;
+    PrepareUiWorld(world);
+    WindowOptions options = SoftwareWindow(450, 800);
+    options.hidden = true;
+    SdlApp app(world, options);
+    world.Instantiate(Template::Parse(kButton, "button.json"));
+    Image& button = *world.Find("Canvas/Spin")->GetComponent<Image>();
+    Text& label = *world.Find("Canvas/Spin/Label")->GetComponent<Text>();
+    const Color lit{1, 1, 1, 1};
+    const Color dimmed{0.5f, 0.5f, 0.6f, 1};
+    const Color labelLit = label.GetColor();
+    const Color labelDimmed{0.55f, 0.53f, 0.65f, 1};
+    const auto show = [&](const Color& look, const Color& labelLook) {
+        button.SetColor(look);
+        label.SetColor(labelLook);
+        for (int i = 0; i < 2; ++i) {
+            world.RunFrame(1.0 / 60);
+            app.PresentIfChanged();
+        }
+    };
+
+    show(lit, labelLit);
+    const std::vector<Uint32> litFrame = ReadFrame(app);
+    show(dimmed, labelDimmed);
+    const std::vector<Uint32> dimmedFrame = ReadFrame(app);
+    show(lit, labelLit);
+    {
+        AllocationScope allocations;
+        const SdlAllocationScope sdlAllocations;
+        for (int round = 0; round < 3; ++round) {
+            show(dimmed, labelDimmed);
+            show(lit, labelLit);
+        }
+        EXPECT_EQ(allocations.Count(), 0u) << "operator new while switching looks already seen";
+        EXPECT_EQ(sdlAllocations.Count(), 0) << "SDL allocated while switching looks already seen";
+    }
+    EXPECT_EQ(ReadFrame(app), litFrame);
+    show(dimmed, labelDimmed);
+    EXPECT_EQ(ReadFrame(app), dimmedFrame);
+
+    // Left of the label, inside the button's opaque middle: the dimmed pixel is the lit one tinted.
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(&app.Renderer(), &width, &height);
+    const std::size_t at = static_cast<std::size_t>(height / 2 + 125) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(width / 2 - 70);
+    const float tint[3] = {dimmed.r, dimmed.g, dimmed.b};
+    for (int channel = 0; channel < 3; ++channel) {
+        const int was = static_cast<int>((litFrame[at] >> (8 * channel)) & 0xff);
+        const int is = static_cast<int>((dimmedFrame[at] >> (8 * channel)) & 0xff);
+        EXPECT_NEAR(is, was * tint[channel], 2.0) << "channel " << channel;
+    }
 }
 
 }  // namespace

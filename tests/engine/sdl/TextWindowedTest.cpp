@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -223,6 +224,58 @@ TEST(WindowedText, UnchangedTextIsNotRenderedAgainAndRollingDigitsReuseTheirText
     counter.SetFontSize(40);
     window.Frame(app);
     EXPECT_EQ(app.Drawer().TextRenders(), first + 3 + 10 + 3 + 5);
+}
+
+// A half-faded shadow darkens a white card by half wherever the glyphs cover it wholly:
+// drawn first, drawn again from its baked run, once the label is still and layered, while the
+// label fades (the fade changing draw by draw) and when the fade holds. A fade baked in and
+// applied again, or dropped, darkens by a quarter or by all.
+TEST(WindowedText, AFadedShadowDarkensByItsFadeHoweverItIsDrawn) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    TextWindow window;
+    window.options.background = {1, 1, 1, 1};
+    SdlApp app(window.world, window.options);
+    window.world.Instantiate(Template::Parse(R"({
+      "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+      "children": [
+        { "name": "Card", "transform": { "size": [700, 400] },
+          "components": [ { "type": "Image", "shape": "roundedRect", "radius": 30, "color": "#ffffff" } ] },
+        { "name": "Label", "transform": { "size": [600, 200] },
+          "components": [ { "type": "Text", "text": "HH", "fontSize": 120, "color": "#ffffff" } ] }
+      ]
+    })",
+                                             "shadow.json"));
+    Text& label = *window.world.Find("Canvas/Label")->GetComponent<Text>();
+    label.SetShadowColor({0, 0, 0, 0.5f});
+    label.SetShadowOffset({30, -30});
+    const auto darkest = [&] {
+        int least = 255;
+        for (const Uint32 pixel : window.Read(app)) {
+            least = std::min(least, Channel(pixel, 0));
+        }
+        return least;
+    };
+    const auto expectDarkest = [&](float shadowAlpha, const char* when) {
+        EXPECT_NEAR(darkest(), 255.0f * (1 - shadowAlpha), 3.0f) << when;
+    };
+
+    window.Frame(app);
+    expectDarkest(0.5f, "first drawn");
+    window.Frame(app);
+    expectDarkest(0.5f, "drawn again");
+    for (int i = 0; i < 40; ++i) {
+        window.Frame(app);
+    }
+    EXPECT_GT(app.Drawer().LayeredCommands(), 0u);
+    expectDarkest(0.5f, "still, from the layer");
+    const float fades[] = {0.9f, 0.7f, 0.5f, 0.5f, 0.5f};
+    for (const float fade : fades) {
+        label.SetAlpha(fade);
+        window.Frame(app);
+        expectDarkest(0.5f * fade, "fading");
+    }
 }
 
 }  // namespace
