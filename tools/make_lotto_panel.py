@@ -150,7 +150,8 @@ def lotto_panel():
                  node("Message", size=[500, 160], position=[0, 40], components=[
                      text("Log in with your social account to buy entries and receive your prizes.", 28, INK,
                           wrap=True)]),
-                 pill("FBLogin", "LOG IN", [360, 96], [0, -140], "#4b7bff", INK),
+                 pill("FBLogin", "LOG IN", [360, 96], [0, -95], "#4b7bff", INK),
+                 pill("WebLogin", "LOG IN ON THE WEB", [360, 76], [0, -200], CARD, INK),
              ]),
         node("Loading", stretch=True, active=False, components=[image(color=[0.07, 0.06, 0.16, 0.55])],
              children=[spinner]),

@@ -6,6 +6,8 @@ import json
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+# What the payout panel keeps of a typed account (TypedAccount): the field takes no more.
+ACCOUNT_LIMIT = 320
 GOLD, INK, CREAM, MINT = "#ffc94a", "#2b2b3a", "#fff6df", "#3ee0b0"
 
 
@@ -64,7 +66,8 @@ def payout_group(name, title, with_input, placeholder):
     if with_input:
         children.append(node("InputField", (0, -70), (500, 80),
                              [{"type": "Image", "color": "#ffffff", "shape": "roundedRect", "radius": 18},
-                              {"type": "InputField", "placeholder": placeholder}],
+                              {"type": "InputField", "placeholder": placeholder,
+                               "characterLimit": ACCOUNT_LIMIT}],
                              [text("Text", "", (0, 0), (470, 70), 28, INK, richText=False,
                                    alignment="middleLeft", overflow="ellipsis")]))
     return node(name, (0, 60), (540, 240), children=children, active=False)

@@ -15,6 +15,7 @@
 #include "engine/ui/FrameCapture.h"
 #include "engine/ui/PictureLoading.h"
 #include "engine/ui/PointerInput.h"
+#include "engine/ui/TextInput.h"
 #include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowFit.h"
 
@@ -109,12 +110,24 @@ SdlApp::SdlApp(World& world, const WindowOptions& options)
     mDrawer->SetBackground(options.background);
     UpdateScaling();
     mCapture.SetBackendAttached(true);
+    // SDL starts with text input on; keys are only keys until a field takes the keyboard.
+    SDL_StopTextInput();
+    world.Get<TextInput>().SetHost(this);
 }
 
 SdlApp::~SdlApp() {
+    mWorld.Get<TextInput>().SetHost(nullptr);
     mCapture.SetBackendAttached(false);
     // Textures belong to the renderer: they go before it.
     mDrawer.reset();
+}
+
+void SdlApp::SetTextInputActive(bool active) {
+    if (active) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
 }
 
 void SdlApp::UpdateScaling() {
@@ -137,6 +150,7 @@ Vec2 SdlApp::WindowToCanvas(float x, float y) const {
 
 void SdlApp::PumpEvents() {
     PointerInput& pointer = mWorld.Get<PointerInput>();
+    TextInput& keyboard = mWorld.Get<TextInput>();
     int windowWidth = 1;
     int windowHeight = 1;
     SDL_GetWindowSize(mWindow.get(), &windowWidth, &windowHeight);
@@ -198,6 +212,18 @@ void SdlApp::PumpEvents() {
             case SDL_FINGERMOTION:
                 if (mFingerDown && event.tfinger.fingerId == mFinger) {
                     pointer.PointerMove(fingerPoint(event.tfinger));
+                }
+                break;
+            case SDL_TEXTINPUT:
+                keyboard.TypeText(event.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_BACKSPACE) {
+                    keyboard.PressKey(EditKey::Backspace);
+                } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+                    keyboard.PressKey(EditKey::Enter);
+                } else if (event.key.keysym.sym == SDLK_TAB) {
+                    keyboard.PressKey(EditKey::Tab);
                 }
                 break;
             case SDL_FINGERUP:

@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/PixelImage.h"
+#include "engine/window/TextEntry.h"
 #include "engine/window/WindowOptions.h"
 
 namespace engine {
@@ -20,10 +21,12 @@ class World;
 // The SDL backend around one world: a resizable window and renderer, the canvas scaling, mouse
 // and touch as the world's one pointer, the window's life-cycle events, and drawing the world's
 // draw list. Programs call Run; tests drive it frame by frame with PumpEvents, RunFrame and Render.
-class SdlApp {
+// It is the world's text-input host: SDL's text input is on only while a field has the keyboard,
+// and typed text and the editing keys go to the world's TextInput.
+class SdlApp : public TextInputHost {
   public:
     SdlApp(World& world, const WindowOptions& options);
-    ~SdlApp();
+    ~SdlApp() override;
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;
 
@@ -50,6 +53,8 @@ class SdlApp {
     SDL_Window& Window() const { return *mWindow; }
     SDL_Renderer& Renderer() const { return *mRenderer; }
     SdlRenderer& Drawer() { return *mDrawer; }
+    void SetTextInputActive(bool active) override;
+
     // The number of frames run by Run so far.
     long long Frames() const { return mFrames; }
 

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/sdl/SdlApp.h"
 #include "engine/sdl/SdlAudioDevice.h"
+#include "engine/system/UrlLauncher.h"
 
 namespace engine {
 namespace {
@@ -22,6 +23,7 @@ class SdlWindow : public AppWindow {
 std::unique_ptr<AppWindow> SdlWindowBackend::Open(World& world, const WindowOptions& options) {
     auto window = std::make_unique<SdlWindow>(world, options);
     world.Get<AudioSystem>().SetDevice(std::make_unique<SdlAudioDevice>());
+    world.Get<UrlLauncher>().SetOpener(std::make_unique<ProgramUrlOpener>());
     return window;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/EventDispatch.h"
 #include "engine/ui/Raycaster.h"
+#include "engine/ui/TextInput.h"
 
 namespace engine {
 
@@ -66,6 +67,7 @@ void PointerInput::Down(Vec2 position) {
     mEvent.eligibleForClick = true;
     mEvent.hit = RaycastTopmost(mWorld, position);
     mPressed = true;
+    mWorld.Get<TextInput>().PointerPressed(mEvent.hit);
     GameObject* pressed = FindHandler<IPointerDownHandler>(mEvent.hit);
     // An object that only handles clicks still takes the press, so its click can fire.
     mEvent.pointerPress = pressed ? pressed : FindHandler<IPointerClickHandler>(mEvent.hit);

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollRect.h"
@@ -229,6 +230,17 @@ void AddScrollRect(GameObject& object, const json& p) {
     scroll.decelerationRate = Read<float>(p, "decelerationRate", scroll.decelerationRate);
 }
 
+void AddInputField(GameObject& object, const json& p) {
+    CheckKeys(p, {"placeholder", "characterLimit"});
+    const int limit = Read<int>(p, "characterLimit", 0);
+    if (limit < 0) {
+        throw std::invalid_argument("property \"characterLimit\" must be 0 (no limit) or more");
+    }
+    InputField& field = object.AddComponent<InputField>();
+    field.SetPlaceholder(Read<std::string>(p, "placeholder", ""));
+    field.SetCharacterLimit(static_cast<std::size_t>(limit));
+}
+
 void AddRectMask(GameObject& object, const json& p) {
     CheckKeys(p, {});
     object.AddComponent<RectMask>();
@@ -243,6 +255,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register("CanvasGroup", AddCanvasGroup);
     registry.Register("ScrollRect", AddScrollRect);
     registry.Register("RectMask", AddRectMask);
+    registry.Register("InputField", AddInputField);
 }
 
 }  // namespace engine

@@ -22,6 +22,7 @@ class ComponentRegistry;
 //   false,
 //     "vertical": true, "inertia": true, "decelerationRate": 0.135 }
 //   { "type": "RectMask" }
+//   { "type": "InputField", "placeholder": "name@example.com", "characterLimit": 320 }
 //
 // A "fillMethod" alone makes the image filled; radial fills start at the top unless "fillOrigin" says
 // otherwise. Unknown properties and bad values are errors, so a typing slip in a layout file is caught when

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/Raycaster.h"
+#include "engine/ui/TextInput.h"
 #include "engine/ui/UiGeometry.h"
 
 namespace engine {
@@ -70,6 +71,18 @@ void Drag(World& world, Vec2 from, Vec2 to, int steps, double frameSeconds) {
     }
     input.PointerUp(to);
     world.RunFrame(frameSeconds);
+}
+
+void Type(World& world, std::string_view utf8) {
+    TextInput& input = world.Get<TextInput>();
+    input.TypeText(utf8);
+    input.DeliverQueued();
+}
+
+void PressKey(World& world, EditKey key) {
+    TextInput& input = world.Get<TextInput>();
+    input.PressKey(key);
+    input.DeliverQueued();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/window/TextEntry.h"
 
 namespace engine {
 
@@ -25,5 +26,11 @@ void ClickPoint(World& world, Vec2 canvasPoint);
 // Presses at `from`, moves to `to` in `steps` equal moves with one frame of `frameSeconds` after
 // each, then releases (delivered by one more frame).
 void Drag(World& world, Vec2 from, Vec2 to, int steps = 8, double frameSeconds = 1.0 / 60.0);
+
+// Types UTF-8 text on the world's keyboard (TextInput), as a backend's text input would, delivered
+// at once: it goes to the field that has the keyboard, if any.
+void Type(World& world, std::string_view utf8);
+// Presses an editing key on the world's keyboard, delivered at once.
+void PressKey(World& world, EditKey key);
 
 }  // namespace engine

@@ -121,8 +121,9 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
         services.SetMarquee(*prizes);
     }
     world.Get<engine::Resources>().Mount(AvatarLoader::mountName, paths.DataDir() / "downloads");
-    services.Settings =
-        BuildSettings{settings.appId, settings.appKey, settings.attributionKey, settings.socialLoginAppId};
+    services.Settings = BuildSettings{settings.appId,          settings.appKey,
+                                      settings.attributionKey, settings.socialLoginAppId,
+                                      settings.webLoginUrl,    settings.deepLinkUrl};
     if (line.seed) {
         services.Seed(*line.seed);
     }

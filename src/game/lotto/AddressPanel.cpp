@@ -7,8 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "game/lotto/InputField.h"
 #include "game/lotto/LottoManager.h"
 #include "game/lotto/LottoText.h"
 #include "game/lotto/WinPanel.h"
@@ -25,8 +25,8 @@ void AddressPanel::OnAwake() {
     mConfirm = Part("Board/Confirm");
     mClose = Part("Board/Close");
     mMessage = Part("Board/Message");
-    mAccountField = ComponentAt<InputField>(Part("Board/PP/InputField"));
-    mAddressField = ComponentAt<InputField>(Part("Board/AMA/InputField"));
+    mAccountField = ComponentAt<engine::InputField>(Part("Board/PP/InputField"));
+    mAddressField = ComponentAt<engine::InputField>(Part("Board/AMA/InputField"));
 }
 
 void AddressPanel::InitEventListener() {

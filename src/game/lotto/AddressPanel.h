@@ -5,9 +5,11 @@
 
 #include "game/ui/UIPanelBase.h"
 
-namespace lumbra {
-
+namespace engine {
 class InputField;
+}
+
+namespace lumbra {
 
 // Where the prize of the win on show is paid: a PayPal account from $5.00, an Amazon address below.
 // Confirm sends it; the win is settled only once the service has taken the account, so a failed
@@ -50,8 +52,8 @@ class AddressPanel : public UIPanelBase {
     engine::GameObject* mConfirm = nullptr;
     engine::GameObject* mClose = nullptr;
     engine::GameObject* mMessage = nullptr;
-    InputField* mAccountField = nullptr;
-    InputField* mAddressField = nullptr;
+    engine::InputField* mAccountField = nullptr;
+    engine::InputField* mAddressField = nullptr;
     bool mSending = false;
 };
 

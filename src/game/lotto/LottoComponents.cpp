@@ -8,7 +8,6 @@
 #include "game/lotto/AddressPanel.h"
 #include "game/lotto/AvatarIcon.h"
 #include "game/lotto/FilurePanel.h"
-#include "game/lotto/InputField.h"
 #include "game/lotto/LottoRewardPanel.h"
 #include "game/lotto/WinPanel.h"
 #include "game/lotto/WinnerPanel.h"
@@ -33,11 +32,6 @@ void RegisterLottoWinComponents(engine::ComponentRegistry& registry) {
     LottoComponentsPlain<WinnerPanel>(registry, "WinnerPanel");
     LottoComponentsPlain<LottoRewardPanel>(registry, "LottoRewardPanel");
     LottoComponentsPlain<AvatarIcon>(registry, "AvatarIcon");
-    registry.Register("InputField", [](engine::GameObject& object, const nlohmann::json& properties) {
-        engine::property::CheckKeys(properties, {"placeholder"});
-        object.AddComponent<InputField>().SetPlaceholder(
-            engine::property::Read<std::string>(properties, "placeholder", ""));
-    });
 }
 
 }  // namespace lumbra

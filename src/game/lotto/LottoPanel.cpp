@@ -1,8 +1,11 @@
 #include "game/lotto/LottoPanel.h"
 
+#include "game/lotto/WebLoginUrl.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/system/UrlLauncher.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/data/GameData.h"
@@ -58,6 +61,7 @@ void LottoPanel::OnAwake() {
 void LottoPanel::InitEventListener() {
     UIPanelBase::InitEventListener();
     SetEventListener(Part("Login/FBLogin"), [this] { DologinFB(); });
+    SetEventListener(Part("Login/WebLogin"), [this] { DologinFBByWeb(); });
     SetEventListener(Part("Close"), [this] { Close(); });
     SetEventListener(Part("HelpBtn"), [this] {
         SetActive(Part("HelpMask"), true);
@@ -102,6 +106,7 @@ void LottoPanel::Show() {
             main->CheckLevelBtn();
         }
     }
+    mAwayAtWebLogin = false;
     RunTask(InitPanel());
     CancelInvoke(mCountdown);
     mCountdown = InvokeRepeating([this] { UpdateCountdown(); }, 0, 1);
@@ -237,6 +242,30 @@ engine::Task<void> LottoPanel::Buy(LottoKind kind, std::size_t slot) {
 void LottoPanel::DologinFB() {
     PlayerEventController::LogEvent(GetWorld(), "rank_list_login");
     GetWorld().Get<GameServices>().LottoLogin().FBLogin(WhileAlive([this] { CheckAccountBindAgain(); }));
+}
+
+void LottoPanel::DologinFBByWeb() {
+    PlayerEventController::LogEvent(GetWorld(), "rank_list_login");
+    GameServices& services = GetWorld().Get<GameServices>();
+    const ILottoClient& lotto = services.Lotto();
+    const std::string url = WebLoginUrl(services.Settings.WebLoginUrl, services.Settings.AppId,
+                                        lotto.AccountId(), lotto.DeviceId(), services.Settings.DeepLinkUrl);
+    // An address that cannot open would leave the overlay over the panel with nothing to wait for.
+    if (!GetWorld().Get<engine::UrlLauncher>().OpenUrl(url).opened) {
+        AnnexGame::Instance().DoGameTip(webLoginFailedText);
+        return;
+    }
+    mAwayAtWebLogin = true;
+    SetLoading(true);
+}
+
+void LottoPanel::OnApplicationFocus(bool focused) {
+    // Back from the browser: the page has bound the account or not; either way the panel is usable again.
+    if (focused && mAwayAtWebLogin) {
+        mAwayAtWebLogin = false;
+        SetLoading(false);
+        CheckAccountBindAgain();
+    }
 }
 
 void LottoPanel::CheckAccountBindAgain() {

@@ -30,6 +30,10 @@ class LottoPanel : public UIPanelBase {
     // Called by the social login once it has bound an account.
     void CheckAccountBindAgain();
     void DologinFB();
+    // Opens the web login page in the browser, under the loading overlay until the player comes
+    // back to the game (or opens the panel again), when the binding is checked again.
+    void DologinFBByWeb();
+    static constexpr const char* webLoginFailedText = "The login page could not be opened.";
 
     // The countdown texts at the service time `nowMs` (public for the screen's tests).
     static std::string DailyCountdown(std::int64_t nowMs);
@@ -50,6 +54,7 @@ class LottoPanel : public UIPanelBase {
     void OnAwake() override;
     void InitEventListener() override;
     void OnUpdate() override;
+    void OnApplicationFocus(bool focused) override;
 
   private:
     engine::Task<void> InitPanel();
@@ -73,6 +78,7 @@ class LottoPanel : public UIPanelBase {
     engine::InvokeId mCountdown = 0;
     // What the last answer about the activities gave; the week countdown needs an end.
     bool mHasWeekEnd = false;
+    bool mAwayAtWebLogin = false;
 };
 
 }  // namespace lumbra

@@ -48,6 +48,10 @@ class ILottoClient {
     virtual engine::Task<std::string> GetLotteryNumber(std::string name, std::string obtainingMethod) = 0;
     virtual engine::Task<std::vector<LottoWin>> GetUserLotteryWinList() = 0;
     virtual engine::Task<bool> IsBound(std::string thirdPartyType) = 0;
+    // The player's service account and this device, as the web login page is told them; empty
+    // where the session does not know them yet.
+    virtual std::string AccountId() const { return {}; }
+    virtual std::string DeviceId() const { return {}; }
 };
 
 // Starts the social login the lotto requires. `bindingSent` runs once the service has answered

@@ -46,4 +46,12 @@ engine::Task<bool> QuorexLottoClient::IsBound(std::string thirdPartyType) {
     co_return co_await mQuorex.IsBound(std::move(thirdPartyType));
 }
 
+std::string QuorexLottoClient::AccountId() const {
+    return mQuorex.QuorexId();
+}
+
+std::string QuorexLottoClient::DeviceId() const {
+    return mQuorex.DeviceId();
+}
+
 }  // namespace lumbra

@@ -18,6 +18,8 @@ class QuorexLottoClient : public ILottoClient {
     engine::Task<std::string> GetLotteryNumber(std::string name, std::string obtainingMethod) override;
     engine::Task<std::vector<LottoWin>> GetUserLotteryWinList() override;
     engine::Task<bool> IsBound(std::string thirdPartyType) override;
+    std::string AccountId() const override;
+    std::string DeviceId() const override;
 
   private:
     QuorexCloud::Quorex& mQuorex;

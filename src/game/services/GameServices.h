@@ -24,6 +24,8 @@ struct BuildSettings {
     std::string AppKey;
     std::string AttributionKey;
     std::string SocialLoginAppId;
+    std::string WebLoginUrl;  // the web login page
+    std::string DeepLinkUrl;  // the game's own address the page returns to
 };
 
 // What the game's screens reach outside the scene, per world: the device store, the service
