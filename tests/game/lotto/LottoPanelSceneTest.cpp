@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/system/UrlLauncher.h"
+#include "game/services/GameServices.h"
 
 #include "game/lotto/LottoPurchase.h"
 #include "game/lotto/LottoScene.h"
@@ -62,6 +64,45 @@ TEST_F(LottoPanelScene, AnUnboundPlayerLogsInAndThenSeesTheirNumbers) {
     EXPECT_TRUE(PanelVisible(Slot("DailyLotto", 0) + "normal"));
     EXPECT_EQ(PanelText(Slot("DailyLotto", 0) + "normal/key"), "D-100");
     EXPECT_TRUE(PanelVisible(Slot("DailyLotto", 1) + "get"));
+}
+
+TEST_F(LottoPanelScene, TheWebLoginOpensTheEscapedPageAndTheBindingIsCheckedOnReturn) {
+    BootLotto();
+    GameServices& services = World->Get<GameServices>();
+    services.Settings.AppId = "app 1";
+    services.Settings.WebLoginUrl = "http://127.0.0.1/login";
+    services.Settings.DeepLinkUrl = "lumbra://login?from=web";
+    Lotto.Account = "acc&admin=1";
+    Lotto.Device = "dev#1";
+    OpenLotto(0);
+    ASSERT_TRUE(ClickPanel("Check"));
+    ASSERT_TRUE(ClickPanel("Login/WebLogin"));
+    EXPECT_TRUE(Logged("rank_list_login"));
+    EXPECT_EQ(World->Get<engine::UrlLauncher>().Recorded(),
+              std::vector<std::string>{
+                  "http://127.0.0.1/login?appId=app%201&accountId=acc%26admin%3D1&deviceId=dev%231"
+                  "&platform=Android&url=lumbra%3A%2F%2Flogin%3Ffrom%3Dweb"});
+    EXPECT_TRUE(PanelVisible("Loading"));
+
+    // Back from the browser, where the page has bound the account.
+    Lotto.Bound = true;
+    World->SetFocused(false);
+    World->SetFocused(true);
+    StepSeconds(0.5);
+    EXPECT_FALSE(PanelVisible("Loading"));
+    EXPECT_FALSE(PanelVisible("Login"));
+    EXPECT_TRUE(PanelVisible("Logined"));
+}
+
+TEST_F(LottoPanelScene, AWebLoginPageThatCannotOpenSaysSoAndLeavesThePanelUsable) {
+    BootLotto();
+    World->Get<GameServices>().Settings.WebLoginUrl = "javascript:alert(1)";
+    OpenLotto(0);
+    ASSERT_TRUE(ClickPanel("Check"));
+    ASSERT_TRUE(ClickPanel("Login/WebLogin"));
+    EXPECT_TRUE(World->Get<engine::UrlLauncher>().Recorded().empty());
+    EXPECT_FALSE(PanelVisible("Loading"));
+    EXPECT_EQ(Toast(), LottoPanel::webLoginFailedText);
 }
 
 TEST_F(LottoPanelScene, ABoundPlayerSeesPeriodsWinnersAndHeldNumbers) {

@@ -8,12 +8,12 @@
 
 #include "engine/core/World.h"
 #include "engine/storage/TempFolder.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/UiTestDriver.h"
 #include "game/boot/GameProgram.h"
 #include "game/data/GameData.h"
 #include "game/lotto/AddressPanel.h"
 #include "game/lotto/AvatarIcon.h"
-#include "game/lotto/InputField.h"
 #include "game/lotto/LottoManager.h"
 #include "game/services/GameServices.h"
 #include "game/ui/UIManager.h"
@@ -145,7 +145,7 @@ TEST(PayoutServiceEndToEnd, AWinFetchedFromTheServiceIsPaidAfterAFailedTry) {
                             1.0f) {
                             for (const char* field : {"PP/InputField", "AMA/InputField"}) {
                                 world.Find(kPayoutE2eUi + "AddressPanel/Board/" + field)
-                                    ->GetComponent<InputField>()
+                                    ->GetComponent<engine::InputField>()
                                     ->SetText("e2e@example.com");
                             }
                             EXPECT_TRUE(engine::Click(world, kPayoutE2eUi + "AddressPanel/Board/Confirm"));

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/TextInput.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTestDriver.h"
 #include "game/lotto/AddressPanel.h"
-#include "game/lotto/InputField.h"
 #include "game/lotto/LottoManager.h"
 #include "game/lotto/ScriptedPrizes.h"
 #include "game/lotto/WinnerPanel.h"
@@ -57,7 +58,9 @@ class PrizeScene : public testing::GameScene {
     bool Settled() const { return Store.GetInt(LottoManager::kLottoRewardKey) == 0; }
     bool Open(GamePanel panel) const { return UIManager::Instance()->CheckPanelIsOpen(panel); }
     bool Click(const std::string& path) { return engine::Click(*World, "Game/Canvas/UIManager/" + path); }
-    InputField& Field(const std::string& path) { return *Find(path)->GetComponent<InputField>(); }
+    engine::InputField& Field(const std::string& path) {
+        return *Find(path)->GetComponent<engine::InputField>();
+    }
     // The win panel's opening animation, then its cash-out into the payout panel.
     void CashOut() {
         StepSeconds(1.0);
@@ -140,6 +143,42 @@ TEST_F(PrizeScene, AFailedPayoutKeepsThePanelAndTheWinUntilASendSucceeds) {
     StepFrame();
     EXPECT_FALSE(Open(GamePanel::AddressPanel));
     EXPECT_TRUE(Settled());
+}
+
+TEST_F(PrizeScene, TheAccountIsTypedIntoTheFieldAndSentAsTyped) {
+    ShowWins({PrizeWin("typed", 500)});
+    ASSERT_TRUE(StepUntil([&] { return Open(GamePanel::WinPanel); }, 1));
+    CashOut();
+    const std::string field = std::string(kPrizePay) + "PP/InputField";
+    ASSERT_TRUE(Click(field));
+    engine::Type(*World, "jos\xC3\xA9");
+    engine::PressKey(*World, engine::EditKey::Backspace);  // the whole two-byte character
+    engine::PressKey(*World, engine::EditKey::Backspace);
+    engine::Type(*World, "e@example.com");
+    StepFrame();
+    EXPECT_EQ(TextOf(field + "/Text"), "joe@example.com|");
+    engine::PressKey(*World, engine::EditKey::Enter);
+    EXPECT_EQ(TextOf(field + "/Text"), "joe@example.com");
+    ASSERT_TRUE(Click(std::string(kPrizePay) + "Confirm"));
+    ASSERT_EQ(Prizes.Payouts.size(), 1u);
+    EXPECT_EQ(Prizes.Payouts[0].paypal, "joe@example.com");
+    EXPECT_EQ(Store.GetString("ppAccount"), "joe@example.com");
+    ASSERT_TRUE(Prizes.AnswerPayout(true));
+    StepFrame();
+    EXPECT_TRUE(Settled());
+}
+
+TEST_F(PrizeScene, TheFieldTakesNoMoreThanTheAccountKeepsAndLetsTheKeyboardGoWhenConfirmed) {
+    ShowWins({PrizeWin("long", 500)});
+    ASSERT_TRUE(StepUntil([&] { return Open(GamePanel::WinPanel); }, 1));
+    CashOut();
+    ASSERT_TRUE(Click(std::string(kPrizePay) + "PP/InputField"));
+    engine::Type(*World, std::string(400, 'a'));
+    // Pressing Confirm while typing ends the edit first: the keyboard is let go.
+    ASSERT_TRUE(Click(std::string(kPrizePay) + "Confirm"));
+    EXPECT_EQ(World->Get<engine::TextInput>().Focused(), nullptr);
+    ASSERT_EQ(Prizes.Payouts.size(), 1u);
+    EXPECT_EQ(Prizes.Payouts[0].paypal, std::string(320, 'a'));
 }
 
 TEST_F(PrizeScene, EveryOneOfThreeWinsIsShownAndPaidBeforeTheyAreSettled) {

@@ -41,6 +41,8 @@ class ScriptedLottoClient : public ILottoClient {
         co_await Wait();
         co_return Wins;
     }
+    std::string AccountId() const override { return Account; }
+    std::string DeviceId() const override { return Device; }
     engine::Task<bool> IsBound(std::string thirdPartyType) override {
         Calls.push_back("bound " + thirdPartyType);
         co_await Wait();
@@ -54,6 +56,8 @@ class ScriptedLottoClient : public ILottoClient {
     std::vector<std::string> IssuedNumbers;
     std::vector<LottoWin> Wins;
     bool Bound = false;
+    std::string Account;
+    std::string Device;
     // With a world, every answer arrives this many game seconds after the call.
     engine::World* World = nullptr;
     double ReplySeconds = 0;
