@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,9 +10,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/storage/TempFolder.h"
 #include "engine/ui/ImageCodec.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/UiTestDriver.h"
 #include "game/lotto/AvatarIcon.h"
-#include "game/lotto/InputField.h"
 #include "game/lotto/LottoManager.h"
 #include "game/lotto/ScriptedPrizes.h"
 #include "game/ui/UIManager.h"
@@ -25,6 +26,22 @@ using testing::Rgb;
 using testing::ScreenArea;
 using testing::ShareGold;
 using testing::ShareNear;
+
+// What SDL hands the window when the player types `text` (at most 31 bytes a time).
+void PrizesTypeOnSdl(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
+    SDL_PushEvent(&event);
+}
+
+void PrizesKeyOnSdl(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
 
 constexpr Rgb kAvatarColours[] = {
     {0xff, 0x6b, 0x6b}, {0x3e, 0xe0, 0xb0}, {0x8f, 0x7b, 0xff}, {0xff, 0xc9, 0x4a}};
@@ -79,14 +96,32 @@ TEST(PrizesWindowed, AWinAndItsCashOut) {
     game.Frames(40);
     engine::GameObject* payout = game.world.Find("Game/Canvas/UIManager/SecondLevelPanel/AddressPanel/Board");
     ASSERT_NE(payout, nullptr);
-    payout->Find("PP/InputField")->GetComponent<InputField>()->SetText("winner@example.com");
+    engine::GameObject& field = *payout->Find("PP/InputField");
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "keys are only keys until a field takes the keyboard";
+    ASSERT_TRUE(engine::ClickAt(game.world, field));
+    game.Frames(1);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    // Typed through SDL's text events, with a Backspace over a two-byte character.
+    PrizesTypeOnSdl("winner@example.c\xC3\xB6");
+    PrizesKeyOnSdl(SDLK_BACKSPACE);
+    PrizesTypeOnSdl("om");
     game.Frames(2);
+    EXPECT_EQ(field.GetComponent<engine::InputField>()->GetText(), "winner@example.com");
     auto form = game.Shoot("lotto-payout.png");
     ASSERT_NE(form, nullptr);
     EXPECT_GT(ShareNear(*form, ScreenArea(app, *payout->Find("PP/InputField"), 8), Rgb{0xff, 0xff, 0xff}),
               0.5)
         << "the white account field";
     EXPECT_GT(ShareGold(*form, ScreenArea(app, *payout->Find("PP/Value"), 10)), 0.05) << "the prize, in gold";
+    EXPECT_GT(ShareNear(*form, ScreenArea(app, *field.Find("Text"), 0), Rgb{0x2b, 0x2b, 0x3b}), 0.02)
+        << "the typed account, in ink";
+
+    PrizesKeyOnSdl(SDLK_RETURN);
+    game.Frames(1);
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "Enter ends the edit";
+    ASSERT_TRUE(engine::ClickAt(game.world, *payout->Find("Confirm")));
+    game.Frames(2);
+    EXPECT_EQ(game.store.GetString("ppAccount"), "winner@example.com");
 }
 
 // The winner list with the avatars the service's addresses point at, fetched from a loopback
