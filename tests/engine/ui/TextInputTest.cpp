@@ -93,7 +93,11 @@ struct FieldsScene : testing::UiScene {
         name->onEndEdit.AddListener([this](const std::string& text) { ends.push_back(text); });
         host.calls.clear();
     }
-    ~FieldsScene() { world.Get<TextInput>().SetHost(nullptr); }
+    // The edit ends before the journals it writes to go (the world outlives them).
+    ~FieldsScene() {
+        world.Get<TextInput>().EndEdit();
+        world.Get<TextInput>().SetHost(nullptr);
+    }
     std::string Shown(const char* field) {
         return At(std::string("Canvas/") + field + "/Text").GetComponent<Text>()->GetText();
     }
