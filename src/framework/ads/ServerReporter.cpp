@@ -131,6 +131,9 @@ void ServerReporter::Post(std::string pBody) {
         .SetCount(1)
         .OnComplete(LuGameAction<std::string>([alive, operation](const std::string& pReply) {
             if (const auto self = alive.lock()) {
+                if (operation.isError()) {
+                    TLogger::Warning("statistics batch could not be sent: " + operation.error());
+                }
                 (*self)->SendEventCallback(operation.isError() ? std::string() : pReply);
             }
         }));

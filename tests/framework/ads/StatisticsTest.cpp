@@ -218,6 +218,8 @@ class ScriptedEndpoint {
             response.status = status;
             response.set_content(body, "application/json");
         });
+        // The web client keeps its connection open; a short keep-alive lets the server stop soon.
+        mServer.set_keep_alive_timeout(1);
         mPort = mServer.bind_to_any_port("127.0.0.1");
         mThread = std::thread([this] { mServer.listen_after_bind(); });
     }
@@ -312,6 +314,35 @@ TEST_F(StatisticsSendTest, TheBatchIsSentAtItsLimitAndKeptUntilTheServiceTakesIt
     EXPECT_EQ(EventNames(StoredBatch()),
               (std::vector<std::string>{"e" + std::to_string(sent - 2), "e" + std::to_string(sent - 1)}))
         << "only the events that waited for the reply remain";
+}
+
+// Taking the server channel away while its batch is on the way closes the send: the fresh
+// reporter that comes back with the channel reads the batch from its file and sends it.
+TEST_F(StatisticsSendTest, AServerReporterRemovedDuringASendLeavesNoSendOpen) {
+    ScriptedEndpoint endpoint;
+    LumbraApp::Init();
+    EventReporter::SetDefaultReportUrl(endpoint.Url());
+    SendEvents(ServerReporter::kDefaultLimit);
+    ASSERT_TRUE(LumbraApp::SDK().statistics().isSending);
+    EventReporter::SubSendChannel(EventSendChannel::Server);
+    EXPECT_FALSE(LumbraApp::SDK().statistics().isSending);
+    // The request already made still arrives; its reply reaches nobody.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (endpoint.Bodies().empty() && std::chrono::steady_clock::now() < until) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Frames(10);
+
+    endpoint.Answer(200, R"({"errorCode":0})");
+    EventReporter::AddSendChannel(EventSendChannel::Server);
+    ASSERT_NE(EventReporter::Server(), nullptr);
+    EXPECT_EQ(EventReporter::Server()->batch().events.size(), 20u);
+    SendEvents(1);
+    ASSERT_TRUE(LumbraApp::SDK().statistics().isSending);
+    StepUntilClosed();
+    EXPECT_TRUE(StoredBatch().events.empty());
+    EXPECT_EQ(ServerEventData::FromJson(MiJSON::Deserialize(endpoint.Bodies().back())).events.size(), 21u);
 }
 
 // With no address the batch is never sent and keeps the newest events up to its cap, in memory
