@@ -9,6 +9,8 @@
 #include "server/RouteTable.h"
 #include "server/ServiceStore.h"
 #include "server/SignatureVerifier.h"
+#include "server/StatisticsStore.h"
+#include "server/handlers/Handlers.h"
 #include "server/lottery/SimulatedPlayers.h"
 
 #include <httplib.h>
@@ -49,6 +51,14 @@ ConnectionLimits ConnectionLimitsOf(const ServiceSettings& settings) {
 std::unique_ptr<ServiceStore> OpenStore(const ServiceSettings& settings) {
     try {
         return std::make_unique<ServiceStore>(settings.databasePath, settings.newPlayersOrganic);
+    } catch (const DatabaseError& error) {
+        throw ServiceError(error.what());
+    }
+}
+
+std::unique_ptr<StatisticsStore> OpenStatistics(const ServiceSettings& settings) {
+    try {
+        return std::make_unique<StatisticsStore>(settings.databasePath);
     } catch (const DatabaseError& error) {
         throw ServiceError(error.what());
     }
@@ -101,6 +111,7 @@ struct ReferenceService::Impl {
         : settings((ValidateSettings(value), std::move(value))),
           store(OpenStore(settings)),
           lottery(OpenLottery(settings, *store, NowMs())),
+          statistics(OpenStatistics(settings)),
           verifier(settings.appId, SigningKey(settings), settings.timeWindowMs, settings.nonceCapacity),
           faults(settings.allowFaults) {
         LoadConfiguration();
@@ -213,6 +224,19 @@ struct ReferenceService::Impl {
             response.set_content(std::string(png.begin(), png.end()), "image/png");
             return;
         }
+        // The framework's statistics reporter sits below the service client and does not sign; its
+        // batches grant nothing and are only stored.
+        if (request.path.substr(request.path.starts_with('/') ? 1 : 0) == kStatisticsBatchPath) {
+            if (request.method != "POST") {
+                Send(response, ServiceReply::Error(405, "method " + request.method + " not allowed on " +
+                                                            std::string(kStatisticsBatchPath)));
+                return;
+            }
+            const StatisticsReply reply = HandleStatisticsBatch(request.body, *statistics, NowMs());
+            response.status = reply.httpStatus;
+            response.set_content(reply.json, "application/json; charset=utf-8");
+            return;
+        }
         ReceivedRequest received{request.method, request.target, {}, request.body};
         received.headers.assign(request.headers.begin(), request.headers.end());
         const VerifyOutcome outcome = verifier.Verify(received, NowMs());
@@ -245,6 +269,7 @@ struct ReferenceService::Impl {
     ServiceSettings settings;
     std::unique_ptr<ServiceStore> store;
     std::unique_ptr<LotteryStore> lottery;
+    std::unique_ptr<StatisticsStore> statistics;
     std::string baseUrl;  // set before the first request is accepted
     AbGroupAssigner groups;
     SignatureVerifier verifier;
@@ -313,6 +338,10 @@ std::vector<StoredEvent> ReferenceService::StoredEvents() const {
 
 ServiceStore& ReferenceService::Store() {
     return *mImpl->store;
+}
+
+std::vector<StatisticBatch> ReferenceService::StatisticBatches() const {
+    return mImpl->statistics->Batches();
 }
 
 LotteryStore& ReferenceService::Lottery() {

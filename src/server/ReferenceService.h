@@ -3,6 +3,7 @@
 #include "server/FaultInjector.h"
 #include "server/ServiceRecords.h"
 #include "server/ServiceSettings.h"
+#include "server/StatisticsStore.h"
 
 #include <memory>
 #include <string>
@@ -44,6 +45,8 @@ class ReferenceService {
     void ClearFaults();
 
     std::vector<StoredEvent> StoredEvents() const;
+    // The framework's statistics batches received at "statistics/batch", oldest first.
+    std::vector<StatisticBatch> StatisticBatches() const;
     ServiceStore& Store();
     LotteryStore& Lottery();
     size_t RememberedNonces() const;

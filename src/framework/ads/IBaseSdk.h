@@ -26,4 +26,27 @@ class ILoginSdk : public IBaseSdk {
     virtual void Login() = 0;
 };
 
+class IConversionSdk : public IBaseSdk {
+  public:
+    virtual void DidReceiveConversionData(const std::string& pData) = 0;
+    virtual void DidReceiveDeepLinkData(const std::string& pData) = 0;
+};
+
+class IShareSdk : public IBaseSdk {
+  public:
+    virtual void Share() = 0;
+};
+
+class ITagSdk : public IBaseSdk {
+  public:
+    virtual void SetTag(const std::string& pTag) = 0;
+};
+
+// Not an adapter of its own: an adapter that can tell its id implements it beside its slot's interface.
+class IIdSdk {
+  public:
+    virtual ~IIdSdk() = default;
+    virtual std::string GetId() = 0;
+};
+
 }  // namespace Vrel

@@ -2,6 +2,9 @@
 
 #include "server/ServiceContext.h"
 #include "server/ServiceExchange.h"
+#include "server/StatisticsStore.h"
+
+#include <string>
 
 namespace lumbra::server {
 
@@ -18,5 +21,14 @@ ServiceReply HandleLotteryUserWin(const ServiceRequest& request, ServiceContext&
 ServiceReply HandleLotteryPaypal(const ServiceRequest& request, ServiceContext& context);
 ServiceReply HandleMarquee(const ServiceRequest& request, ServiceContext& context);
 ServiceReply HandleRedeem(const ServiceRequest& request, ServiceContext& context);
+
+// The framework's statistics batches are not signed and are answered in the reporter's own reply
+// form ({"errorCode": N, "message": ...}), so they are served beside the signed routes, not among them.
+inline constexpr std::string_view kStatisticsBatchPath = "statistics/batch";
+struct StatisticsReply {
+    int httpStatus;
+    std::string json;
+};
+StatisticsReply HandleStatisticsBatch(const std::string& body, StatisticsStore& store, int64_t nowMs);
 
 }  // namespace lumbra::server
