@@ -434,24 +434,14 @@ bool SdlRenderer::Compose(const DrawList& list, const CanvasScaling& scaling) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(&mRenderer, &width, &height);
-    int layerWidth = 0;
-    int layerHeight = 0;
-    if (mLayer) {
-        SDL_QueryTexture(mLayer.get(), nullptr, nullptr, &layerWidth, &layerHeight);
+    if (!LayerTextures(width, height)) {
+        return false;
     }
-    if (!mLayer || layerWidth != width || layerHeight != height) {
-        SDL_Window* window = SDL_RenderGetWindow(&mRenderer);
-        const Uint32 format =
-            window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
-        mLayer.reset(format == SDL_PIXELFORMAT_UNKNOWN
-                         ? nullptr
-                         : SDL_CreateTexture(&mRenderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
-        if (!mLayer) {
-            return false;
-        }
-        SDL_SetTextureBlendMode(mLayer.get(), SDL_BLENDMODE_NONE);
-    }
-    if (SDL_SetRenderTarget(&mRenderer, mLayer.get()) != 0) {
+    // The layered commands are drawn into the window itself, read back into the layer, and the
+    // frame just drawn put back. Drawn into a texture instead, every picture drawn there would
+    // have SDL set up its copy into that texture, and later its copy into the window again, and
+    // each set-up allocates: a layer drawn again while the reels run would allocate every time.
+    if (!ReadWindow(*mLayerSaved)) {
         return false;
     }
     SDL_RenderSetClipRect(&mRenderer, nullptr);
@@ -494,11 +484,54 @@ bool SdlRenderer::Compose(const DrawList& list, const CanvasScaling& scaling) {
     mCoverCount = allCount;
     SDL_RenderSetClipRect(&mRenderer, nullptr);
     mClipOn = false;
-    SDL_SetRenderTarget(&mRenderer, nullptr);
+    const bool read = settled && ReadWindow(*mLayer);
+    // The frame as drawn goes back, unblended, whatever became of the layer.
+    SDL_RenderCopy(&mRenderer, mLayerSaved.get(), nullptr, nullptr);
     mLayerShown.assign(mNext.begin(), mNext.end());
     mLayerScaling = scaling;
     mLayerBackground = mBackground;
-    return settled;
+    return read;
+}
+
+bool SdlRenderer::LayerTextures(int width, int height) {
+    int layerWidth = 0;
+    int layerHeight = 0;
+    if (mLayer) {
+        SDL_QueryTexture(mLayer.get(), nullptr, nullptr, &layerWidth, &layerHeight);
+    }
+    if (mLayer && mLayerSaved && layerWidth == width && layerHeight == height) {
+        return true;
+    }
+    mLayer.reset();
+    mLayerSaved.reset();
+    SDL_Window* window = SDL_RenderGetWindow(&mRenderer);
+    mLayerFormat = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    if (mLayerFormat == SDL_PIXELFORMAT_UNKNOWN) {
+        return false;
+    }
+    // Streaming: their pixels are written in place, and neither is ever drawn into.
+    for (TextureHandle* texture : {&mLayer, &mLayerSaved}) {
+        texture->reset(
+            SDL_CreateTexture(&mRenderer, mLayerFormat, SDL_TEXTUREACCESS_STREAMING, width, height));
+        if (!*texture) {
+            mLayer.reset();
+            mLayerSaved.reset();
+            return false;
+        }
+        SDL_SetTextureBlendMode(texture->get(), SDL_BLENDMODE_NONE);
+    }
+    return true;
+}
+
+bool SdlRenderer::ReadWindow(SDL_Texture& texture) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(&texture, nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    const bool read = SDL_RenderReadPixels(&mRenderer, nullptr, mLayerFormat, pixels, pitch) == 0;
+    SDL_UnlockTexture(&texture);
+    return read;
 }
 
 bool SdlRenderer::Covered(std::size_t index, const SDL_Rect& screen) const {
