@@ -1034,15 +1034,20 @@ void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colo
         return;
     }
     mWarmFaces.push_back(face);
+    mRunPool.KeepDigits(face);
+    // A few of each: a counter that rolls over (999 to 1,000) needs several of one digit at once.
+    constexpr int kCopies = 3;
     char digit[2] = {'0', '\0'};
     for (; digit[0] <= '9'; ++digit[0]) {
-        RunTexture run = RenderString(font, digit);
-        if (run.texture) {
-            // Baked now in the counter's colour: a digit first shown while the reels run draws
-            // without making or drawing into a texture.
-            Bake(run, run.baked[0], colour, 255);
+        for (int copy = 0; copy < kCopies; ++copy) {
+            RunTexture run = RenderString(font, digit);
+            if (run.texture) {
+                // Baked now in the counter's colour: a digit first shown while the reels run draws
+                // without making or drawing into a texture.
+                Bake(run, run.baked[0], colour, 255);
+            }
+            mRunPool.Give(face, digit, std::move(run));
         }
-        mRunPool.Give(face, digit, std::move(run));
     }
 }
 
@@ -1157,6 +1162,8 @@ void SdlRenderer::Sweep(const DrawList& list) {
                 found->second.used = true;
             }
             mShapes.Keep(*command.image);
+        } else if (command.kind == DrawKind::Sprite) {
+            mSpriteCopies.Keep(*command.image);
         }
     }
     for (auto it = mTexts.begin(); it != mTexts.end();) {

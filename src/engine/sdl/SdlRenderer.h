@@ -199,7 +199,8 @@ class SdlRenderer {
     TextEntry& EntryFor(const Text& text);
     void RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
                       const TextLayout& layout, std::vector<RunTexture>& textures);
-    // Puts the ten digits of a face, baked in `colour`, in the pool the first time a text with
+    // Puts three of each of the ten digits of a face, baked in `colour`, in the pool (kept for
+    // good) the first time a text with
     // tabular digits uses it, so that a counter changing while the reels run renders nothing.
     void WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colour);
     // Gives a text's runs to the pool, leaving it none.

@@ -517,5 +517,71 @@ TEST(WindowedDirtyRects, TheStillLayerDrawnAgainAllocatesNothing) {
     reference.RedrawAndCompare(frame);
 }
 
+// A reel's cell shows a symbol again after far longer than its entry is kept, while another cell
+// shows the same symbol at the same size all along (not redrawn: it holds still). The copy is
+// kept while it shows, the cell is drawn from it on the frame it shows, and nothing is allocated
+// for it, SDL's own allocations included; the window shows what a full redraw shows.
+TEST(WindowedDirtyRects, ASymbolShownAgainIsCopiedAtOnceWithoutAllocating) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    World world;
+    PrepareUiWorld(world);
+    WindowOptions options = SoftwareWindow(225, 400);
+    options.hidden = true;
+    SdlApp app(world, options);
+    world.Instantiate(Template::Parse(R"({
+      "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+      "children": [
+        { "name": "Held", "transform": { "position": [-150, 200], "size": [200, 200] },
+          "components": [ { "type": "Image", "sprite": "sprites/wheel", "preserveAspect": true } ] },
+        { "name": "Cell", "transform": { "position": [150, 200], "size": [200, 200] },
+          "components": [ { "type": "Image", "sprite": "sprites/wheel", "preserveAspect": true } ] },
+        { "name": "Dot", "transform": { "position": [0, -400], "size": [100, 100] },
+          "components": [ { "type": "Image", "shape": "circle", "color": "#3ee0b0" } ] }
+      ]
+    })",
+                                      "cells.json"));
+    FullRedraw reference(world, app, options);
+    ASSERT_TRUE(reference.Ready()) << SDL_GetError();
+    GameObject& cell = *world.Find("Canvas/Cell");
+    Image& dot = *world.Find("Canvas/Dot")->GetComponent<Image>();
+    std::size_t frame = 0;
+    const auto run = [&](std::size_t frames) {
+        for (std::size_t i = 0; i < frames; ++i, ++frame) {
+            // Something is drawn every frame.
+            dot.GetGameObject().GetTransform().SetLocalPosition({frame % 2 == 0 ? 0.0f : 32.0f, -400, 0});
+            world.RunFrame(1.0 / 60);
+            app.PresentIfChanged();
+        }
+    };
+    for (int i = 0; i < 5; ++i, ++frame) {
+        reference.StepAndCompare(frame);
+    }
+    // Hidden longer than the ten seconds an image's entry outlives its last drawing.
+    cell.SetActive(false);
+    run(12 * 60);
+    const std::size_t blits = app.Drawer().SpriteBlits();
+    {
+        AllocationScope allocations;
+        const SdlAllocationScope sdlAllocations;
+        cell.SetActive(true);
+        run(1);
+        EXPECT_EQ(allocations.Count(), 0u) << "operator new for a symbol shown again";
+        EXPECT_EQ(sdlAllocations.Count(), 0) << "SDL allocated for a symbol shown again";
+    }
+    EXPECT_EQ(app.Drawer().SpriteBlits(), blits + 1) << "the cell is copied, on its first frame";
+    // The dot, at rest now, settles where it is; the cell is not drawn again meanwhile.
+    for (int i = 0; i < 5; ++i) {
+        world.RunFrame(1.0 / 60);
+        app.PresentIfChanged();
+    }
+    EXPECT_EQ(app.Drawer().SpriteBlits(), blits + 1);
+    for (int i = 0; i < 3; ++i, ++frame) {
+        reference.StepAndCompare(frame);
+    }
+    reference.RedrawAndCompare(frame);
+}
+
 }  // namespace
 }  // namespace engine
