@@ -89,8 +89,9 @@ void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
             allocations = now;
         }
     }
-    // Frames that allocated at all: a shape, a picture at a new size or a digit (the counter needs
-    // two of one at once) seen for the first time, or again after its texture was let go.
+    // Frames that allocated at all: the game's own timers (the news fetch), a shape or a picture
+    // at a new size seen for the first time, and SDL setting up a texture's copy again when its
+    // colour or fade modulation switches on or off.
     state.counters["allocating_frames_%"] =
         100.0 * static_cast<double>(allocatingFrames) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));

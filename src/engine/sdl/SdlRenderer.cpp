@@ -434,24 +434,14 @@ bool SdlRenderer::Compose(const DrawList& list, const CanvasScaling& scaling) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(&mRenderer, &width, &height);
-    int layerWidth = 0;
-    int layerHeight = 0;
-    if (mLayer) {
-        SDL_QueryTexture(mLayer.get(), nullptr, nullptr, &layerWidth, &layerHeight);
+    if (!LayerTextures(width, height)) {
+        return false;
     }
-    if (!mLayer || layerWidth != width || layerHeight != height) {
-        SDL_Window* window = SDL_RenderGetWindow(&mRenderer);
-        const Uint32 format =
-            window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
-        mLayer.reset(format == SDL_PIXELFORMAT_UNKNOWN
-                         ? nullptr
-                         : SDL_CreateTexture(&mRenderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
-        if (!mLayer) {
-            return false;
-        }
-        SDL_SetTextureBlendMode(mLayer.get(), SDL_BLENDMODE_NONE);
-    }
-    if (SDL_SetRenderTarget(&mRenderer, mLayer.get()) != 0) {
+    // The layered commands are drawn into the window itself, read back into the layer, and the
+    // frame just drawn put back. Drawn into a texture instead, every picture drawn there would
+    // have SDL set up its copy into that texture, and later its copy into the window again, and
+    // each set-up allocates: a layer drawn again while the reels run would allocate every time.
+    if (!ReadWindow(*mLayerSaved)) {
         return false;
     }
     SDL_RenderSetClipRect(&mRenderer, nullptr);
@@ -494,11 +484,54 @@ bool SdlRenderer::Compose(const DrawList& list, const CanvasScaling& scaling) {
     mCoverCount = allCount;
     SDL_RenderSetClipRect(&mRenderer, nullptr);
     mClipOn = false;
-    SDL_SetRenderTarget(&mRenderer, nullptr);
+    const bool read = settled && ReadWindow(*mLayer);
+    // The frame as drawn goes back, unblended, whatever became of the layer.
+    SDL_RenderCopy(&mRenderer, mLayerSaved.get(), nullptr, nullptr);
     mLayerShown.assign(mNext.begin(), mNext.end());
     mLayerScaling = scaling;
     mLayerBackground = mBackground;
-    return settled;
+    return read;
+}
+
+bool SdlRenderer::LayerTextures(int width, int height) {
+    int layerWidth = 0;
+    int layerHeight = 0;
+    if (mLayer) {
+        SDL_QueryTexture(mLayer.get(), nullptr, nullptr, &layerWidth, &layerHeight);
+    }
+    if (mLayer && mLayerSaved && layerWidth == width && layerHeight == height) {
+        return true;
+    }
+    mLayer.reset();
+    mLayerSaved.reset();
+    SDL_Window* window = SDL_RenderGetWindow(&mRenderer);
+    mLayerFormat = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    if (mLayerFormat == SDL_PIXELFORMAT_UNKNOWN) {
+        return false;
+    }
+    // Streaming: their pixels are written in place, and neither is ever drawn into.
+    for (TextureHandle* texture : {&mLayer, &mLayerSaved}) {
+        texture->reset(
+            SDL_CreateTexture(&mRenderer, mLayerFormat, SDL_TEXTUREACCESS_STREAMING, width, height));
+        if (!*texture) {
+            mLayer.reset();
+            mLayerSaved.reset();
+            return false;
+        }
+        SDL_SetTextureBlendMode(texture->get(), SDL_BLENDMODE_NONE);
+    }
+    return true;
+}
+
+bool SdlRenderer::ReadWindow(SDL_Texture& texture) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(&texture, nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    const bool read = SDL_RenderReadPixels(&mRenderer, nullptr, mLayerFormat, pixels, pitch) == 0;
+    SDL_UnlockTexture(&texture);
+    return read;
 }
 
 bool SdlRenderer::Covered(std::size_t index, const SDL_Rect& screen) const {
@@ -1001,15 +1034,20 @@ void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colo
         return;
     }
     mWarmFaces.push_back(face);
+    mRunPool.KeepDigits(face);
+    // A few of each: a counter that rolls over (999 to 1,000) needs several of one digit at once.
+    constexpr int kCopies = 3;
     char digit[2] = {'0', '\0'};
     for (; digit[0] <= '9'; ++digit[0]) {
-        RunTexture run = RenderString(font, digit);
-        if (run.texture) {
-            // Baked now in the counter's colour: a digit first shown while the reels run draws
-            // without making or drawing into a texture.
-            Bake(run, run.baked[0], colour, 255);
+        for (int copy = 0; copy < kCopies; ++copy) {
+            RunTexture run = RenderString(font, digit);
+            if (run.texture) {
+                // Baked now in the counter's colour: a digit first shown while the reels run draws
+                // without making or drawing into a texture.
+                Bake(run, run.baked[0], colour, 255);
+            }
+            mRunPool.Give(face, digit, std::move(run));
         }
-        mRunPool.Give(face, digit, std::move(run));
     }
 }
 
@@ -1124,6 +1162,8 @@ void SdlRenderer::Sweep(const DrawList& list) {
                 found->second.used = true;
             }
             mShapes.Keep(*command.image);
+        } else if (command.kind == DrawKind::Sprite) {
+            mSpriteCopies.Keep(*command.image);
         }
     }
     for (auto it = mTexts.begin(); it != mTexts.end();) {

@@ -143,6 +143,11 @@ class SdlRenderer {
     std::size_t ChooseLayer(std::vector<char>& layered);
     // Draws the commands marked in mLayered into the still layer; false when it cannot.
     bool Compose(const DrawList& list, const CanvasScaling& scaling);
+    // Makes the layer and the texture that keeps the frame while the layer is drawn, at the
+    // screen's size, unless they are; false when they cannot be made.
+    bool LayerTextures(int width, int height);
+    // Reads the window's pixels into one of those textures.
+    bool ReadWindow(SDL_Texture& texture);
     // Starts `region` from the still layer when what shows there first is in it (then the
     // layered commands are skipped), else with the background; returns the command to draw from.
     std::size_t StartRegion(const DrawList& list, const CanvasScaling& scaling, const SDL_Rect& region);
@@ -194,7 +199,8 @@ class SdlRenderer {
     TextEntry& EntryFor(const Text& text);
     void RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
                       const TextLayout& layout, std::vector<RunTexture>& textures);
-    // Puts the ten digits of a face, baked in `colour`, in the pool the first time a text with
+    // Puts three of each of the ten digits of a face, baked in `colour`, in the pool (kept for
+    // good) the first time a text with
     // tabular digits uses it, so that a counter changing while the reels run renders nothing.
     void WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colour);
     // Gives a text's runs to the pool, leaving it none.
@@ -252,8 +258,10 @@ class SdlRenderer {
     // panels and labels around what moves) that nothing left out overlaps from below, drawn once
     // into a texture in the screen's format, so that a redraw starts with one unblended copy of
     // it and draws only the rest. Only on the software renderer drawing to its window, where the
-    // copy gives the very pixels drawing them would.
+    // copy gives the very pixels drawing them would. It is drawn in the window and read back.
     TextureHandle mLayer;
+    TextureHandle mLayerSaved;  // the frame drawn, while the layer is drawn over it in the window
+    Uint32 mLayerFormat = SDL_PIXELFORMAT_UNKNOWN;
     std::size_t mLayerCount = 0;
     std::vector<char> mLayered;        // per command: held by the layer
     std::vector<char> mCandidates;     // the layer the commands would make now

@@ -140,6 +140,7 @@ std::vector<PicturePart> SplitByCoverage(const Uint32* pixels, int width, int he
 }
 
 SpriteTextures::SpriteTextures(SDL_Renderer& renderer) : mRenderer(renderer) {
+    mRetiredEntries.reserve(kMostRetiredEntries);
     if (SDL_Window* window = SDL_RenderGetWindow(&renderer)) {
         const Uint32 format = SDL_GetWindowPixelFormat(window);
         if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) {
@@ -232,7 +233,10 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
         return false;
     }
     const CopyKey key{&source, target.w, target.h};
-    Entry& entry = mEntries[&image];
+    bool appeared = false;
+    Entry& entry = EntryFor(image, appeared);
+    // Not drawn last frame: it shows again (a cell's symbol), or it lay outside what was redrawn.
+    appeared = appeared || entry.idleSweeps > 1;
     entry.idleSweeps = 0;
     entry.steadyFrames = entry.key == key ? entry.steadyFrames + 1 : 0;
     entry.key = key;
@@ -251,16 +255,15 @@ bool SpriteTextures::Draw(const DrawCommand& command, const CanvasScaling& scali
     }
     // A size held for less than two frames in a row (an animated scale) keeps the mesh, even
     // where another image left a copy at that size: a picture that flicked between the two as
-    // it grew would shimmer.
-    if (entry.steadyFrames < 1) {
+    // it grew would shimmer. One that appears where a copy at its size waits has drawn no mesh
+    // to flick from: it is copied at once, so that a reel's cell showing a symbol again neither
+    // draws triangles (SDL allocates for them) nor needs redrawing when it settles.
+    const auto found = mCopies.find(key);
+    if (entry.steadyFrames < 1 && !(appeared && found != mCopies.end())) {
         return false;
     }
-    Copy* copy = nullptr;
-    if (const auto found = mCopies.find(key); found != mCopies.end()) {
-        copy = &found->second;  // another image at this size made it, or this one before it hid
-    } else {
-        copy = MakeCopy(source, target.w, target.h);
-    }
+    // Another image at this size made it, or this one before it hid.
+    Copy* copy = found != mCopies.end() ? &found->second : MakeCopy(source, target.w, target.h);
     if (!copy) {
         return false;
     }
@@ -428,10 +431,56 @@ SDL_Texture* SpriteTextures::TintedTexture(Copy& copy, SDL_Surface& source, cons
     return slot->texture.get();
 }
 
+void SpriteTextures::Keep(const Image& image) {
+    const auto found = mEntries.find(&image);
+    if (found == mEntries.end()) {
+        return;
+    }
+    Entry& entry = found->second;
+    entry.idleSweeps = 0;
+    const auto copy = entry.copied ? mCopies.find(entry.key) : mCopies.end();
+    if (copy == mCopies.end()) {
+        return;
+    }
+    copy->second.idleSweeps = 0;
+    for (Tinted& tinted : copy->second.tinted) {
+        if (tinted.texture && tinted.tint.r == entry.tint.r && tinted.tint.g == entry.tint.g &&
+            tinted.tint.b == entry.tint.b && tinted.tint.a == entry.tint.a) {
+            tinted.idleSweeps = 0;
+        }
+    }
+}
+
+SpriteTextures::Entry& SpriteTextures::EntryFor(const Image& image, bool& made) {
+    if (const auto found = mEntries.find(&image); found != mEntries.end()) {
+        return found->second;
+    }
+    made = true;
+    if (mRetiredEntries.empty()) {
+        return mEntries[&image];
+    }
+    // An image that went and one that shows trade entries, so that neither allocates.
+    auto node = std::move(mRetiredEntries.back());
+    mRetiredEntries.pop_back();
+    node.key() = &image;
+    node.mapped() = Entry{};
+    return mEntries.insert(std::move(node)).position->second;
+}
+
 void SpriteTextures::Sweep() {
     ++mFrame;
     for (auto it = mEntries.begin(); it != mEntries.end();) {
-        it = ++it->second.idleSweeps > kSpriteGraceSweeps ? mEntries.erase(it) : std::next(it);
+        if (++it->second.idleSweeps <= kSpriteGraceSweeps) {
+            ++it;
+            continue;
+        }
+        const auto next = std::next(it);
+        if (mRetiredEntries.size() < kMostRetiredEntries) {
+            mRetiredEntries.push_back(mEntries.extract(it));
+        } else {
+            mEntries.erase(it);
+        }
+        it = next;
     }
     for (auto it = mCopies.begin(); it != mCopies.end();) {
         for (Tinted& tinted : it->second.tinted) {

@@ -68,7 +68,10 @@ class SpriteTextures {
     // True when the image was last drawn 1:1 from a copy that is still there: drawn again in part
     // (clipped to a region) it gives the same pixels as drawn whole.
     bool CopiedExactly(const Image& image) const;
-    // Lets go of the images and copies not drawn for a while.
+    // Keeps the image's entry and the copy it shows through this sweep though it was not drawn
+    // (it lies outside what was redrawn, or under the still layer).
+    void Keep(const Image& image);
+    // Lets go of the images and copies neither drawn nor kept for a while.
     void Sweep();
     // Sprites drawn from a scaled copy so far (tests and benchmarks read it).
     std::size_t Blits() const { return mBlits; }
@@ -116,6 +119,8 @@ class SpriteTextures {
     // The copy the command will be drawn from untinted, with an opaque texture; null when none.
     const Copy* PlainCopy(const DrawCommand& command, const CanvasScaling& scaling, const SDL_Surface& source,
                           SDL_Rect& target) const;
+    // The image's entry; a new one (`made` set) when it had none, a retired one reused if any.
+    Entry& EntryFor(const Image& image, bool& made);
     Copy* MakeCopy(SDL_Surface& source, int width, int height);
     bool MakeBlended(Copy& copy, SDL_Surface& source, int width, int height);
     // The copy baked in `tint`: one made before, else (with `make`) a new one; null when none.
@@ -127,6 +132,9 @@ class SpriteTextures {
     SDL_Renderer& mRenderer;
     Uint32 mScreenFormat = SDL_PIXELFORMAT_ARGB8888;  // opaque parts copy fastest in the screen's own
     std::unordered_map<const Image*, Entry> mEntries;
+    // Entries of images not drawn for a while, kept for the next images that show.
+    static constexpr std::size_t kMostRetiredEntries = 64;
+    std::vector<std::unordered_map<const Image*, Entry>::node_type> mRetiredEntries;
     std::map<CopyKey, Copy> mCopies;
     long long mFrame = 0;  // frames swept
     std::size_t mBlits = 0;

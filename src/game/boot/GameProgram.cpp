@@ -14,6 +14,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowBackend.h"
+#include "framework/ads/EventReporter.h"
 #include "framework/ads/SdkAdapters.h"
 #include "framework/core/module/LumbraApp.h"
 #include "framework/core/tool/DeviceStorage.h"
@@ -143,6 +144,9 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     // Found by the SDK module when LumbraApp::Init starts the adapters: crash reports and the push
     // client's state live in the data folder.
     Vrel::RegisterSdkAdapters(paths.DataDir());
+    if (!settings.statisticsUrl.empty()) {
+        Vrel::EventReporter::SetDefaultReportUrl(settings.statisticsUrl);
+    }
 
     if (line.headless) {
         LoadGameScene(world);

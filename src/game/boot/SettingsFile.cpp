@@ -24,7 +24,7 @@ struct Setting {
     bool serviceAddress = false;
 };
 
-constexpr std::array<Setting, 10> kSettings{{
+constexpr std::array<Setting, 11> kSettings{{
     {"appId", "LUMBRA_APP_ID", &GameSettings::appId, false},
     {"appKey", "LUMBRA_APP_KEY", &GameSettings::appKey, true},
     {"attributionKey", "LUMBRA_ATTRIBUTION_KEY", &GameSettings::attributionKey, false},
@@ -35,6 +35,7 @@ constexpr std::array<Setting, 10> kSettings{{
     {"saverKey", "LUMBRA_SAVER_KEY", &GameSettings::saverKey, true},
     {"webLoginUrl", "LUMBRA_WEB_LOGIN_URL", &GameSettings::webLoginUrl, false},
     {"deepLinkUrl", "LUMBRA_DEEP_LINK_URL", &GameSettings::deepLinkUrl, false},
+    {"statisticsUrl", "LUMBRA_STATISTICS_URL", &GameSettings::statisticsUrl, false},
 }};
 
 std::string Listed(const std::vector<std::string>& names) {

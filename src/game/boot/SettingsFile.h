@@ -25,6 +25,7 @@ struct GameSettings {
     std::string saverKey;  // secret
     std::string webLoginUrl;
     std::string deepLinkUrl;
+    std::string statisticsUrl;  // empty: the framework's statistics batch is kept, never sent
 };
 
 // Reads "settings.json" in the data folder, creating it (owner-only) with development values and

@@ -15,7 +15,8 @@ std::string LottoDateText(DateTime time) {
     const sys_days day = floor<days>(time);
     const year_month_day date{day};
     const hh_mm_ss clock{time - day};
-    char text[32];
+    // Room for every field at its widest, so the optimiser can prove nothing is cut.
+    char text[128];
     std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                   static_cast<long long>(clock.hours().count()),

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -10,10 +11,12 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "engine/sdl/SdlAllocations.h"
 #include "engine/sdl/SdlApp.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/WindowedSupport.h"
+#include "engine/support/AllocationCounter.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -22,7 +25,9 @@
 namespace engine {
 namespace {
 
+using testing::AllocationScope;
 using testing::PrepareUiWorld;
+using testing::SdlAllocationScope;
 using testing::SoftwareWindow;
 using testing::WindowedRun;
 
@@ -427,6 +432,155 @@ TEST(WindowedDirtyRects, TheStillLayerDrawsWhatAFullRedrawDraws) {
     EXPECT_GE(partial, 100);
     reference.RedrawAndCompare(150);
     reference.RedrawAndCompare(151);
+}
+
+// The still layer is drawn again each time a coin comes to rest (it joins) and moves off (the
+// layer goes and is drawn again without it), as the reels' cells do. Once every picture has been
+// drawn, a layer drawn again allocates nothing, SDL's own set-up of its copies included, and the
+// window still shows what a full redraw draws.
+TEST(WindowedDirtyRects, TheStillLayerDrawnAgainAllocatesNothing) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    World world;
+    PrepareUiWorld(world);
+    WindowOptions options = SoftwareWindow(450, 800);
+    options.hidden = true;
+    SdlApp app(world, options);
+    world.Instantiate(Template::Parse(R"({
+      "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+      "children": [
+        { "name": "Back", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+          "components": [ { "type": "Image", "sprite": "sprites/backdrop" } ] },
+        { "name": "Panel", "transform": { "position": [0, 300], "size": [560, 300] },
+          "components": [ { "type": "Image", "shape": "roundedRect", "radius": 40, "color": "#2a2250" } ] },
+        { "name": "Frame", "transform": { "position": [0, -100], "size": [420, 322] },
+          "components": [ { "type": "Image", "sprite": "sprites/reel_frame" } ] },
+        { "name": "Label", "transform": { "position": [0, 300], "size": [400, 80] },
+          "components": [ { "type": "Text", "text": "Coins 120", "fontSize": 40, "color": "#f4f1ff",
+                            "outlineColor": "#000000", "outlineWidth": 2 } ] },
+        { "name": "CoinA", "transform": { "position": [-250, -450], "size": [120, 120] },
+          "components": [ { "type": "Image", "sprite": "sprites/coin_small", "preserveAspect": true } ] },
+        { "name": "CoinB", "transform": { "position": [150, -450], "size": [120, 120] },
+          "components": [ { "type": "Image", "sprite": "sprites/coin_small", "preserveAspect": true } ] }
+      ]
+    })",
+                                      "still-again.json"));
+    FullRedraw reference(world, app, options);
+    ASSERT_TRUE(reference.Ready()) << SDL_GetError();
+    Transform& coinA = world.Find("Canvas/CoinA")->GetTransform();
+    Transform& coinB = world.Find("Canvas/CoinB")->GetTransform();
+    std::size_t frame = 0;
+    const auto jiggle = [&](Transform& coin) {
+        coin.SetLocalPosition(coin.LocalPosition() + Vec3{frame % 2 == 0 ? 3.0f : -3.0f, 0, 0});
+    };
+    // Runs frames with the coins moving or resting; the most commands the layer held meanwhile.
+    const auto run = [&](std::size_t frames, bool aMoves, bool bMoves, bool compare) {
+        std::size_t most = 0;
+        for (std::size_t i = 0; i < frames; ++i, ++frame) {
+            if (aMoves) {
+                jiggle(coinA);
+            }
+            if (bMoves) {
+                jiggle(coinB);
+            }
+            if (compare) {
+                reference.StepAndCompare(frame);
+            } else {
+                world.RunFrame(1.0 / 60);
+                app.PresentIfChanged();
+            }
+            most = std::max(most, app.Drawer().LayeredCommands());
+        }
+        return most;
+    };
+
+    // Both move while the rest settles into a layer; the first coin rests, joins, and moves off.
+    const std::size_t settled = run(50, true, true, true);
+    ASSERT_GE(settled, 4u) << "the backdrop, panel, frame and label hold still";
+    EXPECT_EQ(run(45, false, true, true), settled + 1) << "the resting coin joins the layer";
+    run(10, true, true, true);
+    EXPECT_EQ(app.Drawer().LayeredCommands(), settled) << "drawn again without the coin that moved";
+    {
+        AllocationScope allocations;
+        const SdlAllocationScope sdlAllocations;
+        // The second coin, the same picture at the same size, does the same.
+        const std::size_t joined = run(45, true, false, false);
+        run(10, true, true, false);
+        const std::size_t after = app.Drawer().LayeredCommands();
+        EXPECT_EQ(allocations.Count(), 0u) << "operator new while the layer was drawn again";
+        EXPECT_EQ(sdlAllocations.Count(), 0) << "SDL allocated while the layer was drawn again";
+        EXPECT_EQ(joined, settled + 1);
+        EXPECT_EQ(after, settled);
+    }
+    run(5, true, true, true);
+    reference.RedrawAndCompare(frame);
+}
+
+// A reel's cell shows a symbol again after far longer than its entry is kept, while another cell
+// shows the same symbol at the same size all along (not redrawn: it holds still). The copy is
+// kept while it shows, the cell is drawn from it on the frame it shows, and nothing is allocated
+// for it, SDL's own allocations included; the window shows what a full redraw shows.
+TEST(WindowedDirtyRects, ASymbolShownAgainIsCopiedAtOnceWithoutAllocating) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    World world;
+    PrepareUiWorld(world);
+    WindowOptions options = SoftwareWindow(225, 400);
+    options.hidden = true;
+    SdlApp app(world, options);
+    world.Instantiate(Template::Parse(R"({
+      "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+      "children": [
+        { "name": "Held", "transform": { "position": [-150, 200], "size": [200, 200] },
+          "components": [ { "type": "Image", "sprite": "sprites/wheel", "preserveAspect": true } ] },
+        { "name": "Cell", "transform": { "position": [150, 200], "size": [200, 200] },
+          "components": [ { "type": "Image", "sprite": "sprites/wheel", "preserveAspect": true } ] },
+        { "name": "Dot", "transform": { "position": [0, -400], "size": [100, 100] },
+          "components": [ { "type": "Image", "shape": "circle", "color": "#3ee0b0" } ] }
+      ]
+    })",
+                                      "cells.json"));
+    FullRedraw reference(world, app, options);
+    ASSERT_TRUE(reference.Ready()) << SDL_GetError();
+    GameObject& cell = *world.Find("Canvas/Cell");
+    Image& dot = *world.Find("Canvas/Dot")->GetComponent<Image>();
+    std::size_t frame = 0;
+    const auto run = [&](std::size_t frames) {
+        for (std::size_t i = 0; i < frames; ++i, ++frame) {
+            // Something is drawn every frame.
+            dot.GetGameObject().GetTransform().SetLocalPosition({frame % 2 == 0 ? 0.0f : 32.0f, -400, 0});
+            world.RunFrame(1.0 / 60);
+            app.PresentIfChanged();
+        }
+    };
+    for (int i = 0; i < 5; ++i, ++frame) {
+        reference.StepAndCompare(frame);
+    }
+    // Hidden longer than the ten seconds an image's entry outlives its last drawing.
+    cell.SetActive(false);
+    run(12 * 60);
+    const std::size_t blits = app.Drawer().SpriteBlits();
+    {
+        AllocationScope allocations;
+        const SdlAllocationScope sdlAllocations;
+        cell.SetActive(true);
+        run(1);
+        EXPECT_EQ(allocations.Count(), 0u) << "operator new for a symbol shown again";
+        EXPECT_EQ(sdlAllocations.Count(), 0) << "SDL allocated for a symbol shown again";
+    }
+    EXPECT_EQ(app.Drawer().SpriteBlits(), blits + 1) << "the cell is copied, on its first frame";
+    // The dot, at rest now, settles where it is; the cell is not drawn again meanwhile.
+    for (int i = 0; i < 5; ++i) {
+        world.RunFrame(1.0 / 60);
+        app.PresentIfChanged();
+    }
+    EXPECT_EQ(app.Drawer().SpriteBlits(), blits + 1);
+    for (int i = 0; i < 3; ++i, ++frame) {
+        reference.StepAndCompare(frame);
+    }
+    reference.RedrawAndCompare(frame);
 }
 
 }  // namespace

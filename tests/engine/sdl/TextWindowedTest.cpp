@@ -10,16 +10,24 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "engine/sdl/SdlAllocations.h"
 #include "engine/sdl/SdlApp.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/WindowedSupport.h"
+#include "engine/support/AllocationCounter.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 
 namespace engine {
 namespace {
 
+using testing::AllocationScope;
+using testing::ChannelDifference;
 using testing::PrepareUiWorld;
+using testing::ReadFrame;
+using testing::SdlAllocationScope;
+using testing::SoftwareWindow;
 using testing::WindowedRun;
 
 // A 720 x 1280 window: one canvas unit is one pixel, and the canvas centre is (360, 640).
@@ -198,32 +206,96 @@ TEST(WindowedText, UnchangedTextIsNotRenderedAgainAndRollingDigitsReuseTheirText
     counter.SetText("coins 1000");
     window.Frame(app);
     const std::size_t first = app.Drawer().TextRenders();
-    // Filled: the face's ten digits, made ahead for counters, then "coins " and the two more
-    // zeros the label holds; outlined: "coins " and four digits.
-    EXPECT_EQ(first, 10u + 3u + 5u);
+    // Filled: three of each of the face's ten digits, made ahead for counters (the label's three
+    // zeros among them), then "coins "; outlined: "coins " and four digits.
+    EXPECT_EQ(first, 30u + 1u + 5u);
     for (int frame = 0; frame < 5; ++frame) {
         window.Frame(app);
     }
     EXPECT_EQ(app.Drawer().TextRenders(), first) << "an unchanged label was rendered again";
 
-    // A rolling number renders only the digit that changed, not the label: a digit the label
-    // already shows is rendered again (filled and outlined), one the face has ready only outlined.
+    // A rolling number renders only the digit that changed, not the label, and only outlined:
+    // the filled face has its digits ready, a second "1" included.
     counter.SetText("coins 1001");
     window.Frame(app);
-    EXPECT_EQ(app.Drawer().TextRenders(), first + 2);
+    EXPECT_EQ(app.Drawer().TextRenders(), first + 1);
     counter.SetText("coins 1002");
     window.Frame(app);
-    EXPECT_EQ(app.Drawer().TextRenders(), first + 3);
+    EXPECT_EQ(app.Drawer().TextRenders(), first + 2);
     // Back to a number shown before: the digit let go of is taken again, nothing is rendered.
     counter.SetText("coins 1001");
     window.Frame(app);
-    EXPECT_EQ(app.Drawer().TextRenders(), first + 3);
+    EXPECT_EQ(app.Drawer().TextRenders(), first + 2);
 
     // A size change renders everything afresh: the old textures are the wrong size. Filled: the
-    // new face's ten digits, "coins " and a second "1" and "0"; outlined: all five pieces.
+    // new face's thirty digits and "coins "; outlined: all five pieces.
     counter.SetFontSize(40);
     window.Frame(app);
-    EXPECT_EQ(app.Drawer().TextRenders(), first + 3 + 10 + 3 + 5);
+    EXPECT_EQ(app.Drawer().TextRenders(), first + 2 + 30 + 1 + 5);
+}
+
+// A counter's digits stay ready however long a place goes unchanged: past a minute (the pool's
+// grace for other runs) a roll-over that needs three zeros at once renders nothing and
+// allocates nothing, SDL's own allocations included, and shows the new number.
+TEST(WindowedText, ACountersDigitsStayReadyPastAMinute) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    World world;
+    PrepareUiWorld(world);
+    WindowOptions options = SoftwareWindow(240, 200);
+    options.hidden = true;
+    SdlApp app(world, options);
+    world.Instantiate(Template::Parse(R"({
+      "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+      "children": [
+        { "name": "Counter", "transform": { "position": [0, 200], "size": [600, 200] },
+          "components": [ { "type": "Text", "text": "999", "fontSize": 120, "color": "#ffffff",
+                            "tabularDigits": true } ] },
+        { "name": "Dot", "transform": { "position": [0, -400], "size": [100, 100] },
+          "components": [ { "type": "Image", "shape": "circle", "color": "#3ee0b0" } ] }
+      ]
+    })",
+                                      "counter.json"));
+    Text& counter = *world.Find("Canvas/Counter")->GetComponent<Text>();
+    Image& dot = *world.Find("Canvas/Dot")->GetComponent<Image>();
+    int frame = 0;
+    const auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i, ++frame) {
+            // Something is drawn every frame.
+            dot.GetGameObject().GetTransform().SetLocalPosition({frame % 2 == 0 ? 0.0f : 30.0f, -400, 0});
+            world.RunFrame(1.0 / 60);
+            app.PresentIfChanged();
+        }
+    };
+    // Each number shown twice, so that the text's two layouts and their spare pieces have room
+    // for the longer one.
+    counter.SetText("1000");
+    run(5);
+    const std::vector<Uint32> rolledOver = ReadFrame(app);
+    counter.SetText("999");
+    run(5);
+    counter.SetText("1000");
+    run(5);
+    counter.SetText("999");
+    run(65 * 60 + 1);  // the dot ends where it was
+    const std::size_t renders = app.Drawer().TextRenders();
+    {
+        AllocationScope allocations;
+        const SdlAllocationScope sdlAllocations;
+        counter.SetText("1000");
+        run(5);
+        EXPECT_EQ(allocations.Count(), 0u) << "operator new as the counter rolled over";
+        EXPECT_EQ(sdlAllocations.Count(), 0) << "SDL allocated as the counter rolled over";
+    }
+    EXPECT_EQ(app.Drawer().TextRenders(), renders) << "digits rendered again after a minute";
+    const std::vector<Uint32> shown = ReadFrame(app);
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        differing += ChannelDifference(shown[i], rolledOver[i]) > 2 ? 1 : 0;
+    }
+    // The dot is in the same place in both frames: the number is drawn as it was the first time.
+    EXPECT_EQ(differing, 0);
 }
 
 // A half-faded shadow darkens a white card by half wherever the glyphs cover it wholly:
