@@ -18,5 +18,7 @@ ServiceReply HandleLotteryUserWin(const ServiceRequest& request, ServiceContext&
 ServiceReply HandleLotteryPaypal(const ServiceRequest& request, ServiceContext& context);
 ServiceReply HandleMarquee(const ServiceRequest& request, ServiceContext& context);
 ServiceReply HandleRedeem(const ServiceRequest& request, ServiceContext& context);
+ServiceReply HandleUserInfo(const ServiceRequest& request, ServiceContext& context);
+ServiceReply HandleUserInfo(const ServiceRequest& request, ServiceContext& context);
 
 }  // namespace lumbra::server

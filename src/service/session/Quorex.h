@@ -10,6 +10,8 @@
 
 #include "engine/async/Task.h"
 #include "engine/core/GameObject.h"
+#include "logevents/assets/AssetChangedEventGenerator.h"
+#include "logevents/assets/UserAsset.h"
 #include "logevents/common/BrevonBase.h"
 #include "logevents/common/ILocalStorage.h"
 #include "logevents/common/LogLevel.h"
@@ -151,6 +153,23 @@ class Quorex : public BrevonBase {
     const std::vector<UserRedeemApplicationDto>& RedeemApplications() const { return redeemApplications; }
     engine::Task<void> SubmitRedeemApplications();
 
+    // The device's asset ledger and behaviour counters, reported with the session's figures every
+    // 15 s once the start-up has bound the device.
+    static constexpr const char* AssetsLocalStoragePrefixKey = "QuorexAssetsLocalStorageKey";
+    static constexpr const char* BehavioursLocalStoragePrefixKey = "QuorexBehavioursLocalStorageKey";
+    engine::Task<std::int64_t> AddAsset(std::string code, std::int64_t value);
+    engine::Task<std::int64_t> SubAsset(std::string code, std::int64_t value);
+    // A copy of the current balances, in ledger order.
+    engine::Task<std::vector<Asset>> GetAssets();
+    engine::Task<void> ReportUserInfo();
+    // Asset increases raise the threshold events of `configurations` from now on. A later call
+    // replaces the earlier thresholds: the ledger has one generator, so each crossing is one event.
+    void EnableAssetChangedEvent(std::vector<AssetChangedEventConfiguration> configurations);
+    bool IsNewLogin() const { return mIsNewLogin; }
+    std::int32_t LoginDays() const { return mLoginDays; }
+    std::int64_t TotalOnlineTime() const { return mTotalOnlineTime; }
+    const std::string& InvitedCode() const { return mInvitedCode; }
+
     HttpUtility& Http() { return mHttp; }
     TimesTaskManager& Tasks() { return mTasks; }
 
@@ -169,6 +188,11 @@ class Quorex : public BrevonBase {
                            std::optional<QuorexCoreConfig> defaultConfig,
                            std::optional<CommonEventParameter> commonEventParameters);
     std::string BaseUrl() const;
+    engine::Task<UserAsset*> GetUserAsset();
+    engine::Task<UserBehaviour*> GetUserBehaviour();
+    void SetUserAsset();
+    void SetUserBehaviour();
+    void ApplyAssetChangedEvents();
     std::string AbGroupsJson(const std::vector<AbGroupDto>& groups) const;
     void EnterStep(QuorexStartupProgress::Step step);
 
@@ -204,6 +228,15 @@ class Quorex : public BrevonBase {
     RedeemApplicationsFile mRedeemFile;
     std::vector<UserRedeemApplicationDto> redeemApplications;
     bool mSubmittingRedeem = false;
+    std::optional<UserAsset> userAsset;
+    std::optional<UserBehaviour> userBehaviour;
+    std::optional<AssetChangedEventGenerator> mAssetChangedEvents;
+    std::int64_t lastReportSuccessTime = 0;
+    bool mIsNewLogin = false;
+    std::int32_t mLoginDays = 0;
+    std::int64_t mTotalOnlineTime = 0;
+    std::string mInvitedCode;
+    bool mReportingUserInfo = false;
     // Held only by the session: the ticker's submission job sees it expire with the session.
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
