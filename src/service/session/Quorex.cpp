@@ -66,7 +66,7 @@ Quorex::Quorex(QuorexSettings settings, QuorexServices services)
     mLoading.emplace(LoadRecord());
     mConfig = mConfigCache.Read();
     redeemApplications = mRedeemFile.Read();
-    lastReportSuccessTime = LocalUtcTimestamp();
+    lastReportSuccessTime = mTasks.Now();
     mTasks.AddTask(0, 15000, 0, [this, alive = std::weak_ptr<int>(mAlive)]() -> engine::Task<void> {
         if (alive.expired()) {
             return engine::Task<void>::FromResult();

@@ -231,7 +231,7 @@ class Quorex : public BrevonBase {
     std::optional<UserAsset> userAsset;
     std::optional<UserBehaviour> userBehaviour;
     std::optional<AssetChangedEventGenerator> mAssetChangedEvents;
-    std::int64_t lastReportSuccessTime = 0;
+    std::int64_t lastReportSuccessTime = 0;  // task-clock reading of the last accepted report
     bool mIsNewLogin = false;
     std::int32_t mLoginDays = 0;
     std::int64_t mTotalOnlineTime = 0;

@@ -94,7 +94,9 @@ engine::Task<void> Quorex::ReportUserInfo() {
         co_return;
     }
     mReportingUserInfo = true;
-    const std::int64_t utcNow = LocalUtcTimestamp();
+    // Online time is counted on the session's task clock, which only runs forward: a device clock
+    // set ahead must not report days of play.
+    const std::int64_t utcNow = mTasks.Now();
     Logger().LogDebug("Start report user info.");
     UserInfoDto info;
     info.AppId = mAppId;
