@@ -179,6 +179,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
         Logger().LogInformation("Quorex init finished (cached).");
         EnterStep(QuorexStartupProgress::Step::Finished);
         RaiseInitialSuccessed(mQuorexData->QuorexId);
+        BindWaitingIdentities();
         co_return;
     }
 
@@ -206,6 +207,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
     Logger().LogInformation("Quorex init finished.");
     EnterStep(QuorexStartupProgress::Step::Finished);
     RaiseInitialSuccessed(mQuorexData->QuorexId);
+    BindWaitingIdentities();
 }
 
 void Quorex::ScheduleInitRetry(std::string appId, std::string appKey,

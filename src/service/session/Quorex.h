@@ -165,6 +165,10 @@ class Quorex : public BrevonBase {
     // Asset increases raise the threshold events of `configurations` from now on. A later call
     // replaces the earlier thresholds: the ledger has one generator, so each crossing is one event.
     void EnableAssetChangedEvent(std::vector<AssetChangedEventConfiguration> configurations);
+    // Binds the install-attribution (push-notification) id to the account, once per id value;
+    // before the start-up has a record the id waits for it. Failures retry after 10 s, 20 s, ...
+    engine::Task<void> SetAppsflyerId(std::string id);
+    engine::Task<void> SetOneSignalId(std::string id);
     bool IsNewLogin() const { return mIsNewLogin; }
     std::int32_t LoginDays() const { return mLoginDays; }
     std::int64_t TotalOnlineTime() const { return mTotalOnlineTime; }
@@ -193,6 +197,9 @@ class Quorex : public BrevonBase {
     void SetUserAsset();
     void SetUserBehaviour();
     void ApplyAssetChangedEvents();
+    struct IdentityBinding;
+    engine::Task<void> BindIdentity(IdentityBinding& binding, std::string id);
+    void BindWaitingIdentities();
     std::string AbGroupsJson(const std::vector<AbGroupDto>& groups) const;
     void EnterStep(QuorexStartupProgress::Step step);
 
@@ -237,6 +244,16 @@ class Quorex : public BrevonBase {
     std::int64_t mTotalOnlineTime = 0;
     std::string mInvitedCode;
     bool mReportingUserInfo = false;
+    // One per bound identity type: its record field, waiting id and retries so far.
+    struct IdentityBinding {
+        const char* Type;
+        const char* Method;
+        std::string QuorexData::*Field;
+        std::optional<std::string> Waiting;
+        int RetryTimes = 0;
+    };
+    IdentityBinding setAppsflyer{"Appsflyer", "SetAppsflyerId", &QuorexData::AppsflyerId, {}, 0};
+    IdentityBinding setOneSignal{"OneSignal", "SetOneSignalId", &QuorexData::OneSignalId, {}, 0};
     // Held only by the session: the ticker's submission job sees it expire with the session.
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
