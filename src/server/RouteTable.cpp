@@ -21,6 +21,7 @@ constexpr std::array kRoutes = {
     Route{"POST", "lottery/paypal", &HandleLotteryPaypal},
     Route{"GET", "message/marquee", &HandleMarquee},
     Route{"POST", "redeem/redeem", &HandleRedeem},
+    Route{"POST", "application/userInfo", &HandleUserInfo},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumbra::server {
 
@@ -52,6 +53,30 @@ struct StoredEvent {
     int64_t eventTime = 0;
     int64_t localTime = 0;
     int64_t receivedAt = 0;
+};
+
+struct StoredAsset {
+    std::string code;
+    int64_t value = 0;
+};
+
+// The latest user-info report of an account, and what the service added up from all of them.
+struct StoredUserInfo {
+    std::string accountId;
+    std::optional<std::string> appId;
+    bool isOrganic = true;
+    int64_t level = 1;
+    std::optional<std::string> invitationCode;
+    std::vector<StoredAsset> assets;
+    std::string behavioursJson = "[]";
+    std::string abGroupsJson = "[]";
+    std::string periodicAssetsJson = "[]";
+    int64_t onlineTimeIncreased = 0;
+    // Filled by the store.
+    int64_t totalOnlineTime = 0;
+    int64_t loginDays = 0;
+    int64_t reports = 0;
+    int64_t reportedAt = 0;
 };
 
 }  // namespace lumbra::server

@@ -40,6 +40,17 @@ CREATE TABLE IF NOT EXISTS events (
     event_time INTEGER NOT NULL,
     local_time INTEGER NOT NULL,
     received_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS user_info (
+    account_id TEXT PRIMARY KEY REFERENCES accounts(account_id),
+    app_id TEXT, is_organic INTEGER NOT NULL, level INTEGER NOT NULL, invitation_code TEXT,
+    behaviours_json TEXT NOT NULL, ab_groups_json TEXT NOT NULL, periodic_assets_json TEXT NOT NULL,
+    total_online_time INTEGER NOT NULL, login_days INTEGER NOT NULL, last_login_day INTEGER NOT NULL,
+    reports INTEGER NOT NULL, reported_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS user_assets (
+    account_id TEXT NOT NULL REFERENCES accounts(account_id),
+    code TEXT NOT NULL,
+    value INTEGER NOT NULL,
+    PRIMARY KEY (account_id, code));
 )sql";
 
 }  // namespace

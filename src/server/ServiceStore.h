@@ -38,6 +38,12 @@ class ServiceStore {
     void StoreEvents(const std::vector<StoredEvent>& events);
     std::vector<StoredEvent> Events();
 
+    // Keeps the account's latest user-info report and its balances, adds its online time, and
+    // counts the UTC days it reported on. Answers the stored state; `isNewLogin` when it was the
+    // account's first report.
+    StoredUserInfo StoreUserInfo(const StoredUserInfo& report, int64_t nowMs, bool& isNewLogin);
+    std::optional<StoredUserInfo> UserInfo(const std::string& accountId);
+
   private:
     std::string NewAccount(int64_t nowMs);
     bool AccountExistsLocked(const std::string& accountId);

@@ -31,8 +31,8 @@ const std::set<std::string> kNotDecidedBySeed{
     "InstallDate",                   // the day of the run
     "lastLoginDate",
 };
-// Members of the stored service record that the device and the service choose.
-const std::set<std::string> kServiceIdentities{"DeviceId", "QuorexId"};
+// Members of the stored service record that the device, the service and the attribution SDK choose.
+const std::set<std::string> kServiceIdentities{"DeviceId", "QuorexId", "AppsflyerId"};
 
 struct GameRun {
     int status = -1;
@@ -75,6 +75,15 @@ std::map<std::string, std::string> StoredState(const std::filesystem::path& data
                 record.erase(member);
             }
             text = record.dump();
+        }
+        if (std::string(key) == "QuorexAssetsLocalStorageKey") {
+            // Each change of the asset ledger is recorded under a fresh GUID.
+            nlohmann::ordered_json ledger = nlohmann::ordered_json::parse(text);
+            for (auto& change : ledger["Records"]) {
+                EXPECT_EQ(change.at("FlowId").get<std::string>().size(), 36u);
+                change.erase("FlowId");
+            }
+            text = ledger.dump();
         }
         stored[key] = text;
     }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessContext.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/KeyValueStore.h"
@@ -25,9 +26,11 @@
 #include "game/lotto/QuorexLottoClient.h"
 #include "game/services/FrameworkStart.h"
 #include "game/services/GameServices.h"
+#include "game/services/QuorexAttribution.h"
 #include "game/services/QuorexPrizes.h"
 #include "game/services/QuorexSession.h"
 #include "game/slots/AutoPlayer.h"
+#include "sdk/attribution/AttributionSdk.h"
 #include "service/session/Quorex.h"
 
 namespace lumbra {
@@ -109,6 +112,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     std::unique_ptr<QuorexSession> session;
     std::unique_ptr<QuorexLottoClient> lotto;
     std::unique_ptr<QuorexPrizes> prizes;
+    std::unique_ptr<QuorexAttribution> attribution;
     if (!settings.serviceUrl.empty()) {
         session = std::make_unique<QuorexSession>(
             world, QuorexSession::Settings{settings.serviceUrl, settings.sandboxUrl, settings.signingPrefix,
@@ -120,6 +124,11 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
         services.SetPrizes(*prizes);
         services.SetBinding(*prizes);
         services.SetMarquee(*prizes);
+        auto& attributionSdk = engine::ProcessContext::Current().Get<sdk::attribution::AttributionSdk>();
+        attributionSdk.Configure(
+            sdk::attribution::AttributionSdkSettings{settings.attributionConversionData});
+        attribution = std::make_unique<QuorexAttribution>(QuorexCloud::Quorex::Application(), attributionSdk);
+        services.SetAttribution(*attribution);
     }
     world.Get<engine::Resources>().Mount(AvatarLoader::mountName, paths.DataDir() / "downloads");
     services.Settings = BuildSettings{settings.appId,          settings.appKey,

@@ -24,10 +24,12 @@ struct Setting {
     bool serviceAddress = false;
 };
 
-constexpr std::array<Setting, 11> kSettings{{
+constexpr std::array<Setting, 12> kSettings{{
     {"appId", "LUMBRA_APP_ID", &GameSettings::appId, false},
     {"appKey", "LUMBRA_APP_KEY", &GameSettings::appKey, true},
     {"attributionKey", "LUMBRA_ATTRIBUTION_KEY", &GameSettings::attributionKey, false},
+    {"attributionConversionData", "LUMBRA_ATTRIBUTION_CONVERSION_DATA",
+     &GameSettings::attributionConversionData, false},
     {"socialLoginAppId", "LUMBRA_SOCIAL_LOGIN_APP_ID", &GameSettings::socialLoginAppId, false},
     {"serviceUrl", "LUMBRA_SERVICE_URL", &GameSettings::serviceUrl, false, true},
     {"sandboxUrl", "LUMBRA_SANDBOX_URL", &GameSettings::sandboxUrl, false, true},
@@ -73,6 +75,7 @@ GameSettings Defaults() {
     defaults.appKey = RandomText(32, "0123456789abcdef");
     defaults.attributionKey =
         RandomText(22, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    defaults.attributionConversionData = R"({"af_status":"Non-organic","media_source":"stand-in"})";
     defaults.socialLoginAppId = "480000000000001";
     defaults.signingPrefix = RandomText(6, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     defaults.saverKey = SaverKeyText();

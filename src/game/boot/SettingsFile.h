@@ -18,6 +18,8 @@ struct GameSettings {
     std::string appId;
     std::string appKey;  // secret
     std::string attributionKey;
+    // What the attribution stand-in answers as the install's conversion data (JSON text).
+    std::string attributionConversionData;
     std::string socialLoginAppId;
     std::string serviceUrl;  // empty: the reference service runs in-process
     std::string sandboxUrl;

@@ -108,4 +108,13 @@ void QuorexSession::LogEvent(const std::string& name) {
     mQuorex.LogEvent(name);
 }
 
+// The ledger applies the change at once; its storing completes on its own.
+void QuorexSession::AddAsset(const std::string& code, std::int32_t amount) {
+    (void)mQuorex.AddAsset(code, amount);
+}
+
+void QuorexSession::SubAsset(const std::string& code, std::int32_t amount) {
+    (void)mQuorex.SubAsset(code, amount);
+}
+
 }  // namespace lumbra

@@ -44,9 +44,9 @@ class QuorexSession : public IServiceSession {
     std::string ControlData() override;
     bool IsOrganic() const override;
     void LogEvent(const std::string& name) override;
-    // The service client has no asset ledger yet: changes stay on the device.
-    void AddAsset(const std::string&, std::int32_t) override {}
-    void SubAsset(const std::string&, std::int32_t) override {}
+    // Into the session's asset ledger, reported to the service with the player's figures.
+    void AddAsset(const std::string& code, std::int32_t amount) override;
+    void SubAsset(const std::string& code, std::int32_t amount) override;
 
   private:
     QuorexCloud::Quorex& mQuorex;

@@ -21,6 +21,8 @@ ServiceReply HandleLotteryUserWin(const ServiceRequest& request, ServiceContext&
 ServiceReply HandleLotteryPaypal(const ServiceRequest& request, ServiceContext& context);
 ServiceReply HandleMarquee(const ServiceRequest& request, ServiceContext& context);
 ServiceReply HandleRedeem(const ServiceRequest& request, ServiceContext& context);
+ServiceReply HandleUserInfo(const ServiceRequest& request, ServiceContext& context);
+ServiceReply HandleUserInfo(const ServiceRequest& request, ServiceContext& context);
 
 // The framework's statistics batches are not signed and are answered in the reporter's own reply
 // form ({"errorCode": N, "message": ...}), so they are served beside the signed routes, not among them.

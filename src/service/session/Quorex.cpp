@@ -66,11 +66,19 @@ Quorex::Quorex(QuorexSettings settings, QuorexServices services)
     mLoading.emplace(LoadRecord());
     mConfig = mConfigCache.Read();
     redeemApplications = mRedeemFile.Read();
+    lastReportSuccessTime = mTasks.Now();
     mTasks.AddTask(0, 15000, 0, [this, alive = std::weak_ptr<int>(mAlive)]() -> engine::Task<void> {
         if (alive.expired()) {
             return engine::Task<void>::FromResult();
         }
         return SubmitRedeemApplications();
+    });
+    mTasks.AddTask(15000, 15000, 0, [this, alive = std::weak_ptr<int>(mAlive)]() -> engine::Task<void> {
+        // Before the start-up has bound the device there is no account to report for.
+        if (alive.expired() || mQuorexId.empty() || !mSignerRegistered) {
+            return engine::Task<void>::FromResult();
+        }
+        return ReportUserInfo();
     });
 }
 
@@ -171,6 +179,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
         Logger().LogInformation("Quorex init finished (cached).");
         EnterStep(QuorexStartupProgress::Step::Finished);
         RaiseInitialSuccessed(mQuorexData->QuorexId);
+        BindWaitingIdentities();
         co_return;
     }
 
@@ -198,6 +207,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
     Logger().LogInformation("Quorex init finished.");
     EnterStep(QuorexStartupProgress::Step::Finished);
     RaiseInitialSuccessed(mQuorexData->QuorexId);
+    BindWaitingIdentities();
 }
 
 void Quorex::ScheduleInitRetry(std::string appId, std::string appKey,
@@ -301,6 +311,7 @@ void Quorex::InitByConfig() {
     AddCommonEventParameter("controlDataVersion", std::to_string(mConfig->ControlDataVersion));
     AddCommonEventParameter("abGroups", AbGroupsJson(mConfig->AbGroups));
     AddCommonEventParameter("organic", IsOrganic() ? "True" : "False");
+    ApplyAssetChangedEvents();
 }
 
 std::string Quorex::ControlData() {

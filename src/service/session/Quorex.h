@@ -10,6 +10,8 @@
 
 #include "engine/async/Task.h"
 #include "engine/core/GameObject.h"
+#include "logevents/assets/AssetChangedEventGenerator.h"
+#include "logevents/assets/UserAsset.h"
 #include "logevents/common/BrevonBase.h"
 #include "logevents/common/ILocalStorage.h"
 #include "logevents/common/LogLevel.h"
@@ -151,6 +153,27 @@ class Quorex : public BrevonBase {
     const std::vector<UserRedeemApplicationDto>& RedeemApplications() const { return redeemApplications; }
     engine::Task<void> SubmitRedeemApplications();
 
+    // The device's asset ledger and behaviour counters, reported with the session's figures every
+    // 15 s once the start-up has bound the device.
+    static constexpr const char* AssetsLocalStoragePrefixKey = "QuorexAssetsLocalStorageKey";
+    static constexpr const char* BehavioursLocalStoragePrefixKey = "QuorexBehavioursLocalStorageKey";
+    engine::Task<std::int64_t> AddAsset(std::string code, std::int64_t value);
+    engine::Task<std::int64_t> SubAsset(std::string code, std::int64_t value);
+    // A copy of the current balances, in ledger order.
+    engine::Task<std::vector<Asset>> GetAssets();
+    engine::Task<void> ReportUserInfo();
+    // Asset increases raise the threshold events of `configurations` from now on. A later call
+    // replaces the earlier thresholds: the ledger has one generator, so each crossing is one event.
+    void EnableAssetChangedEvent(std::vector<AssetChangedEventConfiguration> configurations);
+    // Binds the install-attribution (push-notification) id to the account, once per id value;
+    // before the start-up has a record the id waits for it. Failures retry after 10 s, 20 s, ...
+    engine::Task<void> SetAppsflyerId(std::string id);
+    engine::Task<void> SetOneSignalId(std::string id);
+    bool IsNewLogin() const { return mIsNewLogin; }
+    std::int32_t LoginDays() const { return mLoginDays; }
+    std::int64_t TotalOnlineTime() const { return mTotalOnlineTime; }
+    const std::string& InvitedCode() const { return mInvitedCode; }
+
     HttpUtility& Http() { return mHttp; }
     TimesTaskManager& Tasks() { return mTasks; }
 
@@ -169,6 +192,14 @@ class Quorex : public BrevonBase {
                            std::optional<QuorexCoreConfig> defaultConfig,
                            std::optional<CommonEventParameter> commonEventParameters);
     std::string BaseUrl() const;
+    engine::Task<UserAsset*> GetUserAsset();
+    engine::Task<UserBehaviour*> GetUserBehaviour();
+    void SetUserAsset();
+    void SetUserBehaviour();
+    void ApplyAssetChangedEvents();
+    struct IdentityBinding;
+    engine::Task<void> BindIdentity(IdentityBinding& binding, std::string id);
+    void BindWaitingIdentities();
     std::string AbGroupsJson(const std::vector<AbGroupDto>& groups) const;
     void EnterStep(QuorexStartupProgress::Step step);
 
@@ -204,6 +235,25 @@ class Quorex : public BrevonBase {
     RedeemApplicationsFile mRedeemFile;
     std::vector<UserRedeemApplicationDto> redeemApplications;
     bool mSubmittingRedeem = false;
+    std::optional<UserAsset> userAsset;
+    std::optional<UserBehaviour> userBehaviour;
+    std::optional<AssetChangedEventGenerator> mAssetChangedEvents;
+    std::int64_t lastReportSuccessTime = 0;  // task-clock reading of the last accepted report
+    bool mIsNewLogin = false;
+    std::int32_t mLoginDays = 0;
+    std::int64_t mTotalOnlineTime = 0;
+    std::string mInvitedCode;
+    bool mReportingUserInfo = false;
+    // One per bound identity type: its record field, waiting id and retries so far.
+    struct IdentityBinding {
+        const char* Type;
+        const char* Method;
+        std::string QuorexData::*Field;
+        std::optional<std::string> Waiting;
+        int RetryTimes = 0;
+    };
+    IdentityBinding setAppsflyer{"Appsflyer", "SetAppsflyerId", &QuorexData::AppsflyerId, {}, 0};
+    IdentityBinding setOneSignal{"OneSignal", "SetOneSignalId", &QuorexData::OneSignalId, {}, 0};
     // Held only by the session: the ticker's submission job sees it expire with the session.
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };

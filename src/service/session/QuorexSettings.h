@@ -18,6 +18,8 @@ struct QuorexSettings {
     std::filesystem::path DataFolder;  // the application's persistent data folder
     std::shared_ptr<engine::KeyValueStore> Settings;  // the engine's key/value settings
     engine::WebClient* Web = nullptr;                 // the engine's web requests (process session)
+    // The application's package identifier, the appId of the attribution and push id bindings.
+    std::string PackageIdentifier = "com.lumbra.game";
 };
 
 }  // namespace QuorexCloud
