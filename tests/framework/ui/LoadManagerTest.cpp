@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -53,10 +55,13 @@ class LoadManagerTest : public testing::FrameworkFixture {
     }
     std::filesystem::path builtIn() const { return folder / "res"; }
     std::filesystem::path patch() const { return folder / "patch"; }
-    // Runs frames until the condition holds, at most `limit` of them (reads end on a worker).
-    bool RunUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int i = 0; i < limit && !done(); ++i) {
+    // Runs frames until the condition holds. Reads end on a worker, in real time, so the bound
+    // is a generous wall-clock one rather than a number of (virtual, instant) frames.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             Frames(1);
+            std::this_thread::yield();
         }
         return done();
     }
