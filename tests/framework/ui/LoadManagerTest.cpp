@@ -161,9 +161,12 @@ TEST_F(LoadManagerTest, FailedReadsAnswerEveryCallerWithNothingAndNameTheFile) {
     loader->LoadBundleByName("missing.mn", record);
     loader->LoadBundleByName("../a.mn", record);  // refused at once
     EXPECT_EQ(answers, (std::vector<std::string>{"none"}));
-    ASSERT_TRUE(RunUntil([&] { return answers.size() == 4; }));
+    // Asset requests for a missing bundle, the second joining the first, are answered too.
+    loader->LoadAsset(AssetSubType::Thing, "gone", record);
+    loader->LoadAsset(AssetSubType::Thing, "gone", record);
+    ASSERT_TRUE(RunUntil([&] { return answers.size() == 6; }));
     std::sort(answers.begin(), answers.end());
-    EXPECT_EQ(answers, (std::vector<std::string>(4, "none")));
+    EXPECT_EQ(answers, (std::vector<std::string>(6, "none")));
     EXPECT_TRUE(capture.Contains("truncated header"));
     EXPECT_TRUE(capture.Contains((builtIn() / "missing.mn").string()));
     EXPECT_TRUE(capture.Contains("its dependency b.mn was not loaded"));
@@ -193,14 +196,19 @@ TEST_F(LoadManagerTest, ABrokenManifestIsRefusedAndTheOneReadBeforeKept) {
 }
 
 TEST_F(LoadManagerTest, AssetLoadsAnswerWithTheAssetAndUnlinkKeepsIt) {
-    std::string got;
-    loader->LoadBundleByName("a.mn", nullptr);
+    std::vector<std::string> got;
     const std::string abName = LoadHelper::GetAbName("shop", AssetSubType::UIModule);
-    WriteBundle(builtIn(), abName, {{"shop", "shop window"}});
-    loader->LoadAsset(AssetSubType::UIModule, "shop",
-                      [&](IBundleResponse* r) { got = r && r->loadedAsset() ? *r->loadedAsset() : "none"; });
-    ASSERT_TRUE(RunUntil([&] { return !got.empty(); }));
-    EXPECT_EQ(got, "shop window");
+    WriteBundle(builtIn(), abName, {{"shop", "shop window"}, {"icon", "icon"}});
+    auto record = [&](IBundleResponse* r) {
+        got.push_back(r && r->loadedAsset() ? *r->loadedAsset() : "none");
+    };
+    loader->LoadAsset(AssetSubType::UIModule, "shop", record);
+    loader->LoadAsset(AssetSubType::UIModule, "shop", record);  // joins the read under way
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got, (std::vector<std::string>{"shop window", "shop window"}));
+    EXPECT_EQ(loader->readCount(), 1);
+    EXPECT_EQ(References(abName.c_str()), 2);
+    loader->DelBundle(AssetSubType::UIModule, "shop");
     BundleOperation* op = const_cast<BundleOperation*>(loader->Cached(abName));
     ASSERT_NE(op, nullptr);
     loader->UnloadBundleLink(*op);

@@ -44,7 +44,6 @@ class BundleOperation : public IBundleResponse {
     const std::string* mLoadedAsset = nullptr;
     std::vector<std::string> mParents;
     std::vector<BundleCallback> mBundleLoadedCallback;
-    std::vector<std::pair<std::string, AssetCallback>> mAssetLoadedCallback;
     ITimerOperation mStartTimer;
     ITimerOperation mTimerVo;
 };

@@ -118,10 +118,15 @@ void LoadManager::Load(Request pRequest) {
         BundleOperation& operation = *loading->second;
         ++operation.referenceCount;
         if (pRequest.assetFirst) {
-            operation.mAssetLoadedCallback.emplace_back(
-                pRequest.loadName, [callback = std::move(pRequest.callback)](IBundleResponse& r) {
+            // Answered with the bundle's list, so a failed read answers it too (with none).
+            operation.mBundleLoadedCallback.push_back(
+                [name = pRequest.loadName,
+                 callback = std::move(pRequest.callback)](IBundleResponse* pResponse) {
+                    if (pResponse) {
+                        pResponse->LoadAssetAsync(name, nullptr);
+                    }
                     if (callback) {
-                        callback(&r);
+                        callback(pResponse);
                     }
                 });
         } else {
@@ -246,7 +251,6 @@ void LoadManager::ReportLoaded(BundleOperation& pOperation) {
     }
     const std::string name = pOperation.mAbName;
     const auto callbacks = std::exchange(pOperation.mBundleLoadedCallback, {});
-    const auto assetCallbacks = std::exchange(pOperation.mAssetLoadedCallback, {});
     // A callback may release the bundle; it stays cached until its dispose timer, so the
     // operation outlives this loop.
     for (const BundleCallback& callback : callbacks) {
@@ -256,13 +260,6 @@ void LoadManager::ReportLoaded(BundleOperation& pOperation) {
             }
         } catch (const LuGameException& error) {
             TLogger::LogEx(error, "bundle " + name + ": a loaded callback failed");
-        }
-    }
-    for (const auto& [asset, callback] : assetCallbacks) {
-        try {
-            pOperation.LoadAssetAsync(asset, callback);
-        } catch (const LuGameException& error) {
-            TLogger::LogEx(error, "bundle " + name + ": an asset callback failed");
         }
     }
 }
@@ -296,9 +293,6 @@ void LoadManager::Fail(const std::string& pAbName, const std::string& pWhy) {
         } catch (const LuGameException& error) {
             TLogger::LogEx(error, "bundle " + pAbName + ": a failure callback failed");
         }
-    }
-    for (const auto& [asset, callback] : operation->mAssetLoadedCallback) {
-        TLogger::Error("asset " + asset + " of bundle " + pAbName + " not loaded");
     }
 }
 
