@@ -15,9 +15,10 @@ void Resources::SetRoot(std::filesystem::path assetsFolder) {
     mRoot = std::move(assetsFolder);
     mTemplates.clear();
     mSource.reset();
-    if (const auto* factory = ProcessContext::Current().Find<ResourceSourceFactory>();
-        factory && factory->make) {
-        mSource = factory->make(*mRoot);
+    if (const ProcessContext* context = ProcessContext::TryCurrent()) {
+        if (const auto* factory = context->Find<ResourceSourceFactory>(); factory && factory->make) {
+            mSource = factory->make(*mRoot);
+        }
     }
 }
 
