@@ -98,11 +98,13 @@ TEST_F(LoadManagerTest, SharedLoadsReadOnceCountReferencesAndDisposeFiveFramesAf
     EXPECT_TRUE(again);
     EXPECT_EQ(References("b.mn"), 2);
 
+    // a's callers let go; b's own caller still holds it, and a holds it while a is open.
     loader->DelBundleByName("a.mn");
     loader->DelBundleByName("a.mn");
-    loader->DelBundleByName("b.mn");
     EXPECT_EQ(References("a.mn"), 0);
-    EXPECT_EQ(References("b.mn"), 0);
+    EXPECT_EQ(References("b.mn"), 2);
+    loader->DelBundleByName("b.mn");
+    EXPECT_EQ(References("b.mn"), 1);
     Frames(LoadManager::kDelayTime);
     ASSERT_NE(loader->Cached("a.mn"), nullptr) << "released bundles stay for five frames";
 
@@ -114,12 +116,17 @@ TEST_F(LoadManagerTest, SharedLoadsReadOnceCountReferencesAndDisposeFiveFramesAf
     EXPECT_EQ(References("a.mn"), 1);
     Frames(LoadManager::kDelayTime * 3);
     EXPECT_NE(loader->Cached("a.mn"), nullptr);
-    EXPECT_EQ(loader->Cached("b.mn"), nullptr) << "b had no holder left";
+    EXPECT_NE(loader->Cached("b.mn"), nullptr);
 
+    // The last release closes a after the delay, and a's closing lets b go after its own.
     loader->DelBundleByName("a.mn");
     Frames(LoadManager::kDelayTime + 2);
     EXPECT_EQ(loader->Cached("a.mn"), nullptr);
-    // Released more often than held: the count never goes below zero.
+    EXPECT_EQ(References("b.mn"), 0);
+    Frames(LoadManager::kDelayTime + 2);
+    EXPECT_EQ(loader->Cached("b.mn"), nullptr);
+    EXPECT_EQ(loader->readCount(), 2);
+    // Released more often than held: nothing happens.
     loader->DelBundleByName("a.mn");
     EXPECT_EQ(loader->Cached("a.mn"), nullptr);
 }

@@ -43,6 +43,8 @@ class BundleOperation : public IBundleResponse {
     std::map<std::string, std::string, std::less<>> mAllAssets;
     const std::string* mLoadedAsset = nullptr;
     std::vector<std::string> mParents;
+    // The dependencies this bundle holds a reference on, as the manifest named them when it was asked for.
+    std::vector<std::string> mHeld;
     std::vector<BundleCallback> mBundleLoadedCallback;
     ITimerOperation mStartTimer;
     ITimerOperation mTimerVo;

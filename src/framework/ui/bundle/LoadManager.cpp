@@ -165,6 +165,7 @@ BundleOperation& LoadManager::Create(std::string pAbName, std::string pLoadName,
 
 void LoadManager::RegisterDependencies(BundleOperation& pOperation) {
     for (const std::string& dependency : mManifest.GetAllDependencies(pOperation.mAbName)) {
+        pOperation.mHeld.push_back(dependency);
         if (const auto cached = mOperationCache.find(dependency); cached != mOperationCache.end()) {
             AddReference(*cached->second);
             continue;
@@ -274,7 +275,7 @@ void LoadManager::Fail(const std::string& pAbName, const std::string& pWhy) {
     StopTimers(*operation);
     TLogger::Error("bundle " + pAbName + " not loaded: " + pWhy);
     // What the failed bundle held of its dependencies is given back.
-    for (const std::string& dependency : mManifest.GetAllDependencies(pAbName)) {
+    for (const std::string& dependency : operation->mHeld) {
         if (const auto cached = mOperationCache.find(dependency); cached != mOperationCache.end()) {
             SubReference(*cached->second);
         } else if (const auto loading = mRequestDic.find(dependency); loading != mRequestDic.end()) {
@@ -323,6 +324,12 @@ void LoadManager::DisposeBundle(const std::string& pAbName) {
     mOperationCache.erase(found);
     operation->mTimerVo = {};
     StopTimers(*operation);
+    // A closed bundle lets go of its dependencies, which go in turn when nothing else holds them.
+    for (const std::string& dependency : operation->mHeld) {
+        if (const auto cached = mOperationCache.find(dependency); cached != mOperationCache.end()) {
+            SubReference(*cached->second);
+        }
+    }
 }
 
 void LoadManager::DelBundle(AssetSubType pSubType, std::string_view pAssetName) {
@@ -338,12 +345,9 @@ void LoadManager::DelBundleByName(std::string_view pAbName) {
     if (found == mOperationCache.end()) {
         return;
     }
+    // Only the caller's own reference: the bundle's hold on its dependencies lasts until it closes,
+    // so a dependency another caller also asked for is not closed under that caller.
     SubReference(*found->second);
-    for (const std::string& dependency : mManifest.GetAllDependencies(pAbName)) {
-        if (const auto cached = mOperationCache.find(dependency); cached != mOperationCache.end()) {
-            SubReference(*cached->second);
-        }
-    }
 }
 
 void LoadManager::UnloadBundleLink(IBundleResponse& pResponse) {

@@ -24,9 +24,9 @@ struct BundleFolders {
 
 // Loads bundles on the framework's worker threads, resolves their dependencies from the manifest
 // and shares each loaded bundle among its users by reference counting: every load request and
-// every bundle depending on it holds one reference, and a bundle is closed kDelayTime frames after
-// its last reference goes, unless it is asked for again meanwhile. Lives on the main thread, inside
-// the attached framework (it uses its timer and thread modules).
+// every bundle depending on it holds one reference (a bundle until it closes), and a bundle is
+// closed kDelayTime frames after its last reference goes, unless it is asked for again meanwhile. Lives on
+// the main thread, inside the attached framework (it uses its timer and thread modules).
 class LoadManager {
   public:
     static constexpr int kDelayTime = 5;
