@@ -127,6 +127,7 @@ TEST(BundleManifestTest, ReadsDependenciesAndRefusesUnsafeOrCyclicManifests) {
 
     const char* refused[][2] = {
         {"not json", "not JSON"},
+        {R"({"bundles":{"a.mn":[1E400]}})", "not JSON"},
         {"[]", "\"bundles\" must be an object"},
         {R"({"bundles":{"../x.mn":[]}})", "'../x.mn' is not a plain bundle file name"},
         {R"({"bundles":{"A.mn":[]}})", "'A.mn'"},

@@ -110,8 +110,9 @@ GameSettingsObject GameSettingsObject::Parse(std::string_view pText, std::string
     json root;
     try {
         root = json::parse(pText);
-    } catch (const json::parse_error& error) {
-        // Its message names the line and column of the fault, after the library's own tag.
+    } catch (const json::exception& error) {
+        // Its message names the line and column of the fault (or the number too large for a
+        // double), after the library's own tag.
         std::string_view what = error.what();
         if (const auto tagEnd = what.find("] "); what.starts_with('[') && tagEnd != what.npos) {
             what.remove_prefix(tagEnd + 2);

@@ -166,6 +166,7 @@ TEST_F(SettingManagerTest, ABrokenResourceIsNamedWithItsPlaceAndLeavesEmptySetti
         {R"({ "game": { "gameId": 99999999999 } })", "/game/gameId: is out of range"},
         {R"({ "game": { "gameId": -2147483649 } })", "/game/gameId: is out of range"},
         {R"({ "game": { "subChannelId": 18446744073709551615 } })", "/game/subChannelId: is out of range"},
+        {R"({ "game": { "gameId": 1E400 } })", "number overflow parsing '1E400'"},
         {R"({ "allSetting": {} })", "/allSetting: must be a list"},
         {R"({ "allSetting": [ { "name": "Max" }, 3 ] })", "/allSetting/1: must be an object"},
         {R"({ "allSetting": [ { "group": "Ad" } ] })", "/allSetting/0: missing \"name\""},
