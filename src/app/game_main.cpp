@@ -6,7 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ProcessContext.h"
+#include "engine/resources/ResourceSource.h"
 #include "engine/sdl/SdlWindowBackend.h"
+#include "framework/ui/bundle/BundleResourceSource.h"
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
 #include "game/boot/SettingsFile.h"
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
         // Made after the embedded service, so it goes first: the game's session, its requests and
         // its connections are closed before the service it talks to stops.
         engine::ProcessContext context;
+        // An install's packed assets are read before its folder; the build tree has none.
+        context.Get<engine::ResourceSourceFactory>().make = &Vrel::BundleResourceSource::ForAssets;
         engine::SdlWindowBackend windows;
         return lumbra::RunGame(line, launch, &windows);
     } catch (const lumbra::SettingsFileError& error) {

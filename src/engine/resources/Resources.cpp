@@ -1,6 +1,7 @@
 #include "engine/resources/Resources.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessContext.h"
 #include "engine/resources/TemplateError.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Paths.h"
@@ -12,6 +13,17 @@ Resources::Resources(World&) {}
 
 void Resources::SetRoot(std::filesystem::path assetsFolder) {
     mRoot = std::move(assetsFolder);
+    mTemplates.clear();
+    mSource.reset();
+    if (const ProcessContext* context = ProcessContext::TryCurrent()) {
+        if (const auto* factory = context->Find<ResourceSourceFactory>(); factory && factory->make) {
+            mSource = factory->make(*mRoot);
+        }
+    }
+}
+
+void Resources::SetSource(std::unique_ptr<ResourceSource> source) {
+    mSource = std::move(source);
     mTemplates.clear();
 }
 
@@ -63,6 +75,11 @@ std::optional<std::filesystem::path> Resources::MountedFolder(std::string_view n
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
+    if (mSource) {
+        if (auto text = mSource->Read(path, {".txt", ".json", ".csv", ""})) {
+            return text;
+        }
+    }
     const auto file = Locate(path, {".txt", ".json", ".csv", ""});
     if (!file) {
         return std::nullopt;
@@ -73,6 +90,14 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 const Template& Resources::LoadTemplate(std::string_view path) {
     if (const auto cached = mTemplates.find(path); cached != mTemplates.end()) {
         return *cached->second;
+    }
+    if (mSource) {
+        if (const auto text = mSource->Read(path, {".json"})) {
+            auto parsed = std::make_unique<Template>(Template::Parse(*text, mSource->Describe(path)));
+            const Template& result = *parsed;
+            mTemplates.emplace(std::string(path), std::move(parsed));
+            return result;
+        }
     }
     const auto file = Locate(path, {".json"});
     if (!file) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/WorldSubsystem.h"
+#include "engine/resources/ResourceSource.h"
 #include "engine/resources/Template.h"
 
 namespace engine {
@@ -24,7 +25,11 @@ class Resources : public WorldSubsystem {
 
     // Must be set before the first load unless the program runs from inside the build tree,
     // where the nearest "assets" folder above it is used.
+    // The process's ResourceSourceFactory, if any, then picks the source for that folder.
     void SetRoot(std::filesystem::path assetsFolder);
+    // Texts and templates are asked of `source` first (none: the folder alone).
+    void SetSource(std::unique_ptr<ResourceSource> source);
+    bool HasSource() const { return mSource != nullptr; }
     const std::filesystem::path& Root();
 
     // The file for a resource path with one of the given extensions, if it exists.
@@ -45,6 +50,7 @@ class Resources : public WorldSubsystem {
 
   private:
     std::optional<std::filesystem::path> mRoot;
+    std::unique_ptr<ResourceSource> mSource;
     std::map<std::string, std::filesystem::path, std::less<>> mMounts;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> mTemplates;
 };
