@@ -115,10 +115,10 @@ engine::Task<void> QuorexLogEventReporter::LogEventInternal(std::string name,
     event.Id = engine::NewUuidV4();
     mWaitingTexts.push_back(RecordText(event));
     waitingList.push_back(std::move(event));
-    co_await Persist();
+    co_await Persist(false);
 }
 
-engine::Task<void> QuorexLogEventReporter::Persist() {
+engine::Task<void> QuorexLogEventReporter::Persist(bool checkpoint) {
     if (mStorage == nullptr) {
         co_return;
     }
@@ -138,7 +138,9 @@ engine::Task<void> QuorexLogEventReporter::Persist() {
     list += ']';
     try {
         co_await mStorage->SetJsonText(logEventWaitingListKey, std::move(list));
-        co_await mStorage->Save();
+        if (checkpoint) {
+            co_await mStorage->Save();
+        }
     } catch (const std::exception& error) {
         // The queue is still in memory and goes out with the next upload.
         Logger().LogError("Log event queue could not be written: {0}", error.what());
@@ -191,7 +193,7 @@ engine::Task<bool> QuorexLogEventReporter::UploadBatch(std::vector<LogEventDto> 
         }
         waitingList.resize(kept);
         mWaitingTexts.resize(kept);
-        co_await Persist();
+        co_await Persist(true);
         // Kept events would come back at once; they wait for the next pass.
         co_return keep.empty();
     } catch (const std::exception& error) {

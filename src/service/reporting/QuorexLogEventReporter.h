@@ -65,7 +65,9 @@ class QuorexLogEventReporter : public EventReporterAbstract {
     bool Wanted(const std::string& name) const;
     // Uploads one batch; false when the pass should stop (a failure, or the service kept some).
     engine::Task<bool> UploadBatch(std::vector<LogEventDto> batch);
-    engine::Task<void> Persist();
+    // A committed write survives the process being killed; `checkpoint` also saves the storage
+    // (its fsync), which the engine's store costs milliseconds for, so an append does not.
+    engine::Task<void> Persist(bool checkpoint);
 
     std::vector<std::string> eventNames;
     std::vector<LogEventDto> waitingList;
