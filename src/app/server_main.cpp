@@ -1,3 +1,5 @@
+#include "server/Database.h"
+#include "server/EventReport.h"
 #include "server/ReferenceService.h"
 #include "server/ServerCommandLine.h"
 
@@ -24,6 +26,14 @@ int main(int argc, char** argv) {
     ServerCommandLine line = std::get<ServerCommandLine>(parsed);
     if (line.help) {
         std::cout << ServerUsage();
+        return 0;
+    }
+    if (line.report) {
+        try {
+            std::cout << FormatEventReport(ReadEventReport(line.settings.databasePath));
+        } catch (const DatabaseError& error) {
+            return Fail(error.what());
+        }
         return 0;
     }
 

@@ -7,9 +7,9 @@
 
 namespace lumbra::server {
 
-Database::Database(const std::string& path) {
+Database::Database(const std::string& path, Access access) {
     const std::string name = path.empty() ? ":memory:" : path;
-    if (!path.empty()) {
+    if (!path.empty() && access == Access::ReadWrite) {
         // Accounts with names and e-mail addresses: for the owner's eyes only.
         try {
             engine::PrepareOwnerOnlyDatabase(path);
@@ -17,7 +17,9 @@ Database::Database(const std::string& path) {
             throw DatabaseError("cannot open database '" + name + "': " + error.what());
         }
     }
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int flags =
+        (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(name.c_str(), &mHandle, flags, nullptr) != SQLITE_OK) {
         const std::string message = mHandle ? sqlite3_errmsg(mHandle) : "out of memory";
         sqlite3_close(mHandle);

@@ -22,8 +22,11 @@ class Statement;
 // One SQLite connection. Values only ever reach SQL as bound parameters.
 class Database {
   public:
-    // An empty path opens a private in-memory database.
-    explicit Database(const std::string& path);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // An empty path opens a private in-memory database. ReadOnly opens an existing file without
+    // creating it or changing its permissions, and every write through it fails.
+    explicit Database(const std::string& path, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -37,6 +37,9 @@ std::optional<size_t> ParsePositive(const std::string& text) {
 std::string ServerUsage() {
     return "usage: lumbra-server --port N --db FILE --config FILE --app-id ID --app-key-file FILE\n"
            "                     --signing-prefix PREFIX [--allow-faults] [limits]\n"
+           "       lumbra-server --report --db FILE\n"
+           "  --report            print the events the database holds, per event name and per account,\n"
+           "                      and exit; the database is only read (a running service may own it)\n"
            "  --port N            port on 127.0.0.1; 0 picks a free one (default 0). The port in use is\n"
            "                      printed on the first line of standard output.\n"
            "  --db FILE           SQLite database of accounts, bindings, A/B groups, configuration, events\n"
@@ -72,6 +75,13 @@ std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
         if (flag == "--help" || flag == "-h") {
             line.help = true;
             return line;
+        }
+        if (flag == "--report") {
+            if (inlineValue) {
+                return CommandLineError{"--report takes no value"};
+            }
+            line.report = true;
+            continue;
         }
         if (flag == "--allow-faults") {
             if (inlineValue) {
@@ -160,6 +170,12 @@ std::variant<ServerCommandLine, CommandLineError> ParseServerCommandLine(
             }
             line.settings.port = *port;
         }
+    }
+    if (line.report) {
+        if (!haveDb || line.settings.databasePath.empty()) {
+            return CommandLineError{"--report needs --db FILE"};
+        }
+        return line;
     }
     const std::pair<const char*, bool> required[] = {
         {"--db", haveDb},

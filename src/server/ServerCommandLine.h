@@ -12,6 +12,7 @@ struct ServerCommandLine {
     ServiceSettings settings;
     std::string appKeyFile;
     bool help = false;
+    bool report = false;  // print the database's event report instead of serving
 };
 
 struct CommandLineError {

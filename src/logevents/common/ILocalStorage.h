@@ -42,6 +42,12 @@ class ILocalStorage {
         co_return value;
     }
 
+    // Stores text that already is the JSON of a record, for a caller that keeps its records'
+    // text rather than writing them all again each time.
+    engine::Task<void> SetJsonText(std::string key, std::string text) {
+        co_await SetText(std::move(key), std::move(text));
+    }
+
     virtual engine::Task<void> Save() = 0;
 
   protected:

@@ -10,6 +10,8 @@
 #include "logevents/common/EngineLogger.h"
 #include "logevents/common/IocContainer.h"
 #include "logevents/pipeline/LogEventReporter.h"
+#include "logevents/pipeline/intercepts/AbGroupEventIntercept.h"
+#include "logevents/pipeline/intercepts/EventCounterIntercept.h"
 #include "service/session/AbGroupAssignment.h"
 #include "service/session/QueryEncoding.h"
 #include "service/session/ServiceClock.h"
@@ -82,7 +84,11 @@ Quorex::Quorex(QuorexSettings settings, QuorexServices services)
     });
 }
 
-Quorex::~Quorex() = default;
+Quorex::~Quorex() {
+    if (mLogEventReporter) {
+        mLogEventReporter->Detach();
+    }
+}
 
 void Quorex::Configure(QuorexSettings settings) {
     engine::ProcessContext::Current().Get<ProcessSettings>().settings = std::move(settings);
@@ -308,10 +314,50 @@ void Quorex::InitByConfig() {
     if (!mConfig) {
         return;
     }
+    EnableIntercepts(*mConfig);
+    AttachLogEventReporter(*mConfig);
     AddCommonEventParameter("controlDataVersion", std::to_string(mConfig->ControlDataVersion));
     AddCommonEventParameter("abGroups", AbGroupsJson(mConfig->AbGroups));
     AddCommonEventParameter("organic", IsOrganic() ? "True" : "False");
     ApplyAssetChangedEvents();
+}
+
+void Quorex::EnableIntercepts(const QuorexCoreConfig& config) {
+    LogEventReporter* pipeline = LogEventReporter::Instance();
+    if (pipeline == nullptr) {
+        return;
+    }
+    std::vector<std::string> errors;
+    pipeline->AddIntercept(
+        std::make_shared<AbGroupEventIntercept>(ReadAbGroupEvents(config.AbGroupEvents, errors)));
+    pipeline->AddIntercept(
+        std::make_shared<EventCounterIntercept>(ReadEventCounters(config.EventCounters, errors)));
+    for (const std::string& error : errors) {
+        Logger().LogError("Configuration rule left out: {0}", error);
+    }
+}
+
+void Quorex::AttachLogEventReporter(const QuorexCoreConfig& config) {
+    if (mLogEventReporter) {
+        mLogEventReporter->SetEventNames(config.QuorexEvents);
+        return;
+    }
+    LogEventSource source;
+    source.AppId = [this] { return mAppId; };
+    source.AccountId = [this] { return mQuorexId; };
+    source.BaseUrl = [this] { return BaseUrl(); };
+    source.EventTime = [this] { return LocalUtcTimestamp(); };
+    source.LocalTime = [this] { return LocalTimestamp(); };
+    mLogEventReporter = std::make_shared<QuorexLogEventReporter>(config.QuorexEvents, mLocalStorage, mHttp,
+                                                                 mTasks, std::move(source));
+    mLogEventReporterAttach.emplace(RegisterLogEventReporter(mLogEventReporter));
+}
+
+engine::Task<void> Quorex::RegisterLogEventReporter(std::shared_ptr<QuorexLogEventReporter> reporter) {
+    co_await reporter->Init();
+    if (LogEventReporter* pipeline = LogEventReporter::Instance()) {
+        pipeline->AddEventReporter(reporter, {"controlDataVersion", "organic", "abGroups"});
+    }
 }
 
 std::string Quorex::ControlData() {

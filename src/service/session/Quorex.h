@@ -22,6 +22,7 @@
 #include "service/model/MarqueeDtos.h"
 #include "service/model/QuorexCoreConfig.h"
 #include "service/model/QuorexData.h"
+#include "service/reporting/QuorexLogEventReporter.h"
 #include "service/session/ConfigCacheFile.h"
 #include "service/session/QuorexGlobalBehaviour.h"
 #include "service/session/QuorexSettings.h"
@@ -182,6 +183,11 @@ class Quorex : public BrevonBase {
     engine::Task<void> ConfigureFrom(std::optional<QuorexCoreConfig> defaultConfig);
     engine::Task<void> GetConfig();
     void InitByConfig();
+    void EnableIntercepts(const QuorexCoreConfig& config);
+    // One reporter for the session: the first application creates and registers it, later ones
+    // only give it the configuration's event names.
+    void AttachLogEventReporter(const QuorexCoreConfig& config);
+    engine::Task<void> RegisterLogEventReporter(std::shared_ptr<QuorexLogEventReporter> reporter);
     void SaveRecord();
     engine::Task<void> WriteRecord(QuorexData record);
     void StoreSessionIn(QuorexData& record) const;
@@ -254,6 +260,8 @@ class Quorex : public BrevonBase {
     };
     IdentityBinding setAppsflyer{"Appsflyer", "SetAppsflyerId", &QuorexData::AppsflyerId, {}, 0};
     IdentityBinding setOneSignal{"OneSignal", "SetOneSignalId", &QuorexData::OneSignalId, {}, 0};
+    std::shared_ptr<QuorexLogEventReporter> mLogEventReporter;
+    std::optional<engine::Task<void>> mLogEventReporterAttach;
     // Held only by the session: the ticker's submission job sees it expire with the session.
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
