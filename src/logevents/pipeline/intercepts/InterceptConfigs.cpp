@@ -41,12 +41,6 @@ std::vector<T> ReadList(const Json& json, const char* what, std::vector<std::str
 
 }  // namespace
 
-void to_json(Json& json, const Asset& value) {
-    json = Json::object();
-    json["Code"] = value.Code;
-    json["Value"] = value.Value;
-}
-
 void from_json(const Json& json, AbGroupEvent& value) {
     value.Name = Member(json, "Name").get<std::string>();
     value.Value = Member(json, "Value").get<std::string>();

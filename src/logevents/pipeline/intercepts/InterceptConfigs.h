@@ -6,12 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace QuorexCloud {
+#include "logevents/assets/UserAsset.h"
 
-struct Asset {
-    std::string Code;
-    std::int64_t Value = 0;
-};
+namespace QuorexCloud {
 
 struct AbGroupEvent {
     std::string Name;
@@ -30,7 +27,6 @@ struct EventCounterDao {
     int Count = 0;
 };
 
-void to_json(nlohmann::ordered_json& json, const Asset& value);
 void from_json(const nlohmann::ordered_json& json, AbGroupEvent& value);
 void from_json(const nlohmann::ordered_json& json, EventCounterConfiguration& value);
 void to_json(nlohmann::ordered_json& json, const EventCounterDao& value);
