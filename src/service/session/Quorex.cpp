@@ -11,6 +11,7 @@
 #include "logevents/common/IocContainer.h"
 #include "logevents/pipeline/LogEventReporter.h"
 #include "logevents/pipeline/intercepts/AbGroupEventIntercept.h"
+#include "logevents/pipeline/intercepts/AssetEventIntercept.h"
 #include "logevents/pipeline/intercepts/EventCounterIntercept.h"
 #include "service/session/AbGroupAssignment.h"
 #include "service/session/QueryEncoding.h"
@@ -87,6 +88,10 @@ Quorex::Quorex(QuorexSettings settings, QuorexServices services)
 Quorex::~Quorex() {
     if (mLogEventReporter) {
         mLogEventReporter->Detach();
+    }
+    // The intercept reads the balances through this session: one without a reader takes its place.
+    if (LogEventReporter* pipeline = LogEventReporter::Instance(); pipeline != nullptr && mAssetInterceptOn) {
+        pipeline->AddIntercept(std::make_shared<AssetEventIntercept>(nullptr, ""));
     }
 }
 
@@ -320,6 +325,7 @@ void Quorex::InitByConfig() {
     AddCommonEventParameter("abGroups", AbGroupsJson(mConfig->AbGroups));
     AddCommonEventParameter("organic", IsOrganic() ? "True" : "False");
     ApplyAssetChangedEvents();
+    EnableAssetEventParameter(mConfig->AssetEventParameterName);
 }
 
 void Quorex::EnableIntercepts(const QuorexCoreConfig& config) {

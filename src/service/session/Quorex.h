@@ -162,6 +162,8 @@ class Quorex : public BrevonBase {
     engine::Task<std::int64_t> SubAsset(std::string code, std::int64_t value);
     // A copy of the current balances, in ledger order.
     engine::Task<std::vector<Asset>> GetAssets();
+    // Every event carries the balances as one parameter of this name; empty turns that off.
+    void EnableAssetEventParameter(std::string name);
     engine::Task<void> ReportUserInfo();
     // Asset increases raise the threshold events of `configurations` from now on. A later call
     // replaces the earlier thresholds: the ledger has one generator, so each crossing is one event.
@@ -244,6 +246,7 @@ class Quorex : public BrevonBase {
     std::optional<UserAsset> userAsset;
     std::optional<UserBehaviour> userBehaviour;
     std::optional<AssetChangedEventGenerator> mAssetChangedEvents;
+    bool mAssetInterceptOn = false;
     std::int64_t lastReportSuccessTime = 0;  // task-clock reading of the last accepted report
     bool mIsNewLogin = false;
     std::int32_t mLoginDays = 0;

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "logevents/pipeline/LogEventReporter.h"
 #include "service/model/UserInfoDtos.h"
 #include "service/session/Quorex.h"
+#include "service/session/QuorexAssetAccessor.h"
 
 namespace QuorexCloud {
 
@@ -74,6 +76,14 @@ engine::Task<std::vector<Asset>> Quorex::GetAssets() {
 void Quorex::EnableAssetChangedEvent(std::vector<AssetChangedEventConfiguration> configurations) {
     mAssetChangedEvents.emplace(std::move(configurations));
     (void)GetUserAsset();
+}
+
+void Quorex::EnableAssetEventParameter(std::string name) {
+    if (LogEventReporter* pipeline = LogEventReporter::Instance()) {
+        pipeline->AddIntercept(std::make_shared<AssetEventIntercept>(
+            std::make_shared<QuorexAssetAccessor>(*this), std::move(name)));
+        mAssetInterceptOn = true;
+    }
 }
 
 void Quorex::ApplyAssetChangedEvents() {

@@ -26,6 +26,8 @@ TEST(EventDelivery, TheSessionSendsItsConfiguredEventsOnceWithItsParameters) {
     run.StartInit(R"({"ControlDataVersion":1,"ControlData":"shipped","QuorexEvents":["spin_"]})");
     ASSERT_TRUE(run.WaitForSuccess());
     ASSERT_TRUE(run.StepUntil([&] { return run.Session().Config()->ControlDataVersion == 4; }, 5.0));
+    auto added = run.Session().AddAsset("Coin", 120);
+    ASSERT_TRUE(run.StepUntil([&] { return added.IsCompleted(); }, 5.0));
     auto parameters = std::make_shared<EventParameters>();
     (*parameters)["level"] = "3";
     run.Session().LogEvent("spin_start", parameters);
@@ -46,6 +48,9 @@ TEST(EventDelivery, TheSessionSendsItsConfiguredEventsOnceWithItsParameters) {
     EXPECT_EQ(sent["controlDataVersion"], "4");
     EXPECT_EQ(sent["organic"], "True");
     EXPECT_EQ(sent["abGroups"].get<std::string>().substr(0, 22), R"([{"Name":"ButtonColor")");
+    // The configuration names the asset parameter: every event carries the balances as they were.
+    EXPECT_EQ(Json::parse(sent["assets"].get<std::string>()),
+              Json::parse(R"([{"Code":"Coin","Value":120}])"));
 }
 
 // Runs that end at random points (between appends, or with an upload on the wire whose reply is
