@@ -218,6 +218,21 @@ void AdRuntimeBase::StepShowEnd(AdInst& pInst) {
     }
 }
 
+// Taken from the request on, not only from the show step: a source whose readiness is its
+// network's could otherwise be chosen twice (the second caller's callback replacing the first's,
+// which would never be answered), and two adverts of different types could play at once.
+bool AdRuntimeBase::ShowSlotTaken() const {
+    if (mCurShowInst) {
+        return true;
+    }
+    for (const std::unique_ptr<AdInst>& inst : mAllInst) {
+        if (inst->mLifeStatus == AdLifeStatus::ShowIn) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AdRuntimeBase::HasType(AdType pType) const {
     for (const std::unique_ptr<AdInst>& inst : mAllInst) {
         if (inst->curAdType == pType && inst->HasAd()) {
@@ -249,19 +264,13 @@ AdInst* AdRuntimeBase::FindNextInst(AdType pType) {
 
 void AdRuntimeBase::ShowWithType(AdType pType, const LuGameAction<AdErrorCode>& pCallback,
                                  const AdShowParam& pParam) {
-    if (mCurShowInst) {
+    if (ShowSlotTaken()) {
         Guarded([&] { pCallback(AdErrorCode::DisplayErr); });
         return;
     }
     AdInst* inst = FindNextInst(pType);
     if (!inst) {
         Guarded([&] { pCallback(AdErrorCode::Loading); });
-        return;
-    }
-    // A source whose readiness is its network's can be chosen again before its show step runs;
-    // replacing the first caller's callback would leave that caller unanswered for ever.
-    if (inst->mLifeStatus == AdLifeStatus::ShowIn) {
-        Guarded([&] { pCallback(AdErrorCode::DisplayErr); });
         return;
     }
     inst->mShowCallback = pCallback;

@@ -59,6 +59,7 @@ class AdRuntimeBase : public AssemblyObject {
     void ShowWithType(AdType pType, const LuGameAction<AdErrorCode>& pCallback, const AdShowParam& pParam);
     AdInst* FindNextInst(AdType pType);
     bool HasType(AdType pType) const;
+    bool ShowSlotTaken() const;
 
     // The services the sources report through.
     void OnInitSuccess();

@@ -1,7 +1,6 @@
 #include "framework/ads/IronSourceRuntime.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "engine/core/World.h"
 #include "framework/core/agent/MonoManager.h"
@@ -59,11 +58,11 @@ std::string RevenueText(const std::optional<double>& pRevenue) {
         return "0";
     }
     char buffer[64];
-    const int written = std::snprintf(buffer, sizeof buffer, "%.17g", *pRevenue);
-    if (written <= 0 || written >= static_cast<int>(sizeof buffer)) {
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, *pRevenue);
+    if (error != std::errc()) {
         return "0";
     }
-    return StringUtil::ChangeEToF(buffer);
+    return StringUtil::ChangeEToF(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 }  // namespace

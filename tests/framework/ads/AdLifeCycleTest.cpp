@@ -103,19 +103,21 @@ TEST_F(AdLifeCycleTest, ShowRequestsAreAnsweredAtOnceWhenNothingCanBeShown) {
     ASSERT_TRUE(ads().HasVideo());
     codes.clear();
     ads().ShowVideo(Record(codes));
-    // Made before the show step: v1 is taken and v2 never loaded, so there is nothing to show.
+    // Made before the show step, while the slot is already taken by the first request.
     ads().ShowVideo(Record(codes));
-    EXPECT_EQ(codes, std::vector<AdErrorCode>{AdErrorCode::Loading});
+    ads().ShowFull(Record(codes));
+    EXPECT_EQ(codes, (std::vector<AdErrorCode>{AdErrorCode::DisplayErr, AdErrorCode::DisplayErr}));
     Frames(1);
     ads().ShowVideo(Record(codes));
     ads().ShowVideo({});  // a missing callback is simply not called
-    EXPECT_EQ(codes, (std::vector<AdErrorCode>{AdErrorCode::Loading, AdErrorCode::DisplayErr}));
+    EXPECT_EQ(codes.size(), 3u);
+    EXPECT_EQ(codes.back(), AdErrorCode::DisplayErr);
 
     // A close without reward or impression ends without a reward.
     runtime.OnAdClosed();
     Frames(1);
     EXPECT_EQ(codes.back(), AdErrorCode::NoReward);
-    EXPECT_EQ(codes.size(), 3u);
+    EXPECT_EQ(codes.size(), 4u);
 }
 
 // Ends that are not a rewarded close, each answered once with NoReward and each freeing the show
