@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "framework/ads/ZidovRewardVideoInst.h"
 #include "framework/core/log/LuGameException.h"
 #include "framework/core/log/TLogger.h"
 #include "framework/core/module/ModuleHub.h"
@@ -76,6 +77,14 @@ void AdRuntimeBase::ParseParam() {
     mAppKey = std::string(parts[0]);
     mAppParam1 = SplitIds(parts[1]);
     mAppParam2 = SplitIds(parts[2]);
+    if (!AdAssistData::customAdUrl().empty()) {
+        auto fallback = std::make_unique<ZidovRewardVideoInst>();
+        fallback->mRuntime = this;
+        fallback->curAdType = AdType::Reward;
+        fallback->id = std::string(kCustomVideoId);
+        mValideInst.emplace(fallback->id, fallback.get());
+        mAllInst.push_back(std::move(fallback));
+    }
 }
 
 void AdRuntimeBase::AddInst(const Provider& pProvider, AdType pType, const std::vector<std::string>& pIds) {
