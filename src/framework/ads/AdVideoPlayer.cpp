@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "framework/ads/AdCatalogue.h"
+#include "framework/core/log/LuGameException.h"
 #include "framework/core/log/TLogger.h"
 #include "framework/core/module/FrameworkRuntime.h"
 #include "framework/core/module/LumbraApp.h"
@@ -45,10 +46,17 @@ engine::Button& ButtonNode(engine::World& pWorld, std::string pName, engine::Gam
 }  // namespace
 
 AdVideoPlayer& AdVideoPlayer::Create() {
-    engine::World& world = *LumbraApp::World();
+    engine::World* world = LumbraApp::World();
+    if (!world) {
+        throw LuGameException("the advert player needs the framework attached to a world");
+    }
     FrameworkRuntime::Anchors& anchors = FrameworkRuntime::Of().anchors;
-    engine::GameObject* parent = anchors.topUI ? anchors.topUI : anchors.mainCanvas;
-    engine::GameObject& root = Node(world, std::string(kName), parent, {0, 0}, {1, 1});
+    return Create(*world, anchors.topUI ? anchors.topUI : anchors.mainCanvas);
+}
+
+AdVideoPlayer& AdVideoPlayer::Create(engine::World& pWorld, engine::GameObject* pParent) {
+    engine::World& world = pWorld;
+    engine::GameObject& root = Node(world, std::string(kName), pParent, {0, 0}, {1, 1});
     AdVideoPlayer& player = root.AddComponent<AdVideoPlayer>();
     player.Build();
     root.SetActive(false);

@@ -24,8 +24,10 @@ class AdVideoPlayer : public engine::Behaviour {
 
     using Behaviour::Behaviour;
 
-    // Builds the player's tree under the screen's top layer (or at the root) and hides it.
+    // Builds the player's tree under the screen's top layer (or at the root) of the attached
+    // world and hides it; the second form under the given parent.
     static AdVideoPlayer& Create();
+    static AdVideoPlayer& Create(engine::World& pWorld, engine::GameObject* pParent);
 
     // False, showing nothing, when `pClipBytes` is not a clip.
     bool PlayWithUrl(const std::string& pClipBytes, std::string pIconPath, std::string pTargetUrl,
