@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/ads/AdRuntimeBase.h"
 #include "framework/core/module/ModuleEntry.h"
 #include "framework/core/timer/TimerManager.h"
 
@@ -12,6 +13,15 @@ AdInst::~AdInst() {
         if (TimerManager* timers = ModuleEntry::FindModule<TimerManager>()) {
             timers->Remove(mReloadTimer);
         }
+    }
+}
+
+void AdInst::OnTimersDropped() {
+    if (mLifeStatus == AdLifeStatus::ReLoad && mReloadTimer.IsNone()) {
+        // The dropped delay is waited again, not the next one.
+        mReLoadIndex = std::max(0, mReLoadIndex - 1);
+        mLifeStatus = AdLifeStatus::None;
+        mRuntime->AddHandleList(*this, AdLifeStatus::ReLoadIn);
     }
 }
 

@@ -54,6 +54,10 @@ class AdInst {
     // The delay of the next reload in seconds: 5, 10, 12, then 15 for ever.
     int nextReloadTime();
 
+    // Called when the timer module has dropped every timer: a reload that was waiting on one is
+    // requested again.
+    virtual void OnTimersDropped();
+
     // The pending reload; an instance that goes away takes its timer with it.
     ITimerOperation mReloadTimer;
 };

@@ -40,6 +40,11 @@ AdManager::~AdManager() {
 }
 
 void AdManager::OnEvent(ModuleState state) {
+    if (state == ModuleState::EnterGame && mRuntime) {
+        // The launch before it dropped every timer, the runtime's pending reloads and restart
+        // with them (the timer module hears the launch after this module, so it is set here).
+        mRuntime->RearmTimers();
+    }
     if (state != ModuleState::Init) {
         return;
     }

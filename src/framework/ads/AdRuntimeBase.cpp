@@ -115,13 +115,22 @@ void AdRuntimeBase::OnInitSuccess() {
 void AdRuntimeBase::OnInitError() {
     TimerManager& timers = ModuleHub::Timer();
     timers.Remove(kReInitTimer);
-    timers
-        .WaitSecond(kReInitSeconds,
-                    [this] {
-                        ParseParam();
-                        OnInit();
-                    })
-        .SetId(std::string(kReInitTimer));
+    mReInitPending = true;
+    mReInitTimer = timers.WaitSecond(kReInitSeconds, [this] {
+        mReInitPending = false;
+        ParseParam();
+        OnInit();
+    });
+    mReInitTimer.SetId(std::string(kReInitTimer));
+}
+
+void AdRuntimeBase::RearmTimers() {
+    if (mReInitPending && !ModuleHub::Timer().Contains(mReInitTimer)) {
+        OnInitError();
+    }
+    for (const std::unique_ptr<AdInst>& inst : mAllInst) {
+        inst->OnTimersDropped();
+    }
 }
 
 void AdRuntimeBase::AddHandleList(AdInst& pInst, AdLifeStatus pStatus) {

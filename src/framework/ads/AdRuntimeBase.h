@@ -80,6 +80,8 @@ class AdRuntimeBase : public AssemblyObject {
     std::string FirstFullId() const;
 
     void AddHandleList(AdInst& pInst, AdLifeStatus pStatus);
+    // Sets again the timers the timer module dropped (it drops every timer at the launch).
+    void RearmTimers();
     AdInst* Find(const std::string& pId) const;
 
   protected:
@@ -94,6 +96,8 @@ class AdRuntimeBase : public AssemblyObject {
     void ClearInstances();
 
     bool mIsOfferWallReady = false;
+    bool mReInitPending = false;
+    ITimerOperation mReInitTimer;
 };
 
 }  // namespace Vrel

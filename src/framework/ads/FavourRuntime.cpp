@@ -29,6 +29,13 @@ class FavourInst : public AdInst {
         return true;
     }
 
+    void OnTimersDropped() override {
+        AdInst::OnTimersDropped();
+        if (mLifeStatus == AdLifeStatus::Loading && mLoadTimer.IsNone()) {
+            Load();
+        }
+    }
+
   private:
     ITimerOperation mLoadTimer;
 };

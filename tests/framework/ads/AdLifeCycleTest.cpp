@@ -306,6 +306,25 @@ TEST_F(AdLifeCycleTest, ARestartAnswersTheCallerOfAShowItCutsShort) {
     EXPECT_EQ(codes.size(), 1u);
 }
 
+// The launch drops every timer of the timer module; a game that starts the adverts first must
+// not find them stuck waiting on a reload or a restart that will never come.
+TEST_F(AdLifeCycleTest, TheLaunchKeepsPendingReloadsAndRestartsGoing) {
+    AdTestRuntime& runtime = Start("key|v1|", {false, true});
+    Frames(3);
+    ASSERT_EQ(runtime.Find("v1")->mLifeStatus, AdLifeStatus::ReLoad);
+    LumbraApp::Init();
+    world->Step(5.5);
+    EXPECT_EQ(runtime.loadTimes.size(), 2u);
+    EXPECT_TRUE(ads().HasVideo());
+
+    runtime.failInit = true;
+    runtime.OnInit();
+    LumbraApp::Init();
+    runtime.failInit = false;
+    world->Step(3.5);
+    EXPECT_EQ(runtime.inits, 3) << "the restart set again after the launch";
+}
+
 TEST_F(AdLifeCycleTest, WithoutARuntimeEveryQuestionHasItsAnswer) {
     engine::ScopedLogCapture log;
     ads().UseRuntime(nullptr);
