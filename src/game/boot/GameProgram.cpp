@@ -146,7 +146,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     if (line.headless) {
         LoadGameScene(world);
         if (line.autoplay) {
-            AutoPlayer::Attach(world);
+            AutoPlayer::Attach(world).DeclineAds = line.declineAds;
         }
         return RunHeadless(world, line, onFrame);
     }
@@ -158,7 +158,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     const std::unique_ptr<engine::AppWindow> window = windows->Open(world, options);
     LoadGameScene(world);
     if (line.autoplay) {
-        AutoPlayer::Attach(world);
+        AutoPlayer::Attach(world).DeclineAds = line.declineAds;
     }
     return window->Run(line.window.run);
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGeometry.h"
+#include "game/ads/FullADManager.h"
 #include "game/data/GameData.h"
 #include "game/reward/GameRewardManager.h"
 #include "game/reward/RewardRules.h"
@@ -267,6 +268,14 @@ void WheelPanel::SpinRing() {
     StartRoutine(RunLights());
 }
 
+void WheelPanel::OnVideoWatched() {
+    // A close taken while the video played has paid x1 already; the ring cannot pay again.
+    if (mPaid || !IsVisible()) {
+        return;
+    }
+    SpinRing();
+}
+
 void WheelPanel::Light(int position, bool on) {
     engine::GameObject* child = mRingChildren[static_cast<std::size_t>(position)];
     if (engine::GameObject* light = child != nullptr ? child->Find("light") : nullptr) {
@@ -358,6 +367,7 @@ void WheelPanel::ClickClose() {
         mClose->SetActive(false);
     }
     GetWheelReward();
+    GetWorld().Get<FullADManager>().PlayFullAD("wheel");
 }
 
 void WheelPanel::CloseGame() {
