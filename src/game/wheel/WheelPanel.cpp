@@ -74,8 +74,11 @@ void WheelPanel::Show() {
         engine::Log::Warning("WheelPanel: shown again while a wheel game runs; the running game goes on");
         return;
     }
-    // Whatever an earlier game left running ends first; UIPanelBase::Show starts the advert check.
+    // Whatever an earlier game left running ends first; UIPanelBase::Show starts the advert check,
+    // with the button kept hidden until the ring is offered (else it shows for the first second
+    // and a press would spin the ring before the wheel has turned).
     StopGame();
+    ShowADBtn = false;
     UIPanelBase::Show();
     engine::World& world = GetWorld();
     world.Get<GameServices>().Audio().ChangeMusic("bg_wheel");
