@@ -16,6 +16,7 @@ class World;
 
 namespace Vrel {
 
+class AdManager;
 class EventManager;
 class IoManager;
 class PluginManager;
@@ -97,6 +98,7 @@ struct FrameworkRuntime {
         SettingManager* setting = nullptr;
         WebRequestManager* web = nullptr;
         SaverManager* saver = nullptr;
+        AdManager* ad = nullptr;
     };
 
     FrameworkShared& shared;

@@ -203,4 +203,8 @@ SaverManager& LumbraApp::Saver() {
     return ModuleHub::Saver();
 }
 
+AdManager& LumbraApp::Ad() {
+    return ModuleHub::Ad();
+}
+
 }  // namespace Vrel

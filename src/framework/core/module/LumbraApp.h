@@ -9,6 +9,7 @@ class World;
 
 namespace Vrel {
 
+class AdManager;
 class EventManager;
 class IoManager;
 class PluginManager;
@@ -70,6 +71,7 @@ class LumbraApp {
     static SettingManager& Setting();
     static WebRequestManager& Web();
     static SaverManager& Saver();
+    static AdManager& Ad();
 
   private:
     static void OnPushOpen();

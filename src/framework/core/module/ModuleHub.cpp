@@ -1,5 +1,6 @@
 #include "framework/core/module/ModuleHub.h"
 
+#include "framework/ads/AdManager.h"
 #include "framework/ads/SdkManager.h"
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/agent/ThreadManager.h"
@@ -48,6 +49,10 @@ WebRequestManager& ModuleHub::Web() {
 }
 SaverManager& ModuleHub::Saver() {
     return Cached(FrameworkRuntime::Of().shortcuts.saver);
+}
+
+AdManager& ModuleHub::Ad() {
+    return Cached(FrameworkRuntime::Of().shortcuts.ad);
 }
 
 MonoManager& ModuleHub::Mono() {

@@ -4,6 +4,7 @@
 
 namespace Vrel {
 
+class AdManager;
 class EventManager;
 class IoManager;
 class PluginManager;
@@ -32,6 +33,7 @@ class ModuleHub {
     static SettingManager& Setting();
     static WebRequestManager& Web();
     static SaverManager& Saver();
+    static AdManager& Ad();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
     static MonoManager* ExistingMono();
