@@ -1,4 +1,5 @@
 #include "game/boot/GameProgram.h"
+#include "game/ads/FrameworkAdverts.h"
 
 #include <atomic>
 #include <chrono>
@@ -128,6 +129,8 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     }
     FrameworkStart framework;
     services.SetFramework(framework);
+    FrameworkAdverts adverts;
+    services.SetAds(adverts);
     if (line.headless && !line.realtime) {
         // The virtual clock outruns the wall: the game's notion of now follows game time.
         const std::int64_t startMs = WallMs();
