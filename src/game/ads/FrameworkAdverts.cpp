@@ -1,5 +1,6 @@
 #include "game/ads/FrameworkAdverts.h"
 
+#include "engine/core/Log.h"
 #include "framework/ads/AdManager.h"
 #include "framework/core/module/LumbraApp.h"
 
@@ -15,6 +16,7 @@ Vrel::LuGameAction<Vrel::AdErrorCode> Answer(std::function<void(AdErrorCode)> do
 }  // namespace
 
 void FrameworkAdverts::StartInit(const std::string& appKey) {
+    engine::Log::Debug("Adverts: the framework's ad module starts");
     Vrel::LumbraApp::Ad().StartInit(appKey);
 }
 

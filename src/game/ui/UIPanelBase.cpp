@@ -6,8 +6,6 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "game/ads/ADManager.h"
-#include "game/data/GameData.h"
-#include "game/services/GameServices.h"
 #include "game/ui/UIManager.h"
 
 namespace lumbra {
