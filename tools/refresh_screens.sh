@@ -12,9 +12,9 @@ LUMBRA_WINDOWED=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
   "$build/tests/game/windowed/game_windowed_tests"
 
 mkdir -p "$root/docs/screens"
-for shot in game-main game-loading slots-during slots-after slots-win slots-no-spins slots-no-spins-toast main-hint \
+for shot in game-main game-loading slots-during slots-after slots-win slots-no-spins ads-more-spins main-hint \
   main-news settings boxes-floating boxes-opened boxes-revealed wheel-spin wheel-ring wheel-prize \
-  cannon-during cannon-result levels-list levels-cards levels-balls lotto-numbers lotto-login lotto-win lotto-payout lotto-winners; do
+  cannon-during ads-more-bullets cannon-result levels-list levels-cards levels-balls lotto-numbers lotto-login lotto-win lotto-payout lotto-winners; do
   cp "$build/screenshots/$shot.png" "$root/docs/screens/$shot.png"
   echo "docs/screens/$shot.png"
 done

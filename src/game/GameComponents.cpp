@@ -6,6 +6,8 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/PropertyReader.h"
 #include "game/GameManager.h"
+#include "game/ads/MoreCannonPanel.h"
+#include "game/ads/MoreSpinPanel.h"
 #include "game/audio/AudioController.h"
 #include "game/boxes/BoxComponents.h"
 #include "game/cannon/Cannon.h"
@@ -67,6 +69,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPlain<WheelPanel>(registry, "WheelPanel");
     RegisterPlain<CannonPanel>(registry, "CannonPanel");
     RegisterPlain<CannonResultPanel>(registry, "CannonResultPanel");
+    RegisterPlain<MoreSpinPanel>(registry, "MoreSpinPanel");
+    RegisterPlain<MoreCannonPanel>(registry, "MoreCannonPanel");
     RegisterPlain<Plane>(registry, "Plane");
     RegisterPlain<Cannon>(registry, "Cannon");
     RegisterPlain<LevelPanel>(registry, "LevelPanel");

@@ -56,5 +56,5 @@ refuses_naming_every_place "$prefix/bin/lumbra" --headless --quit-after 1 --data
 LUMBRA_ASSETS=$work/moved "$prefix/bin/lumbra-sim" --spins 1000 >sim.txt || fail "lumbra-sim with LUMBRA_ASSETS exited $?"
 LUMBRA_ASSETS=$work/elsewhere "$prefix/bin/lumbra" --headless --quit-after 5 --data-dir "$work/data" \
     --assets "$work/moved" --verbose 2>game.txt || fail "lumbra with --assets exited $?: $(cat game.txt)"
-expect_in game.txt "[Debug] No ad module in this build"
+expect_in game.txt "[Debug] Adverts: the framework's ad module starts"
 echo "installed in $prefix; the programs ran from $work/elsewhere"

@@ -54,6 +54,8 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
             line.realtime = true;
         } else if (flag == "--autoplay") {
             line.autoplay = true;
+        } else if (flag == "--decline-ads") {
+            line.declineAds = true;
         } else if (flag == "--verbose") {
             line.verbose = true;
         } else if (flag == "--help" || flag == "-h") {
@@ -92,6 +94,7 @@ std::string GameUsage() {
                "                       same prizes, stores the same player state and logs the same\n"
                "                       events (lines 'Event \"name\"'); ids and time stamps still differ\n"
                "  --autoplay           a built-in player presses Spin whenever the machine is idle\n"
+               "  --decline-ads        with --autoplay: decline every advert offered\n"
                "  --verbose            log debug lines too\n"
                "  --help               this text\n"
                "window and run flags (--quit-after counts game time and ends the run as a quit does):\n") +

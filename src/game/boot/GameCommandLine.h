@@ -18,6 +18,8 @@ struct GameCommandLine {
     bool realtime = false;
     // A built-in player presses the buttons (soak runs, demos).
     bool autoplay = false;
+    // The built-in player declines every advert offered.
+    bool declineAds = false;
     std::optional<std::uint64_t> seed;
     // Debug lines in the log too.
     bool verbose = false;

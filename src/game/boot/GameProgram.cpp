@@ -1,4 +1,5 @@
 #include "game/boot/GameProgram.h"
+#include "game/ads/FrameworkAdverts.h"
 
 #include <atomic>
 #include <chrono>
@@ -139,6 +140,8 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     }
     FrameworkStart framework;
     services.SetFramework(framework);
+    FrameworkAdverts adverts;
+    services.SetAds(adverts);
     if (line.headless && !line.realtime) {
         // The virtual clock outruns the wall: the game's notion of now follows game time.
         const std::int64_t startMs = WallMs();
@@ -160,7 +163,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     if (line.headless) {
         LoadGameScene(world);
         if (line.autoplay) {
-            AutoPlayer::Attach(world);
+            AutoPlayer::Attach(world).DeclineAds = line.declineAds;
         }
         return RunHeadless(world, line, onFrame);
     }
@@ -172,7 +175,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     const std::unique_ptr<engine::AppWindow> window = windows->Open(world, options);
     LoadGameScene(world);
     if (line.autoplay) {
-        AutoPlayer::Attach(world);
+        AutoPlayer::Attach(world).DeclineAds = line.declineAds;
     }
     return window->Run(line.window.run);
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "game/ads/FullADManager.h"
 #include "game/boxes/Box.h"
 #include "game/boxes/BoxPrize.h"
 #include "game/data/GameData.h"
@@ -179,6 +180,7 @@ void BoxPanel::CloseGame() {
         return;
     }
     EndGame();
+    GetWorld().Get<FullADManager>().PlayFullAD("box");
 }
 
 void BoxPanel::EndGame() {

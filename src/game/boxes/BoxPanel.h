@@ -33,8 +33,8 @@ class BoxPanel : public UIPanelBase {
     void Show() override;
 
     void OnBoxClicked(Box& box);
-    // The end of the "box_all" rewarded video, whatever its result: the boxes not opened are paid
-    // too and the screen closes. Does nothing unless a box is open and its neighbours are shown.
+    // The "box_all" rewarded video watched: the boxes not opened are paid too and the screen
+    // closes. Does nothing unless a box is open and its neighbours are shown.
     void OnAllBoxesVideoDone();
 
     const std::array<Box*, 3>& Boxes() const { return mBoxes; }
@@ -48,6 +48,8 @@ class BoxPanel : public UIPanelBase {
   protected:
     void OnAwake() override;
     void InitEventListener() override;
+    std::string VideoPlacement() const override { return videoPlacement; }
+    void OnVideoWatched() override { OnAllBoxesVideoDone(); }
 
   private:
     void RevealOthers();

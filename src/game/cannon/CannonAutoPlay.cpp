@@ -62,12 +62,16 @@ bool CannonAutoPlay::Step(engine::World& world) {
         mWaitingSince = -1;
         return false;
     }
-    if (manager->CheckPanelIsOpen(GamePanel::CannonResultPanel)) {
-        auto* result = manager->GetPanel<UIPanelBase>(GamePanel::CannonResultPanel);
+    // The offer of more bullets is declined here; the adverts' own player takes it first when it can.
+    for (GamePanel screen : {GamePanel::MoreCannonPanel, GamePanel::CannonResultPanel}) {
+        if (!manager->CheckPanelIsOpen(screen)) {
+            continue;
+        }
+        auto* result = manager->GetPanel<UIPanelBase>(screen);
         engine::GameObject* close = result != nullptr ? result->GetGameObject().FindDeep("Close") : nullptr;
         auto* button = close != nullptr ? close->GetComponent<engine::Button>() : nullptr;
         if (button != nullptr && close->ActiveInHierarchy() && button->IsInteractable() &&
-            engine::ClickAt(world, *close)) {
+            engine::ClickAt(world, *close) && screen == GamePanel::CannonResultPanel) {
             ++mGames;
         }
         return true;

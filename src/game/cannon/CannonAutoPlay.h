@@ -10,7 +10,8 @@ class CannonPanel;
 
 // How the built-in player plays the cannon: it taps the gun, through the real pointer input, when
 // a ball fired now would meet a plane on its way up, and otherwise waits; when the volley is
-// nearly lost (a few seconds without a chance) it fires anyway. It closes the result screen.
+// nearly lost (a few seconds without a chance) it fires anyway. It declines the offer of more
+// bullets and closes the result screen.
 class CannonAutoPlay {
   public:
     // Seconds without a hit in sight after which the player fires all the same.

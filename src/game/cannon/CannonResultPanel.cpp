@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/FullADManager.h"
 #include "game/cannon/CannonPanel.h"
 #include "game/services/GameServices.h"
 #include "game/services/PlayerEventController.h"
@@ -78,6 +79,20 @@ void CannonResultPanel::ClickClose() {
     HidePanel();
     if (CannonPanel* game = Game()) {
         game->ClickNoThanksFromResult();
+    }
+    GetWorld().Get<FullADManager>().PlayFullAD("cannon");
+}
+
+void CannonResultPanel::OnVideoWatched() {
+    // Closed while the video played: the total was paid once already.
+    if (!IsVisible()) {
+        return;
+    }
+    PlayerEventController::LogEvent(GetWorld(), std::string("ad_success_video_") + videoPlacement);
+    PlayerEventController::LogEvent(GetWorld(), "af_purchase");
+    HidePanel();
+    if (CannonPanel* game = Game()) {
+        game->ClickGetDoubleReward();
     }
 }
 

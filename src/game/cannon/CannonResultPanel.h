@@ -13,7 +13,7 @@ class SkeletonAnimation;
 namespace lumbra {
 
 // The cannon game's total and the close that pays it. Its advert button (a rewarded video that
-// doubles the total) stays hidden while the game has no video to show.
+// doubles the total) shows while a video is ready and the day's allowance is left.
 class CannonResultPanel : public UIPanelBase {
   public:
     static constexpr const char* videoPlacement = "cannon_double";
@@ -32,6 +32,8 @@ class CannonResultPanel : public UIPanelBase {
   protected:
     void OnAwake() override;
     void InitEventListener() override;
+    std::string VideoPlacement() const override { return videoPlacement; }
+    void OnVideoWatched() override;
 
   private:
     void ClickClose();

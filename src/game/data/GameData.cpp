@@ -261,6 +261,11 @@ void GameData::LoadPlayer() {
     }
 }
 
+void GameData::SetAdTimesLeft(std::int32_t left) {
+    TotalAdTimesLeft = std::clamp(left, 0, kDailyAdTimes);
+    StoreOf(mPorts).SetInt("totalAdTimes", TotalAdTimesLeft);
+}
+
 void GameData::LoadRecoverState() {
     engine::KeyValueStore& store = StoreOf(mPorts);
     PlayerRecords records(store);

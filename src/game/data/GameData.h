@@ -89,6 +89,8 @@ class GameData {
     lumbra::LevelUnlockData LevelUnlockData;
     std::deque<std::string> BannerList;
     std::int32_t TotalAdTimesLeft = kDailyAdTimes;
+    // Writes the day's advert allowance through to the store (never below 0 nor above the day's).
+    void SetAdTimesLeft(std::int32_t left);
     bool IsOrganicUser = true;
     lumbra::GameConfig GameConfig;
 

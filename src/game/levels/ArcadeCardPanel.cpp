@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/FullADManager.h"
 #include "game/data/GameData.h"
 #include "game/levels/ConstGameData.h"
 #include "game/levels/LevelPanel.h"
@@ -318,6 +319,7 @@ void ArcadeCardPanel::FinishLevel() {
         }
     }
     HidePanel();
+    GetWorld().Get<FullADManager>().PlayFullAD("level_reward");
 }
 
 }  // namespace lumbra

@@ -41,13 +41,25 @@ class IAppFramework {
     virtual void Init() = 0;
 };
 
-// The ad module as the game asks of it.
+// How a shown advert ended, as the ad module reports it.
+enum class AdErrorCode {
+    None = 0,        // shown and closed with its reward or impression
+    Loading = 1,     // none was ready
+    DisplayErr = 2,  // another advert was on screen
+    NoInst = 3,      // the module has no ad source
+    NoReward = 4,    // ended without its reward (closed early, failed to play)
+};
+
+// The ad module as the game asks of it. Show callbacks run on the main thread.
 class IAdvertService {
   public:
     virtual ~IAdvertService() = default;
     // An empty key means the module's own setting.
     virtual void StartInit(const std::string& appKey) = 0;
     virtual bool HasVideo() const = 0;
+    virtual void ShowVideo(std::function<void(AdErrorCode)> done) = 0;
+    virtual bool HasFull() const = 0;
+    virtual void ShowFull(std::function<void(AdErrorCode)> done) = 0;
 };
 
 class ISocialLogin {

@@ -20,6 +20,9 @@ class NoAdverts : public IAdvertService {
   public:
     void StartInit(const std::string& appKey) override;
     bool HasVideo() const override { return false; }
+    void ShowVideo(std::function<void(AdErrorCode)> done) override { done(AdErrorCode::NoInst); }
+    bool HasFull() const override { return false; }
+    void ShowFull(std::function<void(AdErrorCode)> done) override { done(AdErrorCode::NoInst); }
 };
 
 // No service to take payouts or list winners: every payout is refused, every page is empty.

@@ -36,6 +36,10 @@ std::string LevelReportText(const LevelReport& report) {
                     std::string(ConstGameData::ArcadeName[level]).c_str(), e.Spins, s.Spins, e.Sessions,
                     s.Sessions, e.Days, s.Days, report.Reached[level] * 100);
     }
+    out += Line(
+        "\nadverts watched: %.1f a day (simulated); their spins are %.1f%% of all spins and pay %.1f%% "
+        "of all coins\n",
+        report.AdvertsWatchedPerDay, report.AdvertSpinShare * 100, report.AdvertCoinShare * 100);
     return out;
 }
 
@@ -46,6 +50,9 @@ std::string LevelReportJson(const LevelReport& report) {
     json["advertsPerDay"] = report.Player.AdvertsPerDay;
     json["players"] = report.Player.Runs;
     json["seed"] = report.Player.Seed;
+    json["advertsWatchedPerDay"] = report.AdvertsWatchedPerDay;
+    json["advertSpinShare"] = report.AdvertSpinShare;
+    json["advertCoinShare"] = report.AdvertCoinShare;
     json["levels"] = nlohmann::json::array();
     for (std::size_t level = 0; level < report.Expected.size(); ++level) {
         const auto figures = [](const LevelFigures& f) {

@@ -41,6 +41,11 @@ struct SpinSupply {
     std::int64_t sessions = 1;
     std::int32_t day = 0;
     std::int64_t spins = 0;
+    std::int64_t advertsWatched = 0;
+    // Spins of the stock that an advert gave, and whether the spin taken last was one.
+    double advertStock = 0;
+    std::int64_t advertSpins = 0;
+    bool lastFromAdvert = false;
 
     SpinSupply(const GameConfig& c, std::int32_t perDay, std::int32_t adverts)
         : config(c),
@@ -54,7 +59,9 @@ struct SpinSupply {
         while (stock < 1) {
             if (advertsLeft > 0 && config.RecoverCount > 0) {
                 --advertsLeft;
+                ++advertsWatched;
                 stock += config.RecoverCount;
+                advertStock += config.RecoverCount;
             } else {
                 ++sessions;
                 if (++sessionToday > sessionsPerDay) {
@@ -70,6 +77,11 @@ struct SpinSupply {
         }
         stock -= 1;
         ++spins;
+        lastFromAdvert = advertStock >= 1;
+        if (lastFromAdvert) {
+            advertStock -= 1;
+            ++advertSpins;
+        }
     }
 };
 
@@ -323,6 +335,7 @@ LevelReport LevelSimulator::Run(const LevelPlayer& player) const {
 
     RandomSource random{player.Seed};
     std::array<int, kLevels> reached{};
+    double adverts = 0, days = 0, spins = 0, advertSpins = 0, coins = 0, advertCoins = 0;
     for (std::int32_t run = 0; run < player.Runs; ++run) {
         SpinSupply supply(config, report.SessionsPerDay, player.AdvertsPerDay);
         Ladder ladder{config};
@@ -333,9 +346,16 @@ LevelReport LevelSimulator::Run(const LevelPlayer& player) const {
             supply.Take();
             const auto spinUseTimes =
                 static_cast<std::int32_t>(std::min<std::int64_t>(supply.spins, INT32_MAX));
-            Add(ladder, supply, economy.Draw(ladder.level, spinUseTimes, wheelUseTimes, totalSun, random));
+            const Gains gains = economy.Draw(ladder.level, spinUseTimes, wheelUseTimes, totalSun, random);
+            coins += gains.Coins;
+            advertCoins += supply.lastFromAdvert ? gains.Coins : 0;
+            Add(ladder, supply, gains);
             ladder.Climb(supply, at, perDay);
         }
+        adverts += static_cast<double>(supply.advertsWatched);
+        days += supply.day + 1;
+        spins += static_cast<double>(supply.spins);
+        advertSpins += static_cast<double>(supply.advertSpins);
         for (int level = 0; level < kLevels; ++level) {
             if (level < ladder.level) {
                 ++reached[static_cast<std::size_t>(level)];
@@ -346,6 +366,9 @@ LevelReport LevelSimulator::Run(const LevelPlayer& player) const {
             }
         }
     }
+    report.AdvertsWatchedPerDay = days > 0 ? adverts / days : 0;
+    report.AdvertSpinShare = spins > 0 ? advertSpins / spins : 0;
+    report.AdvertCoinShare = coins > 0 ? advertCoins / coins : 0;
     for (int level = 0; level < kLevels; ++level) {
         const auto i = static_cast<std::size_t>(level);
         const double n = reached[i];

@@ -36,6 +36,11 @@ struct LevelReport {
     std::array<LevelFigures, 12> Simulated{};
     // Share of runs that reached each level's end within the cap.
     std::array<double, 12> Reached{};
+    // Over every simulated player's whole run: rewarded adverts watched per calendar day played, and the
+    // share of all spins and of all coins that came from spins those adverts gave.
+    double AdvertsWatchedPerDay = 0;
+    double AdvertSpinShare = 0;
+    double AdvertCoinShare = 0;
 };
 
 // The time the zodiac ladder takes. The economy in it is the slot machine's coin lines, the

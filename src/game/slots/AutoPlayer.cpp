@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTestDriver.h"
+#include "game/ads/ADManager.h"
 #include "game/data/GameData.h"
 #include "game/slots/SlotsManager.h"
 #include "game/ui/MainPanel.h"
@@ -69,7 +70,8 @@ void AutoPlayer::Update() {
         mScreenOpenSince = -1;
         return;
     }
-    if (mBoxes.Play(GetWorld()) || mCannon.Step(GetWorld()) || CloseScreensInTheWay()) {
+    if (mAdverts.Play(GetWorld(), DeclineAds) || mBoxes.Play(GetWorld()) || mCannon.Step(GetWorld()) ||
+        CloseScreensInTheWay()) {
         return;
     }
     engine::GameObject* slots = nullptr;
@@ -98,7 +100,10 @@ void AutoPlayer::Update() {
         return;
     }
     engine::Button* spin = ReadyButton(slots, "Spin");
-    if (spin == nullptr || data.SpinTimes.Value <= 0 || now - mIdleSince < kPauseBetweenSpins) {
+    // Out of spins, Spin opens the offer of spins for an advert; without one to watch it waits.
+    const bool offerSpins = !DeclineAds && GetWorld().Get<ADManager>().CanPlayVideo();
+    if (spin == nullptr || (data.SpinTimes.Value <= 0 && !offerSpins) ||
+        now - mIdleSince < kPauseBetweenSpins) {
         return;
     }
     if (engine::ClickAt(GetWorld(), spin->GetGameObject()) && SlotsManager::IsRunning) {
@@ -112,8 +117,9 @@ void AutoPlayer::OnApplicationQuit() {
     const GameData& data = GameData::Instance();
     engine::Log::Info("Autoplay: " + std::to_string(mSpins) + " spins, " + std::to_string(mStops) +
                       " stopped early, " + std::to_string(mBoxes.Opened()) + " boxes opened, " +
-                      std::to_string(mClosed) + " screens closed; " + std::to_string(data.Coin.Value) +
-                      " coins, " + std::to_string(data.SpinTimes.Value) + " spins left");
+                      std::to_string(mClosed) + " screens closed, " + std::to_string(mAdverts.Watched()) +
+                      " adverts watched; " + std::to_string(data.Coin.Value) + " coins, " +
+                      std::to_string(data.SpinTimes.Value) + " spins left");
 }
 
 }  // namespace lumbra

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "game/ads/AdAutoPlay.h"
 #include "game/boxes/BoxAutoPlay.h"
 #include "game/cannon/CannonAutoPlay.h"
 #include "game/levels/LevelAutoPlay.h"
@@ -28,6 +29,9 @@ class AutoPlayer : public engine::Behaviour {
     static AutoPlayer& Attach(engine::World& world);
 
     void Update() override;
+
+    // Adverts offered are declined rather than watched.
+    bool DeclineAds = false;
     void OnApplicationQuit() override;
 
     std::int64_t Spins() const { return mSpins; }
@@ -37,6 +41,7 @@ class AutoPlayer : public engine::Behaviour {
     std::int64_t CannonGames() const { return mCannon.Games(); }
     const LevelAutoPlay& Levels() const { return mLevels; }
     const LottoAutoPlay& Lotto() const { return mLotto; }
+    const AdAutoPlay& Adverts() const { return mAdverts; }
 
   private:
     bool CloseScreensInTheWay();
@@ -52,6 +57,7 @@ class AutoPlayer : public engine::Behaviour {
     CannonAutoPlay mCannon;
     LevelAutoPlay mLevels;
     LottoAutoPlay mLotto;
+    AdAutoPlay mAdverts;
 };
 
 }  // namespace lumbra

@@ -96,11 +96,13 @@ void UIManager::AddTemplatePanels() {
         const char* name;
         engine::GameObject* container;
     };
-    const std::array<TemplatePanel, 13> panels{{{"WheelPanel", FirstLevelPanelParent},
+    const std::array<TemplatePanel, 15> panels{{{"WheelPanel", FirstLevelPanelParent},
                                                 {"BoxPanel", FirstLevelPanelParent},
                                                 {"CannonPanel", FirstLevelPanelParent},
                                                 {"LevelPanel", FirstLevelPanelParent},
                                                 {"LottoPanel", FirstLevelPanelParent},
+                                                {"MoreSpinPanel", FirstLevelPanelParent},
+                                                {"MoreCannonPanel", SecondLevelPanelParent},
                                                 {"CannonResultPanel", SecondLevelPanelParent},
                                                 {"ArcadeCardPanel", SecondLevelPanelParent},
                                                 {"ArcadeBallPanel", SecondLevelPanelParent},

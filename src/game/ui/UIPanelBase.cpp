@@ -5,8 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
-#include "game/data/GameData.h"
-#include "game/services/GameServices.h"
+#include "game/ads/ADManager.h"
 #include "game/ui/UIManager.h"
 
 namespace lumbra {
@@ -88,11 +87,21 @@ void UIPanelBase::ClickADBtn() {
     if (auto* button = mADBtn->GetComponent<engine::Button>()) {
         button->SetInteractable(false);
     }
+    const bool started =
+        GetWorld().Get<ADManager>().PlayVideoAD(VideoPlacement(), WhileAlive([this](AdErrorCode code) {
+                                                    if (code == AdErrorCode::None) {
+                                                        OnVideoWatched();
+                                                    } else {
+                                                        CheckADState();
+                                                    }
+                                                }));
+    if (!started) {
+        CheckADState();
+    }
 }
 
 void UIPanelBase::CheckADState() {
-    const bool available =
-        GetWorld().Get<GameServices>().Ads().HasVideo() && GameData::Instance().TotalAdTimesLeft > 0;
+    const bool available = GetWorld().Get<ADManager>().CanPlayVideo();
     if (mADBtn != nullptr) {
         const bool show = available && ShowADBtn;
         mADBtn->SetActive(show);

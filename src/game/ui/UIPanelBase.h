@@ -56,8 +56,14 @@ class UIPanelBase : public engine::Behaviour {
     virtual void OnBaseEnabled() {}
     virtual void InitEventListener();
     virtual void ShowPanelOpenEffect();
+    // Hides the button and asks for the screen's rewarded video; OnVideoWatched runs once it was
+    // watched to the end, and the button comes back when it was not.
     virtual void ClickADBtn();
     void CheckADState();
+    // The placement an advert screen's video is asked for under.
+    virtual std::string VideoPlacement() const { return PanelName(); }
+    // The reward of an advert screen's watched video.
+    virtual void OnVideoWatched() {}
 
     // A child by path, with the missing part logged against this screen.
     engine::GameObject* Part(std::string_view path) const;

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGeometry.h"
+#include "game/ads/FullADManager.h"
 #include "game/data/GameData.h"
 #include "game/reward/GameRewardManager.h"
 #include "game/reward/RewardRules.h"
@@ -73,8 +74,11 @@ void WheelPanel::Show() {
         engine::Log::Warning("WheelPanel: shown again while a wheel game runs; the running game goes on");
         return;
     }
-    // Whatever an earlier game left running ends first; UIPanelBase::Show starts the advert check.
+    // Whatever an earlier game left running ends first; UIPanelBase::Show starts the advert check,
+    // with the button kept hidden until the ring is offered (else it shows for the first second
+    // and a press would spin the ring before the wheel has turned).
     StopGame();
+    ShowADBtn = false;
     UIPanelBase::Show();
     engine::World& world = GetWorld();
     world.Get<GameServices>().Audio().ChangeMusic("bg_wheel");
@@ -267,6 +271,14 @@ void WheelPanel::SpinRing() {
     StartRoutine(RunLights());
 }
 
+void WheelPanel::OnVideoWatched() {
+    // A close taken while the video played has paid x1 already; the ring cannot pay again.
+    if (mPaid || !IsVisible()) {
+        return;
+    }
+    SpinRing();
+}
+
 void WheelPanel::Light(int position, bool on) {
     engine::GameObject* child = mRingChildren[static_cast<std::size_t>(position)];
     if (engine::GameObject* light = child != nullptr ? child->Find("light") : nullptr) {
@@ -358,6 +370,7 @@ void WheelPanel::ClickClose() {
         mClose->SetActive(false);
     }
     GetWheelReward();
+    GetWorld().Get<FullADManager>().PlayFullAD("wheel");
 }
 
 void WheelPanel::CloseGame() {

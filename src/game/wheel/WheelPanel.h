@@ -53,6 +53,8 @@ class WheelPanel : public UIPanelBase {
   protected:
     void OnAwake() override;
     void InitEventListener() override;
+    std::string VideoPlacement() const override { return videoPlacement; }
+    void OnVideoWatched() override;
 
   private:
     void Prepare();

@@ -44,6 +44,7 @@ TEST_F(CannonAllocations, AWholeGameAllocatesNothingPerFrameBeyondTheCreditOfAHi
         while (!UIManager::Instance()->CheckPanelIsOpen(GamePanel::CannonResultPanel)) {
             ASSERT_LT(frames, 60u * 60u) << "the game must end";
             const std::int32_t before = panel->totalReward;
+            const bool offerBefore = UIManager::Instance()->CheckPanelIsOpen(GamePanel::MoreCannonPanel);
             std::size_t allocations = 0;
             {
                 engine::testing::AllocationScope scope;
@@ -51,14 +52,18 @@ TEST_F(CannonAllocations, AWholeGameAllocatesNothingPerFrameBeyondTheCreditOfAHi
                 World->Step(engine::World::kDefaultFrameSeconds);
                 allocations = scope.Count();
             }
+            const bool offerChanged =
+                offerBefore != UIManager::Instance()->CheckPanelIsOpen(GamePanel::MoreCannonPanel);
             ++frames;
             if (!count) {
                 continue;
             }
             if (panel->totalReward != before) {
                 ++hitFrames;
-            } else if (UIManager::Instance()->CheckPanelIsOpen(GamePanel::CannonResultPanel)) {
-                // The game has ended: the result screen opens (its event, its total's text).
+            } else if (UIManager::Instance()->CheckPanelIsOpen(GamePanel::CannonResultPanel) ||
+                       offerChanged) {
+                // The volley has ended: the offer of more bullets opens or is declined (its event,
+                // its message), or the result screen opens (its event, its total's text).
             } else if (allocations != 0) {
                 ++quietFrames;
                 ADD_FAILURE() << "frame " << frames << " allocated " << allocations << " times";

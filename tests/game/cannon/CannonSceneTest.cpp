@@ -10,7 +10,6 @@
 #include "game/cannon/CannonPanel.h"
 #include "game/cannon/Plane.h"
 #include "game/support/GameScene.h"
-#include "game/support/ProbePanel.h"
 
 namespace lumbra {
 namespace {
@@ -18,6 +17,7 @@ namespace {
 constexpr const char* kGun = "Game/Canvas/UIManager/FirstLevelPanel/CannonPanel/Gun";
 constexpr const char* kSky = "Game/Canvas/UIManager/FirstLevelPanel/CannonPanel/Sky";
 constexpr const char* kClose = "Game/Canvas/UIManager/SecondLevelPanel/CannonResultPanel/Board/Close";
+constexpr const char* kOfferClose = "SecondLevelPanel/MoreCannonPanel/Board/Close";
 
 class CannonScene : public testing::GameScene {
   protected:
@@ -34,6 +34,12 @@ class CannonScene : public testing::GameScene {
         ASSERT_TRUE(StepUntil([&] { return panel->IsVisible(); }, 2));
     }
     bool ResultShown() const { return UIManager::Instance()->CheckPanelIsOpen(GamePanel::CannonResultPanel); }
+    bool OfferShown() const { return UIManager::Instance()->CheckPanelIsOpen(GamePanel::MoreCannonPanel); }
+    // Declines the offer of more bullets once its close has appeared.
+    bool DeclineBullets() {
+        return StepUntil([&] { return Visible(kOfferClose); }, 3) &&
+               engine::Click(*World, std::string("Game/Canvas/UIManager/") + kOfferClose);
+    }
     // Planes parked out of play, so every ball flies to the aim point.
     void EmptySky() {
         for (auto size : {CannonPanel::Size::Small, CannonPanel::Size::Middle, CannonPanel::Size::Big}) {
@@ -140,9 +146,14 @@ TEST_F(CannonScene, FiveBulletsEndTheVolleyHalfASecondAfterTheFifthBall) {
     EXPECT_EQ(panel->shootTimes, 0) << "no sixth shot";
     ASSERT_TRUE(StepUntil([&] { return BallsInFlight() == 0; }, 3));
     const double ended = World->GetClock().Time();
-    ASSERT_TRUE(StepUntil([&] { return ResultShown(); }, 2));
+    ASSERT_TRUE(StepUntil([&] { return OfferShown(); }, 2));
     EXPECT_NEAR(World->GetClock().Time() - ended, CannonPanel::volleyEndDelay, 0.04);
     EXPECT_TRUE(Visible("SecondLevelMask"));
+    EXPECT_EQ(TextOf("SecondLevelPanel/MoreCannonPanel/Board/Message"),
+              "play a short video to get 5 bullets");
+    EXPECT_FALSE(ResultShown());
+    ASSERT_TRUE(DeclineBullets());
+    ASSERT_TRUE(ResultShown()) << "a declined offer ends the game";
     EXPECT_FALSE(Visible("SecondLevelPanel/CannonResultPanel/Board/ADBtn")) << "no video to offer";
     EXPECT_EQ(TextOf("SecondLevelPanel/CannonResultPanel/Board/Value"), "0");
     EXPECT_EQ(Session.Events.back(), "ad_open_video_cannon_double");
@@ -180,37 +191,41 @@ TEST_F(CannonScene, HitsAddThePlanesValuesAndTheCloseShowsThemWithoutPayingTwice
         << "the counter rolled up";
 }
 
-TEST_F(CannonScene, TheOfferGivesTheAdvertsBulletsAndDoublingPaysTheTotalAgain) {
-    // The offer screen arrives with the adverts; a stand-in shows where the flow goes.
-    UIManager& manager = *UIManager::Instance();
-    auto& object = World->CreateObject("MoreCannonPanel", manager.SecondLevelPanelParent);
-    object.SetActive(false);
-    auto& offer = object.AddComponent<testing::ProbePanel>(GamePanel::MoreCannonPanel, true);
-    manager.SetUIPanelDictionary(GamePanel::MoreCannonPanel, offer);
-
+TEST_F(CannonScene, AWatchedOfferGivesTheAdvertsBulletsAndDoublingPaysTheTotalAgain) {
+    Ads.VideoReady = true;
     const std::int32_t coinsBefore = GameData::Instance().Coin.Value;
     Open();
     CannonAutoPlay player;
     ASSERT_TRUE(StepUntil(
         [&] {
             player.Step(*World);
-            return offer.IsVisible();
+            return OfferShown();
         },
         60));
     EXPECT_FALSE(ResultShown());
-    offer.HidePanel();
-    panel->ClickGetMoreCannon();
+    EXPECT_EQ(Session.Events.back(), "ad_open_video_bullet");
+    StepFrame();
+    ASSERT_TRUE(engine::Click(*World, "Game/Canvas/UIManager/SecondLevelPanel/MoreCannonPanel/Board/ADBtn"));
+    ASSERT_TRUE(Ads.Finish(AdErrorCode::None));
+    EXPECT_FALSE(OfferShown());
     EXPECT_TRUE(panel->isRecoverCannon);
     EXPECT_EQ(panel->shootTimes, 5) << "the shipped \"adBullet\"";
+    EXPECT_EQ(GameData::Instance().TotalAdTimesLeft, GameData::kDailyAdTimes - 1);
     PlayVolley(player);
     ASSERT_TRUE(ResultShown()) << "the result follows the advert volley";
-    EXPECT_EQ(offer.Shows, 1);
     const std::int32_t total = panel->totalReward;
-    panel->ClickGetDoubleReward();
+    StepFrame();
+    ASSERT_TRUE(
+        engine::Click(*World, "Game/Canvas/UIManager/SecondLevelPanel/CannonResultPanel/Board/ADBtn"));
+    ASSERT_TRUE(Ads.Finish(AdErrorCode::None));
     EXPECT_EQ(GameData::Instance().Coin.Value, coinsBefore + 2 * total);
+    EXPECT_EQ(Store.GetInt("3002"), coinsBefore + 2 * total);
     EXPECT_EQ(panel->totalReward, 2 * total);
     EXPECT_FALSE(panel->IsVisible());
     EXPECT_FALSE(ResultShown());
+    EXPECT_EQ(Store.GetInt("totalAdTimes"), GameData::kDailyAdTimes - 2);
+    EXPECT_EQ(Ads.Shown, (std::vector<std::string>{"video", "video"}))
+        << "a doubled total takes no interstitial";
 }
 
 TEST_F(CannonScene, DoublingNothingPaysNothing) {
@@ -221,7 +236,9 @@ TEST_F(CannonScene, DoublingNothingPaysNothing) {
         engine::Click(*World, kGun);
         StepSeconds(0.52);
     }
-    ASSERT_TRUE(StepUntil([&] { return ResultShown(); }, 4));
+    ASSERT_TRUE(StepUntil([&] { return OfferShown(); }, 4));
+    ASSERT_TRUE(DeclineBullets());
+    ASSERT_TRUE(ResultShown());
     panel->ClickGetDoubleReward();
     EXPECT_EQ(GameData::Instance().Coin.Value, coinsBefore);
     EXPECT_FALSE(panel->IsVisible());

@@ -56,6 +56,14 @@ TEST(LevelSimulator, SpinsSessionsAndDaysFollowTheSpinSupply) {
     const LevelReport withAdvert = LevelSimulator(tables).Run(player);
     EXPECT_EQ(withAdvert.Expected[3].Sessions, 1) << "40 spins: the stock and one advert";
     EXPECT_EQ(withAdvert.Expected[4].Sessions, 2);
+
+    // 120 spins in five sessions of one day: the advert's 20 of them, and their coins, are a sixth.
+    EXPECT_EQ(report.AdvertsWatchedPerDay, 0);
+    EXPECT_EQ(report.AdvertSpinShare, 0);
+    EXPECT_EQ(report.AdvertCoinShare, 0);
+    EXPECT_DOUBLE_EQ(withAdvert.AdvertsWatchedPerDay, 1);
+    EXPECT_DOUBLE_EQ(withAdvert.AdvertSpinShare, 1.0 / 6);
+    EXPECT_DOUBLE_EQ(withAdvert.AdvertCoinShare, 1.0 / 6);
 }
 
 TEST(LevelSimulator, ALadderTheTablesCannotPriceIsAConfigurationError) {

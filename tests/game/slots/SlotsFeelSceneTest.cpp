@@ -60,13 +60,6 @@ class SlotsFeelScene : public testing::GameScene {
     engine::Color SpinLabelColor() const {
         return Find("BasePanel/SlotsPanel/Spin/Label")->GetComponent<engine::Text>()->GetColor();
     }
-    std::string Toast() const {
-        engine::GameObject* tip = World->Find("MyCanvas/GameTip");
-        if (tip == nullptr || !tip->ActiveInHierarchy()) {
-            return "<no toast>";
-        }
-        return tip->Find("Value")->GetComponent<engine::Text>()->GetText();
-    }
 };
 
 TEST_F(SlotsFeelScene, TheReelsLandOneAfterAnotherAndBounceOntoTheDrawnSymbol) {
@@ -235,10 +228,12 @@ TEST_F(SlotsFeelScene, OutOfSpinsDimsSpinCountsDownAndTellsWhenTheNextSpinComes)
 
     Audio.Sounds.clear();
     ASSERT_TRUE(engine::Click(*World, kSpinButton)) << "a dimmed Spin still takes the press";
-    EXPECT_EQ(Toast(), "Next spin in " + MinutesSeconds(data.RecoverSpinTimeLeft));
+    EXPECT_TRUE(Visible("FirstLevelPanel/MoreSpinPanel")) << "the offer of spins for an advert";
     EXPECT_EQ(Audio.Sounds, (std::vector<std::string>{"spin"}));
     EXPECT_FALSE(SlotsManager::IsRunning);
     EXPECT_EQ(data.SpinTimes.Value, 0);
+    StepSeconds(1.1);
+    ASSERT_TRUE(engine::Click(*World, "Game/Canvas/UIManager/FirstLevelPanel/MoreSpinPanel/Board/Close"));
 
     data.RecoverSpinTimeLeft = 1;  // the next recovery tick grants the spin
     ASSERT_TRUE(StepUntil([&] { return data.SpinTimes.Value == 1; }, 3));

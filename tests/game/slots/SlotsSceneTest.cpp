@@ -264,6 +264,9 @@ TEST_F(SlotsScene, OutOfSpinsOpensNoReelsAndLeavesTheMainButtonsWorking) {
     EXPECT_TRUE(AllReelsAtRest());
     EXPECT_EQ(PayLine(), (std::vector<std::string>{"SmallCoin", "None", "BigCoin"})) << "still at rest";
     EXPECT_EQ(data.SpinUseTimes.Value, 0);
+    EXPECT_TRUE(Visible("FirstLevelPanel/MoreSpinPanel")) << "the offer of spins for an advert";
+    StepSeconds(1.1);
+    ASSERT_TRUE(engine::Click(*World, "Game/Canvas/UIManager/FirstLevelPanel/MoreSpinPanel/Board/Close"));
     ASSERT_TRUE(engine::Click(*World, "Game/Canvas/UIManager/BasePanel/MainPanel/SettingBtn"));
     EXPECT_TRUE(Visible("FirstLevelPanel/SettingPanel"));
 }

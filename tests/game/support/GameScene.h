@@ -21,6 +21,7 @@
 #include "game/reward/GameRewardManager.h"
 #include "game/services/GameServices.h"
 #include "game/services/StandIns.h"
+#include "game/support/ScriptedAdverts.h"
 #include "game/support/ScriptedLotto.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/UIManager.h"
@@ -96,6 +97,7 @@ class GameScene : public ::testing::Test {
         services.SetStore(Store);
         services.SetSession(Session);
         services.SetAudio(Audio);
+        services.SetAds(Ads);
         services.SetLotto(Lotto);
         services.SetLottoLogin(LottoLogin);
         Lotto.World = World.get();
@@ -182,6 +184,8 @@ class GameScene : public ::testing::Test {
     engine::KeyValueStore Store = engine::KeyValueStore::InMemory();
     ScriptedSession Session;
     SilentGameAudio Audio;
+    // Nothing ready until a test says so, as without an ad network.
+    ScriptedAdverts Ads;
     ScriptedLottoClient Lotto;
     ScriptedLottoLogin LottoLogin{Lotto};
     std::int64_t NowMs = kStartMs;

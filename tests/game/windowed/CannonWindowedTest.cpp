@@ -78,6 +78,23 @@ TEST(CannonWindowed, TheGameMidPlayAndItsResult) {
         engine::ClickAt(game.world, *panel->Gun());
         game.Frames(31);
     }
+    game.ads.VideoReady = true;
+    for (int i = 0; i < 600 && !UIManager::Instance()->CheckPanelIsOpen(GamePanel::MoreCannonPanel); ++i) {
+        game.Frames(1);
+    }
+    ASSERT_TRUE(UIManager::Instance()->CheckPanelIsOpen(GamePanel::MoreCannonPanel));
+    game.Frames(150);  // the pop-open and the close's fade
+    {
+        auto shot = game.Shoot("ads-more-bullets.png");
+        ASSERT_NE(shot, nullptr);
+        engine::GameObject& board =
+            *game.world.Find("Game/Canvas/UIManager/SecondLevelPanel/MoreCannonPanel/Board");
+        EXPECT_GT(ShareNear(*shot, ScreenArea(app, *board.Find("ADBtn"), 16), Rgb{0x3e, 0xe0, 0xb0}), 0.4)
+            << "the mint advert button";
+        EXPECT_GT(ShareNear(*shot, ScreenArea(app, *board.Find("Close"), 16), Rgb{0x8a, 0x80, 0xc0}), 0.4)
+            << "the muted decline";
+        ASSERT_TRUE(engine::ClickAt(game.world, *board.Find("Close")));
+    }
     for (int i = 0; i < 600 && !UIManager::Instance()->CheckPanelIsOpen(GamePanel::CannonResultPanel); ++i) {
         game.Frames(1);
     }

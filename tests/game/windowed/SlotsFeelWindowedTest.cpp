@@ -80,15 +80,21 @@ TEST(GameWindowed, TheWinBannerAndTheDimmedSpinAtNoSpins) {
         EXPECT_FALSE(banner.ActiveInHierarchy());
     }
 
+    game.ads.VideoReady = true;
     ASSERT_TRUE(engine::ClickAt(game.world, spin)) << "the dimmed Spin still takes a press";
-    game.Frames(5);
+    game.Frames(150);  // the pop-open and the close's fade
     {
-        auto toast = game.Shoot("slots-no-spins-toast.png");
-        ASSERT_NE(toast, nullptr);
-        engine::GameObject& tip = *game.world.Find("MyCanvas/GameTip");
-        ASSERT_TRUE(tip.ActiveInHierarchy());
-        EXPECT_GT(ShareNear(*toast, ScreenArea(app, tip, 8), nextSpinText), 0.015) << "the toast is written";
-        EXPECT_GT(testing::ShareGold(*toast, ScreenArea(app, tip, 0)), 0.04) << "on a board trimmed in gold";
+        auto offer = game.Shoot("ads-more-spins.png");
+        ASSERT_NE(offer, nullptr);
+        engine::GameObject& board =
+            *game.world.Find("Game/Canvas/UIManager/FirstLevelPanel/MoreSpinPanel/Board");
+        ASSERT_TRUE(board.ActiveInHierarchy()) << "out of spins, the offer of spins opens";
+        EXPECT_GT(ShareNear(*offer, ScreenArea(app, *board.Find("ADBtn"), 16), Rgb{0x3e, 0xe0, 0xb0}), 0.4)
+            << "the mint advert button";
+        EXPECT_GT(ShareNear(*offer, ScreenArea(app, *board.Find("Message"), 10), Rgb{0xff, 0xff, 0xff}), 0.01)
+            << "the offer is written";
+        EXPECT_GT(ShareNear(*offer, ScreenArea(app, *board.Find("Title"), 10), Rgb{0xff, 0xc9, 0x4a}), 0.03)
+            << "the gold title";
     }
 }
 

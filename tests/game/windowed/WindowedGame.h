@@ -11,6 +11,7 @@
 #include "game/data/GameData.h"
 #include "game/reward/GameRewardManager.h"
 #include "game/services/GameServices.h"
+#include "game/support/ScriptedAdverts.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/windowed/Screenshots.h"
 
@@ -25,6 +26,7 @@ class WindowedGame {
         GameRewardManager::Instance() = GameRewardManager{};
         world.Get<engine::Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
         world.Get<GameServices>().SetStore(store);
+        world.Get<GameServices>().SetAds(ads);
         engine::WindowOptions options;
         options.software = true;
         options.width = 450;  // a fixed size, whatever the display
@@ -65,6 +67,8 @@ class WindowedGame {
     }
 
     engine::KeyValueStore store = engine::KeyValueStore::InMemory();
+    // No advert ready until a test says so.
+    ScriptedAdverts ads;
     engine::World world;
     std::unique_ptr<engine::SdlApp> app;
 };

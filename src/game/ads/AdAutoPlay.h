@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+class World;
+}
+
+namespace lumbra {
+
+// How the built-in player meets adverts: it presses a ready advert button ("ADBtn") on any
+// advert screen, unless it declines adverts; an offer screen it cannot or will not take it
+// declines with its "Close" once that appears.
+class AdAutoPlay {
+  public:
+    // One frame; true when it acted or an offer screen is waiting, so nothing else should.
+    bool Play(engine::World& world, bool declineAds);
+
+    std::int64_t Watched() const { return mWatched; }
+    std::int64_t Declined() const { return mDeclined; }
+
+  private:
+    std::int64_t mWatched = 0;
+    std::int64_t mDeclined = 0;
+};
+
+}  // namespace lumbra
