@@ -68,6 +68,12 @@ TEST(MiJSONTest, WritesCompactTextWithEscapes) {
     EXPECT_EQ(MiJSON::Serialize(object), R"({"e":"\u00e9"})");
     EXPECT_EQ(MiJSON::Serialize(0.1f), "0.1");
     EXPECT_EQ(MiJSON::Serialize(0.1), "0.1");
+    // A large real keeps its exponent, so it reads back as the same real, never as a whole number
+    // too wide for 64 bits (which reads as 0).
+    EXPECT_EQ(MiJSON::Serialize(6.666666666666667e19), "6.666666666666667e+19");
+    EXPECT_EQ(MiJSON::Deserialize(MiJSON::Serialize(6.666666666666667e19)),
+              MiJSONValue(6.666666666666667e19));
+    EXPECT_EQ(MiJSON::Serialize(123456789012345.0), "123456789012345");
     EXPECT_EQ(MiJSON::Serialize(std::uint64_t{18446744073709551615u}), "18446744073709551615");
     EXPECT_EQ(MiJSON::Serialize('x'), R"("x")");
     EXPECT_EQ(MiJSON::Serialize(MiJSONValue()), "null");

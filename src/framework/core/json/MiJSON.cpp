@@ -475,6 +475,17 @@ void WriteNumber(std::string& out, Number value) {
         }
     }
     char buffer[64];
+    if constexpr (std::is_floating_point_v<Number>) {
+        // From 1e15 on the shortest form can be all digits ("66666666666666670000"), which a reader
+        // takes for a whole number that does not fit 64 bits, so 0: the exponent keeps it a real,
+        // as the round-trip form does.
+        if (std::abs(value) >= Number(1e15)) {
+            const auto result =
+                std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+            out.append(buffer, result.ptr);
+            return;
+        }
+    }
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
