@@ -5,69 +5,15 @@ assets/LevelCard/Arcade_0.json ... Arcade_11.json. Twelve near-identical entries
 easier to keep in step from one place than by hand. Standard library only; the same output every
 run. Run it after changing a layout here and commit its output."""
 
-import json
 import math
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+from screen_nodes import (BUTTON, CARD, GOLD, INK, MINT, MUTED, ROOT, VIOLET, close_button, image, node,
+                          text, write)
+
 NAMES = ["ARIES", "TAURUS", "GEMINI", "CANCER", "LEO", "VIRGO", "LIBRA", "SCORPIO", "SAGITTARIUS",
          "CAPRICORN", "AQUARIUS", "PISCES"]
 # Cards per level; the game's "level" table decides how many are used, a set holds at least that.
 CARDS = [1] + [2] * 11
-INK, MUTED, GOLD, CARD, VIOLET, NIGHT, MINT = "#f4f1ff", "#a99ee0", "#ffc94a", "#221d45", "#3a3170", "#12102a", "#3ee0b0"
-
-
-def node(name, size=None, position=None, anchor=None, pivot=None, components=None, children=None, active=None,
-         stretch=False):
-    transform = {}
-    if stretch:
-        transform["anchorMin"], transform["anchorMax"] = [0, 0], [1, 1]
-    if anchor is not None:
-        transform["anchorMin"], transform["anchorMax"] = list(anchor), list(anchor)
-    if pivot is not None:
-        transform["pivot"] = list(pivot)
-    if position is not None:
-        transform["position"] = list(position)
-    if size is not None:
-        transform["size"] = list(size)
-    out = {"name": name}
-    if active is not None:
-        out["active"] = active
-    if transform:
-        out["transform"] = transform
-    if components:
-        out["components"] = components
-    if children:
-        out["children"] = children
-    return out
-
-
-def image(sprite=None, color=None, **extra):
-    out = {"type": "Image"}
-    if sprite:
-        out["sprite"] = sprite
-    if color is not None:
-        out["color"] = color
-    out.update(extra)
-    return out
-
-
-def text(value, size, color=INK, display=False, **extra):
-    out = {"type": "Text", "text": value, "fontSize": size, "color": color, "raycastTarget": False}
-    if display:
-        out["font"] = "display"
-    out.update(extra)
-    return out
-
-
-BUTTON = {"type": "Button"}
-
-
-def close_button():
-    return node("Close", size=[80, 80], position=[-20, -20], anchor=[1, 1], pivot=[1, 1],
-                components=[image("sprites/button_close"), BUTTON],
-                children=[node("X", size=[40, 40], components=[
-                    image(color="#ffffff", shape="glyph", glyph="\u2715", raycastTarget=False)])])
 
 
 def finger(name, position, anchor=None):
@@ -222,12 +168,6 @@ def card_set(level):
                               image("sprites/glow", color=[1, 0.85, 0.4, 1], raycastTarget=False)])]))
     return node(f"Arcade_{level}", size=[600, 420], children=[node("cards", stretch=True, children=cards),
                                                               node("stars", stretch=True, children=stars)])
-
-
-def write(path, tree):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(tree, indent=1, ensure_ascii=False) + "\n")
-    print(path.relative_to(ROOT))
 
 
 write(ROOT / "assets/panels/LevelPanel.json", level_panel())

@@ -4,71 +4,16 @@ slots that differ only in their names, prices and count are easier to keep in st
 than by hand. Standard library only; the same output every run. Run it after changing the layout
 here and commit its output."""
 
-import json
-from pathlib import Path
+from screen_nodes import (BUTTON, CARD, GOLD, INK, MINT, MUTED, ROOT, close_button, image, node, text, write)
 
-ROOT = Path(__file__).resolve().parent.parent
-INK, MUTED, GOLD, CARD, VIOLET, NIGHT, MINT, CORAL = ("#f4f1ff", "#a99ee0", "#ffc94a", "#221d45", "#3a3170",
-                                                     "#12102a", "#3ee0b0", "#ff6b6b")
 # Entry slots per group: more than a player holds in one period of either draw.
 SLOTS = 5
-BUTTON = {"type": "Button"}
-
-
-def node(name, size=None, position=None, anchor=None, pivot=None, components=None, children=None, active=None,
-         stretch=False):
-    transform = {}
-    if stretch:
-        transform["anchorMin"], transform["anchorMax"] = [0, 0], [1, 1]
-    if anchor is not None:
-        transform["anchorMin"], transform["anchorMax"] = list(anchor), list(anchor)
-    if pivot is not None:
-        transform["pivot"] = list(pivot)
-    if position is not None:
-        transform["position"] = list(position)
-    if size is not None:
-        transform["size"] = list(size)
-    out = {"name": name}
-    if active is not None:
-        out["active"] = active
-    if transform:
-        out["transform"] = transform
-    if components:
-        out["components"] = components
-    if children:
-        out["children"] = children
-    return out
-
-
-def image(sprite=None, color=None, **extra):
-    out = {"type": "Image"}
-    if sprite:
-        out["sprite"] = sprite
-    if color is not None:
-        out["color"] = color
-    out.update(extra)
-    return out
-
-
-def text(value, size, color=INK, display=False, **extra):
-    out = {"type": "Text", "text": value, "fontSize": size, "color": color, "raycastTarget": False}
-    if display:
-        out["font"] = "display"
-    out.update(extra)
-    return out
 
 
 def pill(name, label, size, position, color, label_color=CARD, anchor=None):
     return node(name, size=size, position=position, anchor=anchor,
                 components=[image(color=color, shape="roundedRect", radius=size[1] // 2), BUTTON],
                 children=[node("Label", size=size, components=[text(label, 30, label_color, display=True)])])
-
-
-def close_button(name="Close", position=(-20, -20)):
-    return node(name, size=[80, 80], position=list(position), anchor=[1, 1], pivot=[1, 1],
-                components=[image("sprites/button_close"), BUTTON],
-                children=[node("X", size=[40, 40], components=[
-                    image(color="#ffffff", shape="glyph", glyph="\u2715", raycastTarget=False)])])
 
 
 def slot(index):
@@ -163,12 +108,6 @@ def lotto_panel():
             close_button(position=(-10, -10)),
         ]),
     ])
-
-
-def write(path, tree):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(tree, indent=1, ensure_ascii=False) + "\n")
-    print(path.relative_to(ROOT))
 
 
 write(ROOT / "assets/panels/LottoPanel.json", lotto_panel())
