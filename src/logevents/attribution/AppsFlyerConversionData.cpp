@@ -3,36 +3,13 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "logevents/common/JsonDepth.h"
+
 namespace QuorexCloud {
 namespace {
 
+// Conversion data is a flat map: text nested deeper is refused before it is parsed.
 constexpr std::size_t kMaxConversionDepth = 16;
-
-// Copying and destroying parsed JSON recurse once per level; conversion data is flat.
-std::size_t NestingDepth(const std::string& text) {
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == '}' || c == ']') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 }  // namespace
 
@@ -45,7 +22,7 @@ AppsFlyerConversionData::~AppsFlyerConversionData() {
 ConversionData AppsFlyerConversionData::Parse(const std::string& text, std::string& error) {
     error.clear();
     try {
-        if (NestingDepth(text) > kMaxConversionDepth) {
+        if (JsonNestingDepth(text) > kMaxConversionDepth) {
             throw std::invalid_argument("the data nests deeper than " + std::to_string(kMaxConversionDepth) +
                                         " levels");
         }

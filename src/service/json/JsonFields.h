@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "logevents/common/JsonDepth.h"
+
 namespace QuorexCloud {
 
 // Wire and stored records keep their members in declaration order, so the ordered flavour.
@@ -25,32 +27,6 @@ using Json = nlohmann::ordered_json;
 // stack. Text from outside is parsed only when it nests no deeper than this; records nest a few
 // levels.
 inline constexpr std::size_t kMaxJsonDepth = 64;
-
-// The deepest nesting of arrays and objects in `text`, brackets inside strings not counted.
-inline std::size_t JsonNestingDepth(std::string_view text) {
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 // Parses JSON that came from outside (a reply, a file); throws like Json::parse, and also for text
 // nested deeper than kMaxJsonDepth.
