@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -29,15 +30,24 @@ TEST(TimeUtilTest, CountdownTexts) {
 }
 
 TEST(TimeUtilTest, StampsAreUtcSinceTheEpochInTheirUnitAndTodayMatchesTheDateText) {
-    const std::time_t before = std::time(nullptr);
+    // Bounds from the same clock the stamps read: std::time reads a coarser clock that can still
+    // show the last second when the stamps already show the next one.
+    const auto wallMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const std::int64_t beforeMs = wallMs();
     const std::int64_t millis = TimeUtil::GetUTCTimeMills();
     const int seconds = TimeUtil::GetUTCTimeStamp();
     const std::string today = TimeUtil::GetToday();
+    const std::time_t before = static_cast<std::time_t>(beforeMs / 1000);
     const std::string date = TimeUtil::GetDateStr(static_cast<int>(before));
-    const std::time_t after = std::time(nullptr);
+    const std::int64_t afterMs = wallMs() + 1;  // the stamps round to the nearest millisecond
+    const std::time_t after = static_cast<std::time_t>(afterMs / 1000);
     // Milliseconds, not seconds or microseconds, and counted from 1970 UTC rather than local time.
-    EXPECT_GE(millis, static_cast<std::int64_t>(before) * 1000);
-    EXPECT_LT(millis, (static_cast<std::int64_t>(after) + 1) * 1000);
+    EXPECT_GE(millis, beforeMs);
+    EXPECT_LE(millis, afterMs);
     EXPECT_GE(seconds, before);
     EXPECT_LE(seconds, after);
     if (before == after) {  // not across a second (or a midnight) boundary
