@@ -29,6 +29,7 @@ class TimerManager;
 class UpdateManager;
 class SettingManager;
 class WebRequestManager;
+class UIManager;
 struct FrameworkShared;
 
 // Everything one attach of the framework holds in its process context: the modules, the agent
@@ -99,6 +100,7 @@ struct FrameworkRuntime {
         WebRequestManager* web = nullptr;
         SaverManager* saver = nullptr;
         AdManager* ad = nullptr;
+        UIManager* ui = nullptr;
     };
 
     FrameworkShared& shared;

@@ -206,5 +206,8 @@ SaverManager& LumbraApp::Saver() {
 AdManager& LumbraApp::Ad() {
     return ModuleHub::Ad();
 }
+UIManager& LumbraApp::UI() {
+    return ModuleHub::UI();
+}
 
 }  // namespace Vrel

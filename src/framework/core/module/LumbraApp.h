@@ -20,6 +20,7 @@ class ThreadManager;
 class TimerManager;
 class SettingManager;
 class WebRequestManager;
+class UIManager;
 
 // The framework's facade for the game: start-up, process-wide flags and the module accessors.
 class LumbraApp {
@@ -72,6 +73,7 @@ class LumbraApp {
     static WebRequestManager& Web();
     static SaverManager& Saver();
     static AdManager& Ad();
+    static UIManager& UI();
 
   private:
     static void OnPushOpen();

@@ -14,6 +14,7 @@
 #include "framework/core/task/TaskManager.h"
 #include "framework/core/timer/TimerManager.h"
 #include "framework/core/web/WebRequestManager.h"
+#include "framework/ui/window/UIManager.h"
 
 namespace Vrel {
 
@@ -53,6 +54,9 @@ SaverManager& ModuleHub::Saver() {
 
 AdManager& ModuleHub::Ad() {
     return Cached(FrameworkRuntime::Of().shortcuts.ad);
+}
+UIManager& ModuleHub::UI() {
+    return Cached(FrameworkRuntime::Of().shortcuts.ui);
 }
 
 MonoManager& ModuleHub::Mono() {

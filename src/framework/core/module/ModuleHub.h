@@ -17,6 +17,7 @@ class TimerManager;
 class UpdateManager;
 class SettingManager;
 class WebRequestManager;
+class UIManager;
 
 // The framework's own module accessors, each keeping a shortcut to its module on first use.
 // A module of a later area adds its shortcut to FrameworkRuntime::Shortcuts.
@@ -34,6 +35,7 @@ class ModuleHub {
     static WebRequestManager& Web();
     static SaverManager& Saver();
     static AdManager& Ad();
+    static UIManager& UI();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
     static MonoManager* ExistingMono();
