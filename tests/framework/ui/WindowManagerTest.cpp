@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/support/AllocationCounter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTestDriver.h"
 #include "framework/core/module/TransformHub.h"
@@ -455,6 +456,21 @@ TEST_F(WindowManagerTest, LaunchEmptiesTheLayersAndTheCache) {
     EXPECT_TRUE(TransformHub::middleUI()->Children().empty());
     EXPECT_TRUE(TransformHub::screenUI()->Children().empty());
     EXPECT_TRUE(ui->Orders(UViewLayer::Screen).list().empty());
+}
+
+TEST_F(WindowManagerTest, FramesWithShownWindowsAndNoRequestsAllocateNothing) {
+    ui->Open<Shop>();
+    ui->Open<ShopDetail>();
+    ui->Open<Notice>();
+    ASSERT_TRUE(Shown<Shop>() && Shown<ShopDetail>() && Shown<Notice>());
+    world->Step(0.5);
+    std::size_t allocations = 0;
+    {
+        engine::testing::AllocationScope scope;
+        world->Step(1);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace
