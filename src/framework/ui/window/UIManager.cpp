@@ -96,7 +96,7 @@ bool UIManager::IsCached(const UControllerBase& pController) const {
 
 bool UIManager::Registered(const UControllerBase& pController) const {
     const auto& list = Orders(pController.layer).list();
-    return std::ranges::find(list, &pController) != list.end();
+    return std::find(list.begin(), list.end(), &pController) != list.end();
 }
 
 void UIManager::OpenWindow(UControllerBase& pController) {
@@ -237,7 +237,8 @@ void UIManager::LoadWindow(UControllerBase& pController, URequestState pRequest)
     pController.state = ULifeState::Loading;
     if (auto loading = mLoading.find(uiName); loading != mLoading.end()) {
         ULoadData& data = *loading->second;
-        if (std::ranges::find(data.uiObjList, pController.shared_from_this()) == data.uiObjList.end()) {
+        if (std::find(data.uiObjList.begin(), data.uiObjList.end(), pController.shared_from_this()) ==
+            data.uiObjList.end()) {
             data.uiObjList.push_back(pController.shared_from_this());
             data.callback.push_back(std::move(done));
         }

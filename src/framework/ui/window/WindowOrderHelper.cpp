@@ -20,7 +20,7 @@ void SortLayerNode(engine::GameObject& pLayerNode, const std::vector<UController
             views.emplace_back(window->order, window->gameObject);
         }
     }
-    std::ranges::stable_sort(views, [](const auto& a, const auto& b) {
+    std::stable_sort(views.begin(), views.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first) {
             return a.first < b.first;
         }
@@ -34,7 +34,7 @@ void SortLayerNode(engine::GameObject& pLayerNode, const std::vector<UController
 }  // namespace
 
 void WindowOrderHelper::Register(UControllerBase& pController) {
-    if (std::ranges::find(mList, &pController) != mList.end()) {
+    if (std::find(mList.begin(), mList.end(), &pController) != mList.end()) {
         MoveToTop(pController);
         return;
     }
