@@ -17,6 +17,11 @@ class World;
 namespace Vrel {
 
 class AdManager;
+class AssetManager;
+class PreloadManager;
+class SceneManager;
+class SoundManager;
+class ThingManager;
 class EventManager;
 class IoManager;
 class PluginManager;
@@ -99,6 +104,11 @@ struct FrameworkRuntime {
         WebRequestManager* web = nullptr;
         SaverManager* saver = nullptr;
         AdManager* ad = nullptr;
+        AssetManager* asset = nullptr;
+        PreloadManager* preload = nullptr;
+        ThingManager* thing = nullptr;
+        SceneManager* scene = nullptr;
+        SoundManager* sound = nullptr;
     };
 
     FrameworkShared& shared;

@@ -206,5 +206,20 @@ SaverManager& LumbraApp::Saver() {
 AdManager& LumbraApp::Ad() {
     return ModuleHub::Ad();
 }
+AssetManager& LumbraApp::Asset() {
+    return ModuleHub::Asset();
+}
+PreloadManager& LumbraApp::Preload() {
+    return ModuleHub::Preload();
+}
+ThingManager& LumbraApp::Thing() {
+    return ModuleHub::Thing();
+}
+SceneManager& LumbraApp::Scene() {
+    return ModuleHub::Scene();
+}
+SoundManager& LumbraApp::Sound() {
+    return ModuleHub::Sound();
+}
 
 }  // namespace Vrel

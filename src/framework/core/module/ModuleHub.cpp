@@ -14,6 +14,11 @@
 #include "framework/core/task/TaskManager.h"
 #include "framework/core/timer/TimerManager.h"
 #include "framework/core/web/WebRequestManager.h"
+#include "framework/ui/load/AssetManager.h"
+#include "framework/ui/load/PreloadManager.h"
+#include "framework/ui/load/SceneManager.h"
+#include "framework/ui/pool/ThingManager.h"
+#include "framework/ui/sound/SoundManager.h"
 
 namespace Vrel {
 
@@ -53,6 +58,21 @@ SaverManager& ModuleHub::Saver() {
 
 AdManager& ModuleHub::Ad() {
     return Cached(FrameworkRuntime::Of().shortcuts.ad);
+}
+AssetManager& ModuleHub::Asset() {
+    return Cached(FrameworkRuntime::Of().shortcuts.asset);
+}
+PreloadManager& ModuleHub::Preload() {
+    return Cached(FrameworkRuntime::Of().shortcuts.preload);
+}
+ThingManager& ModuleHub::Thing() {
+    return Cached(FrameworkRuntime::Of().shortcuts.thing);
+}
+SceneManager& ModuleHub::Scene() {
+    return Cached(FrameworkRuntime::Of().shortcuts.scene);
+}
+SoundManager& ModuleHub::Sound() {
+    return Cached(FrameworkRuntime::Of().shortcuts.sound);
 }
 
 MonoManager& ModuleHub::Mono() {

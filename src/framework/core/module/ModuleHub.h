@@ -5,6 +5,11 @@
 namespace Vrel {
 
 class AdManager;
+class AssetManager;
+class PreloadManager;
+class SceneManager;
+class SoundManager;
+class ThingManager;
 class EventManager;
 class IoManager;
 class PluginManager;
@@ -34,6 +39,11 @@ class ModuleHub {
     static WebRequestManager& Web();
     static SaverManager& Saver();
     static AdManager& Ad();
+    static AssetManager& Asset();
+    static PreloadManager& Preload();
+    static ThingManager& Thing();
+    static SceneManager& Scene();
+    static SoundManager& Sound();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
     static MonoManager* ExistingMono();
