@@ -11,6 +11,8 @@
 #include "engine/core/ProcessContext.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "engine/storage/Files.h"
+#include "framework/ui/bundle/BundleFile.h"
 #include "framework/ui/bundle/BundlePacker.h"
 #include "framework/ui/bundle/BundleResourceSource.h"
 
@@ -84,5 +86,36 @@ void BM_GameAssetsFromBundles(benchmark::State& state) {
     factory.make = nullptr;
 }
 BENCHMARK(BM_GameAssetsFromBundles)->Unit(benchmark::kMillisecond);
+
+// The part of the two start-ups that differs, without the template parsing both share: every
+// asset file read from the folder, against every bundle file opened (integrity check included).
+void BM_GameFilesRead(benchmark::State& state) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets)) {
+        if (entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    for (auto _ : state) {
+        for (const std::filesystem::path& file : files) {
+            benchmark::DoNotOptimize(engine::ReadFile(file));
+        }
+    }
+}
+BENCHMARK(BM_GameFilesRead)->Unit(benchmark::kMicrosecond);
+
+void BM_GameBundlesOpened(benchmark::State& state) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(PackedRoot() / Vrel::BundleResourceSource::kFolderName)) {
+        files.push_back(entry.path());
+    }
+    for (auto _ : state) {
+        for (const std::filesystem::path& file : files) {
+            benchmark::DoNotOptimize(Vrel::BundleFile::ReadFile(file));
+        }
+    }
+}
+BENCHMARK(BM_GameBundlesOpened)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "framework/core/tool/AlgorTool.h"
 #include "framework/ui/asset/LoadHelper.h"
 #include "framework/ui/asset/LoadSheet.h"
+#include "framework/ui/bundle/BundleChecksum.h"
 #include "framework/ui/bundle/BundleFile.h"
 #include "framework/ui/bundle/BundleManifest.h"
 
@@ -114,6 +116,40 @@ TEST(BundleFileTest, TruncatedForgedAndUnsafeFilesAreRefusedByName) {
         EXPECT_THROW(writer.Write(), BundleFormatError) << name;
     }
     EXPECT_TRUE(BundleFile::IsSafeEntryName("a/b.c/d..e"));
+}
+
+TEST(BundleFileTest, ChecksumIsXxh64AndFilesPackedWithTheMd5HeaderStillRead) {
+    // Published XXH64 (seed 0) values, so the check is the algorithm and not merely self-consistent;
+    // the long input goes through the 32-byte stripes and every tail step.
+    EXPECT_EQ(BundleChecksum(""), 0xEF46DB3751D8E999ULL);
+    EXPECT_EQ(BundleChecksum("a"), 0xD24EC4F1A98C6E5BULL);
+    EXPECT_EQ(BundleChecksum("abc"), 0x44BC2CF5AD770999ULL);
+    const std::string longer(45, 'x');
+    EXPECT_NE(BundleChecksum(longer), BundleChecksum(longer.substr(1)));
+
+    // A version-1 file: the same layout with the data's MD5 in bytes 17..32.
+    const std::string current = SampleBundle().Write();
+    ASSERT_EQ(current[4], 2);
+    const std::string data = current.substr(BundleFile::kHeaderSize);
+    std::string legacy = current.substr(0, 17);
+    legacy[4] = 1;
+    const std::string hex = AlgorTool::Md5(data);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        legacy += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    legacy.append(10, '\0');
+    legacy += data;
+    EXPECT_EQ(BundleFile::Read(legacy, "old.mn").Find("panels/Main.json")->data, R"({"name":"Main"})");
+    std::string damagedLegacy = legacy;
+    damagedLegacy.back() ^= 1;
+    EXPECT_THROW(BundleFile::Read(damagedLegacy, "old.mn"), BundleFormatError);
+    // A version-2 header whose checksum was edited, or with a stray byte after it.
+    std::string editedSum = current;
+    editedSum[20] ^= 1;
+    EXPECT_THROW(BundleFile::Read(editedSum, "new.mn"), BundleFormatError);
+    std::string strayByte = current;
+    strayByte[30] = 1;
+    EXPECT_THROW(BundleFile::Read(strayByte, "new.mn"), BundleFormatError);
 }
 
 TEST(BundleManifestTest, ReadsDependenciesAndRefusesUnsafeOrCyclicManifests) {

@@ -17,6 +17,11 @@ class World;
 namespace Vrel {
 
 class AdManager;
+class AssetManager;
+class PreloadManager;
+class SceneManager;
+class SoundManager;
+class ThingManager;
 class EventManager;
 class IoManager;
 class PluginManager;
@@ -101,6 +106,11 @@ struct FrameworkRuntime {
         SaverManager* saver = nullptr;
         AdManager* ad = nullptr;
         UIManager* ui = nullptr;
+        AssetManager* asset = nullptr;
+        PreloadManager* preload = nullptr;
+        ThingManager* thing = nullptr;
+        SceneManager* scene = nullptr;
+        SoundManager* sound = nullptr;
     };
 
     FrameworkShared& shared;

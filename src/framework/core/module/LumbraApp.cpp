@@ -209,5 +209,20 @@ AdManager& LumbraApp::Ad() {
 UIManager& LumbraApp::UI() {
     return ModuleHub::UI();
 }
+AssetManager& LumbraApp::Asset() {
+    return ModuleHub::Asset();
+}
+PreloadManager& LumbraApp::Preload() {
+    return ModuleHub::Preload();
+}
+ThingManager& LumbraApp::Thing() {
+    return ModuleHub::Thing();
+}
+SceneManager& LumbraApp::Scene() {
+    return ModuleHub::Scene();
+}
+SoundManager& LumbraApp::Sound() {
+    return ModuleHub::Sound();
+}
 
 }  // namespace Vrel

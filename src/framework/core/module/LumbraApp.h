@@ -10,6 +10,11 @@ class World;
 namespace Vrel {
 
 class AdManager;
+class AssetManager;
+class PreloadManager;
+class SceneManager;
+class SoundManager;
+class ThingManager;
 class EventManager;
 class IoManager;
 class PluginManager;
@@ -74,6 +79,11 @@ class LumbraApp {
     static SaverManager& Saver();
     static AdManager& Ad();
     static UIManager& UI();
+    static AssetManager& Asset();
+    static PreloadManager& Preload();
+    static ThingManager& Thing();
+    static SceneManager& Scene();
+    static SoundManager& Sound();
 
   private:
     static void OnPushOpen();

@@ -14,6 +14,11 @@
 #include "framework/core/task/TaskManager.h"
 #include "framework/core/timer/TimerManager.h"
 #include "framework/core/web/WebRequestManager.h"
+#include "framework/ui/load/AssetManager.h"
+#include "framework/ui/load/PreloadManager.h"
+#include "framework/ui/load/SceneManager.h"
+#include "framework/ui/pool/ThingManager.h"
+#include "framework/ui/sound/SoundManager.h"
 #include "framework/ui/window/UIManager.h"
 
 namespace Vrel {
@@ -57,6 +62,21 @@ AdManager& ModuleHub::Ad() {
 }
 UIManager& ModuleHub::UI() {
     return Cached(FrameworkRuntime::Of().shortcuts.ui);
+}
+AssetManager& ModuleHub::Asset() {
+    return Cached(FrameworkRuntime::Of().shortcuts.asset);
+}
+PreloadManager& ModuleHub::Preload() {
+    return Cached(FrameworkRuntime::Of().shortcuts.preload);
+}
+ThingManager& ModuleHub::Thing() {
+    return Cached(FrameworkRuntime::Of().shortcuts.thing);
+}
+SceneManager& ModuleHub::Scene() {
+    return Cached(FrameworkRuntime::Of().shortcuts.scene);
+}
+SoundManager& ModuleHub::Sound() {
+    return Cached(FrameworkRuntime::Of().shortcuts.sound);
 }
 
 MonoManager& ModuleHub::Mono() {

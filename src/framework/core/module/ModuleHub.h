@@ -5,6 +5,11 @@
 namespace Vrel {
 
 class AdManager;
+class AssetManager;
+class PreloadManager;
+class SceneManager;
+class SoundManager;
+class ThingManager;
 class EventManager;
 class IoManager;
 class PluginManager;
@@ -36,6 +41,11 @@ class ModuleHub {
     static SaverManager& Saver();
     static AdManager& Ad();
     static UIManager& UI();
+    static AssetManager& Asset();
+    static PreloadManager& Preload();
+    static ThingManager& Thing();
+    static SceneManager& Scene();
+    static SoundManager& Sound();
     // Not a module: made by its accessor, never registered and never told states.
     static MonoManager& Mono();
     static MonoManager* ExistingMono();

@@ -3,16 +3,17 @@
 #include <array>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "framework/core/tool/AlgorTool.h"
+#include "framework/ui/bundle/BundleChecksum.h"
 
 namespace Vrel {
 namespace {
 
 constexpr std::string_view kBundleMagic = "LMNB";
 constexpr std::size_t kBundleDigestAt = 17;
-constexpr std::size_t kBundleReservedAt = 33;
+constexpr std::size_t kMd5ReservedAt = 33;
+constexpr std::size_t kChecksumReservedAt = 25;
 
 void PutBundleLe(std::string& pOut, std::uint64_t pValue, int pBytes) {
     for (int i = 0; i < pBytes; ++i) {
@@ -94,8 +95,8 @@ std::string BundleFile::Write() const {
     PutBundleLe(out, kVersion, 1);
     PutBundleLe(out, entries.size(), 4);
     PutBundleLe(out, data.size(), 8);
-    out += RawMd5(data);
-    out.append(kHeaderSize - kBundleReservedAt, '\0');
+    PutBundleLe(out, BundleChecksum(data), 8);
+    out.append(kHeaderSize - kChecksumReservedAt, '\0');
     out += data;
     return out;
 }
@@ -108,10 +109,12 @@ BundleFile BundleFile::Read(std::string_view pBytes, std::string_view pWhere) {
     if (pBytes.substr(0, kBundleMagic.size()) != kBundleMagic) {
         RefuseBundle(pWhere, "not a bundle file (bad magic)");
     }
-    if (static_cast<unsigned char>(pBytes[4]) != kVersion) {
-        RefuseBundle(pWhere, "unknown version " + std::to_string(static_cast<unsigned char>(pBytes[4])));
+    const auto version = static_cast<unsigned char>(pBytes[4]);
+    if (version != kVersion && version != kMd5Version) {
+        RefuseBundle(pWhere, "unknown version " + std::to_string(version));
     }
-    for (std::size_t i = kBundleReservedAt; i < kHeaderSize; ++i) {
+    const std::size_t reservedAt = version == kVersion ? kChecksumReservedAt : kMd5ReservedAt;
+    for (std::size_t i = reservedAt; i < kHeaderSize; ++i) {
         if (pBytes[i] != '\0') {
             RefuseBundle(pWhere, "reserved header byte " + std::to_string(i) + " is not zero");
         }
@@ -123,7 +126,10 @@ BundleFile BundleFile::Read(std::string_view pBytes, std::string_view pWhere) {
         RefuseBundle(pWhere, "data length " + std::to_string(data.size()) + " differs from the header's " +
                                  std::to_string(length) + " (truncated or padded)");
     }
-    if (RawMd5(data) != pBytes.substr(kBundleDigestAt, kBundleReservedAt - kBundleDigestAt)) {
+    const bool intact = version == kVersion ? BundleChecksum(data) == GetBundleLe(pBytes, kBundleDigestAt, 8)
+                                            : RawMd5(data) == pBytes.substr(kBundleDigestAt,
+                                                                            kMd5ReservedAt - kBundleDigestAt);
+    if (!intact) {
         RefuseBundle(pWhere, "data digest does not match the header (damaged or forged)");
     }
     BundleFile file;
@@ -166,16 +172,23 @@ BundleFile BundleFile::Read(std::string_view pBytes, std::string_view pWhere) {
 }
 
 BundleFile BundleFile::ReadFile(const std::filesystem::path& pFile) {
-    std::ifstream in(pFile, std::ios::binary);
+    std::ifstream in(pFile, std::ios::binary | std::ios::ate);
     if (!in) {
         RefuseBundle(pFile.string(), "cannot be opened");
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        RefuseBundle(pFile.string(), "read failed");
+    // Read in one piece at the size the file has, not through a growing stream buffer.
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        RefuseBundle(pFile.string(), "size cannot be read");
     }
-    return Read(bytes.view(), pFile.string());
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    if (in.gcount() != size || in.bad()) {
+        RefuseBundle(pFile.string(), "read failed (" + std::to_string(in.gcount()) + " of " +
+                                         std::to_string(size) + " bytes)");
+    }
+    return Read(bytes, pFile.string());
 }
 
 }  // namespace Vrel

@@ -22,15 +22,17 @@ struct BundleEntry {
 
 // The ".mn" layout. A 43-byte header, then the entries, so a reader starts the data at byte 43:
 //   0  "LMNB"            magic
-//   4  u8   version      1
+//   4  u8   version      2 (1 is still read)
 //   5  u32  entry count  little-endian
 //   9  u64  data length  bytes after the header, exactly
-//   17 16 bytes          MD5 of the data
-//   33 10 bytes          zero
+//   17 version 2: u64 BundleChecksum of the data, then 18 zero bytes;
+//      version 1: 16 bytes MD5 of the data, then 10 zero bytes
 // Each entry: u16 name length, the name, u32 data length, the data.
 struct BundleFile {
     static constexpr std::size_t kHeaderSize = 43;
-    static constexpr std::uint8_t kVersion = 1;
+    static constexpr std::uint8_t kVersion = 2;
+    // Files packed before the cheaper check: their MD5 is still verified.
+    static constexpr std::uint8_t kMd5Version = 1;
     static constexpr std::size_t kMaxNameLength = 1024;
 
     std::vector<BundleEntry> entries;

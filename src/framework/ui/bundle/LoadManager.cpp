@@ -33,6 +33,9 @@ bool LoadManager::Refresh() {
 
 void LoadManager::RescanPatch() {
     mPatchMap.clear();
+    if (mFolders.patch.empty()) {
+        return;
+    }
     std::error_code error;
     if (!std::filesystem::exists(mFolders.patch, error)) {
         std::filesystem::create_directories(mFolders.patch, error);

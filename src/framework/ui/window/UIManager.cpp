@@ -12,6 +12,7 @@
 #include "framework/core/util/TransUtil.h"
 #include "framework/ui/bundle/IBundleResponse.h"
 #include "framework/ui/bundle/LoadManager.h"
+#include "framework/ui/load/AssetManager.h"
 #include "framework/ui/window/IUITweenEffect.h"
 #include "framework/ui/window/UCompBase.h"
 #include "framework/ui/window/UIRoot.h"
@@ -250,8 +251,7 @@ void UIManager::LoadWindow(UControllerBase& pController, URequestState pRequest)
     data->callback.push_back(std::move(done));
     mLoading.emplace(uiName, std::move(data));
     if (!mLoader) {
-        FailModule(uiName, "no bundle loader is set");
-        return;
+        mLoader = &ModuleHub::Asset().Loader();
     }
     std::weak_ptr<UIManager*> alive = mAlive;
     mLoader->LoadBundle(AssetSubType::UIModule, uiName, [alive, uiName](IBundleResponse* pResponse) {

@@ -32,8 +32,8 @@ class UIManager : public LuGameModule {
 
     void OnEvent(ModuleState pState) override;
 
-    // Where window bundles are read from: the asset module's loader. Until one is given, a window
-    // that needs its bundle fails to load, logged.
+    // Where window bundles are read from. Without one given, the first window that needs its bundle
+    // takes the asset module's loader.
     void UseLoader(LoadManager* pLoader) { mLoader = pLoader; }
 
     template <class T>
