@@ -102,7 +102,12 @@ class Quorex : public BrevonBase {
     int Level() const;
     const std::string& InvitationCode() const { return mInvitationCode; }
     bool IsOrganic() const;
+    // Also sets the common event parameter "organic" once the pipeline runs, as the start-up's
+    // verdict does.
     void SetIsOrganic(bool organic);
+    // The common event parameter "organic" from IsOrganic() as it now reads: "true" or "false",
+    // the one spelling of the configuration step, the start-up's verdict and attribution alike.
+    void AddOrganicEventParameter();
     const std::vector<AbGroupDto>& AbGroups() const { return mAbGroups; }
 
     // Clock readings in Unix milliseconds.
