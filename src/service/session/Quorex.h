@@ -163,8 +163,13 @@ class Quorex : public BrevonBase {
     // 15 s once the start-up has bound the device.
     static constexpr const char* AssetsLocalStoragePrefixKey = "QuorexAssetsLocalStorageKey";
     static constexpr const char* BehavioursLocalStoragePrefixKey = "QuorexBehavioursLocalStorageKey";
+    // Each change is also counted into the asset's statistic of the day (service clock, UTC).
     engine::Task<std::int64_t> AddAsset(std::string code, std::int64_t value);
     engine::Task<std::int64_t> SubAsset(std::string code, std::int64_t value);
+    // Adds `value` to the behaviour counter `code` and stores the counters; answers the new value.
+    engine::Task<std::int64_t> AddBehaviour(std::string code, std::int64_t value);
+    // Raised with (code, new value, old value) when a behaviour counter moves.
+    UserAsset::ChangeHandler BehaviourChanged;
     // A copy of the current balances, in ledger order.
     engine::Task<std::vector<Asset>> GetAssets();
     // Every event carries the balances as one parameter of this name; empty turns that off.
