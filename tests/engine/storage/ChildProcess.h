@@ -103,11 +103,15 @@ struct KillRound {
 // `pause`. A report comes just before the next step's work starts, so the pause moves the kill to
 // anywhere in that work, writes included; any moment must be safe, so the pause decides only
 // where the kill lands, never whether a test passes. What the child reported before it died is
-// read too.
+// read too. `forked`, when given, runs in the parent once the child exists (to start what must not
+// be running while the process forks).
 inline KillRound RunAndKill(const std::function<void(const ChildProcess::Report&)>& body, int reports,
-                            std::chrono::microseconds pause) {
+                            std::chrono::microseconds pause, const std::function<void()>& forked = {}) {
     KillRound round;
     ChildProcess child(body);
+    if (forked) {
+        forked();
+    }
     for (int count = 0; count < reports; ++count) {
         const auto step = child.NextReport();
         if (!step) {

@@ -43,7 +43,20 @@ void LogEventsUntilKilled(const std::filesystem::path& settings, const std::stri
 // emptied the queue, the service holds every event. Each id is stored once; an event is logged
 // twice (under two ids) only when its run was killed after storing it but before saying so.
 TEST(EventQueueKill, AProcessKilledAtRandomPointsLosesNoEvent) {
-    auto service = StartReferenceService();
+    // The service's threads are stopped (joined) whenever a child is forked: a fork taken while one
+    // of them holds a lock of the allocator (serving the killed run's last request, or just
+    // started) leaves the child waiting on it for ever, as the sanitizer build showed. So the
+    // service listens on one port throughout and is started only once each child exists; a
+    // child's upload that comes first is refused and retried 15 s later. Its records stay.
+    int port = 0;
+    {
+        auto probe = StartReferenceService();
+        port = probe->Port();
+    }
+    auto service =
+        StartReferenceService(0, [&](lumbra::server::ServiceSettings& settings) { settings.port = port; });
+    service->Stop();
+    const std::string baseUrl = service->BaseUrl();
     DeviceFolder folder;
     std::mt19937 random(20261225);
     std::set<int> killedAt;  // the first number each later run logs again
@@ -54,9 +67,10 @@ TEST(EventQueueKill, AProcessKilledAtRandomPointsLosesNoEvent) {
         const auto pause = std::chrono::microseconds(std::uniform_int_distribution(0, 3000)(random));
         const auto round = engine::testing::RunAndKill(
             [&](const engine::testing::ChildProcess::Report& report) {
-                LogEventsUntilKilled(folder.SettingsFile(), service->BaseUrl(), next, report);
+                LogEventsUntilKilled(folder.SettingsFile(), baseUrl, next, report);
             },
-            reports, pause);
+            reports, pause, [&] { service->Start(); });
+        service->Stop();
         if (round.lastReport) {
             next = *round.lastReport + 1;
         }
@@ -67,10 +81,11 @@ TEST(EventQueueKill, AProcessKilledAtRandomPointsLosesNoEvent) {
         ++kills;
         killedAt.insert(next);
     }
+    service->Start();
     {
         auto storage = std::make_shared<EngineLocalStorage>(
             std::make_shared<engine::KeyValueStore>(folder.SettingsFile()));
-        ReporterRig rig(service->BaseUrl(), storage);
+        ReporterRig rig(baseUrl, storage);
         auto& reporter = rig.Start({"e"});
         ASSERT_TRUE(rig.RunUntil([&] { return reporter.WaitingList().empty(); }, 600'000, 500));
     }
