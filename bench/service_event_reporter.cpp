@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
@@ -60,7 +62,11 @@ struct Rig {
         if (reporter) {
             reporter->Detach();
         }
-        store->DeleteKey(QuorexLogEventReporter::logEventWaitingListKey);
+        std::vector<std::string> keys;
+        for (auto& row : store->StringsWithPrefix(QuorexLogEventReporter::logEventWaitingListKey)) {
+            keys.push_back(std::move(row.first));
+        }
+        store->DeleteKeys(keys);
         LogEventSource source;
         source.AppId = [] { return std::string(kAppId); };
         source.AccountId = [] { return std::string("1234567890123456"); };
@@ -84,20 +90,31 @@ struct Rig {
     }
 };
 
+// Appends onto a queue already `depth` events deep (stored, as after the service was away),
+// up to kAppendWindow more before the queue is built again.
+constexpr std::size_t kAppendWindow = 1000;
+
 void BM_QueueAppendWithPersistence(benchmark::State& state) {
     Rig rig;
     const auto depth = static_cast<std::size_t>(state.range(0));
+    const auto refill = [&] {
+        rig.Restart();
+        while (rig.reporter->WaitingList().size() < depth) {
+            rig.Append();
+        }
+    };
+    refill();
     for (auto _ : state) {
-        if (rig.reporter->WaitingList().size() >= depth) {
+        if (rig.reporter->WaitingList().size() >= depth + kAppendWindow) {
             state.PauseTiming();
-            rig.Restart();
+            refill();
             state.ResumeTiming();
         }
         rig.Append();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_QueueAppendWithPersistence)->Arg(16)->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK(BM_QueueAppendWithPersistence)->Arg(16)->Arg(1000)->Arg(10000);
 
 void BM_UploadOnLoopback(benchmark::State& state) {
     Rig rig;

@@ -83,6 +83,13 @@ std::map<std::string, std::string> StoredState(const std::filesystem::path& data
                 EXPECT_EQ(change.at("FlowId").get<std::string>().size(), 36u);
                 change.erase("FlowId");
             }
+            // The day statistics name the service's account and the day of the run.
+            for (auto& period : ledger["PeriodicAssets"]) {
+                EXPECT_FALSE(period.at("AccountId").get<std::string>().empty());
+                for (const char* member : {"AccountId", "StartTime", "EndTime"}) {
+                    period.erase(member);
+                }
+            }
             text = ledger.dump();
         }
         stored[key] = text;

@@ -3,6 +3,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "logevents/common/BrevonBase.h"
 #include "logevents/common/ILocalStorage.h"
@@ -16,6 +18,23 @@ class MemoryLocalStorage : public BrevonBase, public ILocalStorage {
     int saves = 0;
     bool failing = false;
 
+    engine::Task<std::vector<std::pair<std::string, std::string>>> GetTextsWithPrefix(
+        std::string prefix) override {
+        ThrowIfFailing();
+        std::vector<std::pair<std::string, std::string>> found;
+        for (auto entry = texts.lower_bound(prefix);
+             entry != texts.end() && entry->first.compare(0, prefix.size(), prefix) == 0; ++entry) {
+            found.emplace_back(entry->first, entry->second);
+        }
+        co_return found;
+    }
+    engine::Task<void> Remove(std::vector<std::string> keys) override {
+        ThrowIfFailing();
+        for (const std::string& key : keys) {
+            texts.erase(key);
+        }
+        co_return;
+    }
     engine::Task<void> Save() override {
         ThrowIfFailing();
         ++saves;

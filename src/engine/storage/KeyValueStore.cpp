@@ -338,6 +338,56 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     use->Step();
 }
 
+void KeyValueStore::DeleteKeys(const std::vector<std::string>& keys) {
+    if (keys.empty()) {
+        return;
+    }
+    std::lock_guard lock(mImpl->mutex);
+    mImpl->db.Execute("BEGIN IMMEDIATE");
+    try {
+        for (const std::string& key : keys) {
+            StatementUse use(mImpl->remove);
+            use->BindBytes(1, key);
+            use->Step();
+        }
+        mImpl->db.Execute("COMMIT");
+    } catch (...) {
+        // Nothing of the batch stays deleted; the connection is ready for the next call.
+        sqlite3_exec(mImpl->db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> KeyValueStore::StringsWithPrefix(
+    std::string_view prefix) const {
+    // Keys compare as bytes, so the keys with the prefix are one range of the primary key: from
+    // the prefix up to (not including) the prefix with its last byte that can grow grown by one.
+    std::string upper(prefix);
+    while (!upper.empty() && static_cast<unsigned char>(upper.back()) == 0xff) {
+        upper.pop_back();
+    }
+    if (!upper.empty()) {
+        upper.back() = static_cast<char>(static_cast<unsigned char>(upper.back()) + 1);
+    }
+    std::lock_guard lock(mImpl->mutex);
+    SqliteStatement range(mImpl->db, upper.empty()
+                                         ? "SELECT key, value FROM key_values WHERE key >= ?1 AND kind = ?3 "
+                                           "ORDER BY key"
+                                         : "SELECT key, value FROM key_values WHERE key >= ?1 AND key < ?2 "
+                                           "AND kind = ?3 ORDER BY key");
+    StatementUse use(range);
+    use->BindBytes(1, prefix);
+    if (!upper.empty()) {
+        use->BindBytes(2, upper);
+    }
+    use->BindInt64(3, static_cast<std::int64_t>(Kind::String));
+    std::vector<std::pair<std::string, std::string>> rows;
+    while (use->Step()) {
+        rows.emplace_back(use->ColumnBytes(0), use->ColumnBytes(1));
+    }
+    return rows;
+}
+
 void KeyValueStore::DeleteAll() {
     std::lock_guard lock(mImpl->mutex);
     StatementUse use(mImpl->removeAll);

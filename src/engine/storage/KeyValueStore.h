@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -59,6 +61,13 @@ class KeyValueStore {
 
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
+    // Deletes every key of `keys` in one committed transaction: after a kill either all are gone
+    // or none is, and a thousand deletions cost one commit, not a thousand.
+    void DeleteKeys(const std::vector<std::string>& keys);
+
+    // Every string key that starts with `prefix` with its value, in byte order of the keys; keys
+    // of other kinds are left out. For records kept one to a key under a common prefix.
+    std::vector<std::pair<std::string, std::string>> StringsWithPrefix(std::string_view prefix) const;
     void DeleteAll();
 
     // Every write is already safe from a killed process when it returns. Save additionally moves

@@ -66,6 +66,21 @@ std::int64_t UserAsset::Apply(const std::string& code, std::int64_t change, cons
     return old;
 }
 
+std::int64_t UserBehaviour::AddBehaviour(const std::string& code, std::int64_t value) {
+    auto behaviour = std::find_if(Behaviours.begin(), Behaviours.end(),
+                                  [&](const Behaviour& held) { return held.Code == code; });
+    if (behaviour == Behaviours.end()) {
+        Behaviours.push_back(Behaviour{code, 0});
+        behaviour = Behaviours.end() - 1;
+    }
+    const std::int64_t old = behaviour->Value;
+    behaviour->Value = old + value;
+    if (value != 0 && BehaviourChanged) {
+        BehaviourChanged(code, behaviour->Value, old);
+    }
+    return old + value;
+}
+
 void to_json(Json& json, const Asset& value) {
     json = Json{{"Code", value.Code}, {"Value", value.Value}};
 }

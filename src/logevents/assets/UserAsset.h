@@ -80,6 +80,10 @@ struct UserBehaviour {
     UserAsset::ChangeHandler BehaviourChanged;
     std::string userId;
     std::vector<Behaviour> Behaviours;
+
+    // Adds `value` to the counter `code` (a new counter starts at 0) and answers the new value;
+    // a change that moves it raises BehaviourChanged, whose exception reaches the caller.
+    std::int64_t AddBehaviour(const std::string& code, std::int64_t value);
 };
 
 void to_json(nlohmann::ordered_json& json, const Asset& value);

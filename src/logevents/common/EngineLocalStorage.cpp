@@ -40,6 +40,16 @@ EngineLocalStorage::EngineLocalStorage(std::shared_ptr<engine::KeyValueStore> st
     }
 }
 
+engine::Task<std::vector<std::pair<std::string, std::string>>> EngineLocalStorage::GetTextsWithPrefix(
+    std::string prefix) {
+    co_return mStore->StringsWithPrefix(prefix);
+}
+
+engine::Task<void> EngineLocalStorage::Remove(std::vector<std::string> keys) {
+    mStore->DeleteKeys(keys);
+    co_return;
+}
+
 engine::Task<void> EngineLocalStorage::Save() {
     mStore->Save();
     co_return;

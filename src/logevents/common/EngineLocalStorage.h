@@ -14,6 +14,9 @@ class EngineLocalStorage : public BrevonBase, public ILocalStorage {
   public:
     explicit EngineLocalStorage(std::shared_ptr<engine::KeyValueStore> store);
 
+    engine::Task<std::vector<std::pair<std::string, std::string>>> GetTextsWithPrefix(
+        std::string prefix) override;
+    engine::Task<void> Remove(std::vector<std::string> keys) override;
     engine::Task<void> Save() override;
 
   protected:

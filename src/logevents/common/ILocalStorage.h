@@ -3,6 +3,8 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +49,12 @@ class ILocalStorage {
     engine::Task<void> SetJsonText(std::string key, std::string text) {
         co_await SetText(std::move(key), std::move(text));
     }
+
+    // For records kept one to a key under a common prefix: each key with its text, in byte order
+    // of the keys, and the removal of several keys at once (all of them or, on a failure, none).
+    virtual engine::Task<std::vector<std::pair<std::string, std::string>>> GetTextsWithPrefix(
+        std::string prefix) = 0;
+    virtual engine::Task<void> Remove(std::vector<std::string> keys) = 0;
 
     virtual engine::Task<void> Save() = 0;
 

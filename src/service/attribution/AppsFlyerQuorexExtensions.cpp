@@ -66,7 +66,7 @@ engine::Task<void> AppsFlyerQuorexExtensions::InitAppsFlyer(
     receiver->ListenTo(sdk);
     receiver->OnConversionDataSuccess.Add([&quorex](const ConversionData& data) {
         quorex.SetIsOrganic(IsOrganicConversion(data));
-        quorex.AddCommonEventParameter("organic", quorex.IsOrganic() ? "true" : "false");
+        quorex.AddOrganicEventParameter();
         if (const auto& callback = Bridge().onConversionDataSuccess) {
             callback(data);
         }

@@ -1,6 +1,7 @@
 #include "service/reporting/QuorexLogEventReporter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <optional>
 #include <unordered_set>
@@ -12,9 +13,30 @@
 namespace QuorexCloud {
 namespace {
 
+constexpr std::size_t kSequenceDigits = 20;  // every 64-bit number, so key order is number order
+
+std::string RecordPrefix() {
+    return std::string(QuorexLogEventReporter::logEventWaitingListKey) + "/";
+}
+
 // The record as the storage's own writer would put it: ordered members, bad UTF-8 replaced.
 std::string RecordText(const LogEventDto& event) {
     return Json(event).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The record number a key under the prefix names; nothing for a key this reporter never writes.
+std::optional<std::uint64_t> SequenceOf(const std::string& key, std::size_t prefixLength) {
+    if (key.size() != prefixLength + kSequenceDigits) {
+        return std::nullopt;
+    }
+    std::uint64_t sequence = 0;
+    const char* begin = key.data() + prefixLength;
+    const char* end = key.data() + key.size();
+    const auto [last, error] = std::from_chars(begin, end, sequence);
+    if (error != std::errc() || last != end || sequence == 0) {
+        return std::nullopt;
+    }
+    return sequence;
 }
 
 }  // namespace
@@ -28,6 +50,11 @@ QuorexLogEventReporter::QuorexLogEventReporter(std::vector<std::string> names,
       mTasks(&tasks),
       mSource(std::move(source)) {}
 
+std::string QuorexLogEventReporter::RecordKey(std::uint64_t sequence) {
+    std::string digits = std::to_string(sequence);
+    return RecordPrefix() + std::string(kSequenceDigits - digits.size(), '0') + digits;
+}
+
 std::string QuorexLogEventReporter::LogEventUrl() const {
     return mSource.BaseUrl() + "logEvent/logEvent";
 }
@@ -37,41 +64,7 @@ engine::Task<void> QuorexLogEventReporter::Init() {
         co_return;
     }
     mStarted = true;
-    // Read record by record: one damaged record costs itself, not the queue.
-    std::optional<Json> stored;
-    try {
-        stored = co_await mStorage->Get<Json>(logEventWaitingListKey);
-    } catch (const std::exception& error) {
-        Logger().LogError("Log event queue could not be read from {0}: {1}", logEventWaitingListKey,
-                          error.what());
-    }
-    std::vector<LogEventDto> loaded;
-    if (stored && !stored->is_array()) {
-        Logger().LogError("Log event queue under {0} is not a JSON array; it starts empty",
-                          logEventWaitingListKey);
-    } else if (stored) {
-        for (std::size_t index = 0; index < stored->size(); ++index) {
-            try {
-                loaded.push_back((*stored)[index].get<LogEventDto>());
-            } catch (const std::exception& error) {
-                Logger().LogError("Log event queue under {0}: record {1} dropped: {2}",
-                                  logEventWaitingListKey, index, error.what());
-            }
-        }
-    }
-    if (!loaded.empty()) {
-        std::vector<std::string> texts;
-        texts.reserve(loaded.size() + mWaitingTexts.size());
-        for (const LogEventDto& event : loaded) {
-            texts.push_back(RecordText(event));
-        }
-        texts.insert(texts.end(), std::make_move_iterator(mWaitingTexts.begin()),
-                     std::make_move_iterator(mWaitingTexts.end()));
-        loaded.insert(loaded.end(), std::make_move_iterator(waitingList.begin()),
-                      std::make_move_iterator(waitingList.end()));
-        waitingList = std::move(loaded);
-        mWaitingTexts = std::move(texts);
-    }
+    co_await LoadStored();
     mTasks->AddTask(0, kUploadIntervalMs, 0,
                     [this, alive = std::weak_ptr<int>(mAlive)]() -> engine::Task<void> {
                         if (alive.expired()) {
@@ -79,6 +72,111 @@ engine::Task<void> QuorexLogEventReporter::Init() {
                         }
                         return Upload();
                     });
+}
+
+engine::Task<void> QuorexLogEventReporter::LoadStored() {
+    const std::string prefix = RecordPrefix();
+    std::vector<std::pair<std::string, std::string>> rows;
+    try {
+        rows = co_await mStorage->GetTextsWithPrefix(prefix);
+    } catch (const std::exception& error) {
+        Logger().LogError("Log event queue could not be read from {0}: {1}", prefix, error.what());
+    }
+    std::vector<LogEventDto> loaded;
+    std::vector<std::uint64_t> sequences;
+    std::unordered_set<std::string> ids;
+    std::vector<std::string> unreadable;
+    for (auto& [key, text] : rows) {
+        const auto sequence = SequenceOf(key, prefix.size());
+        if (!sequence) {
+            Logger().LogWarning("Log event queue: {0} is not a queued record, left alone", key);
+            continue;
+        }
+        mNextSequence = std::max(mNextSequence, *sequence + 1);
+        try {
+            LogEventDto event = Json::parse(text).get<LogEventDto>();
+            // A record stored twice (a take-over cut short) is one event.
+            if (!ids.insert(event.Id).second) {
+                unreadable.push_back(key);
+                continue;
+            }
+            loaded.push_back(std::move(event));
+            sequences.push_back(*sequence);
+        } catch (const std::exception& error) {
+            Logger().LogError("Log event queue: record {0} dropped: {1}", key, error.what());
+            unreadable.push_back(key);
+        }
+    }
+
+    // An earlier version's whole queue: each record gets a key of its own before the whole one
+    // goes, so a kill in between leaves both, which the ids above join again.
+    std::vector<LogEventDto> whole = co_await ReadWholeQueue();
+    bool tookOver = true;
+    for (LogEventDto& event : whole) {
+        if (!ids.insert(event.Id).second) {
+            continue;
+        }
+        const std::uint64_t sequence = mNextSequence++;
+        try {
+            co_await mStorage->SetJsonText(RecordKey(sequence), RecordText(event));
+        } catch (const std::exception& error) {
+            Logger().LogError("Log event queue: record {0} could not be moved to its own key: {1}", event.Id,
+                              error.what());
+            tookOver = false;
+        }
+        loaded.push_back(std::move(event));
+        sequences.push_back(sequence);
+    }
+    if (tookOver && !whole.empty()) {
+        unreadable.push_back(logEventWaitingListKey);
+    }
+    if (!unreadable.empty()) {
+        try {
+            co_await mStorage->Remove(std::move(unreadable));
+        } catch (const std::exception& error) {
+            Logger().LogError("Log event queue: old records could not be removed: {0}", error.what());
+        }
+    }
+
+    // What was queued before the stored records were read goes after them, and is stored now.
+    mLoaded = true;
+    for (std::size_t index = 0; index < waitingList.size(); ++index) {
+        if (mSequences[index] == 0) {
+            mSequences[index] = mNextSequence++;
+            co_await Store(mSequences[index], waitingList[index]);
+        }
+    }
+    loaded.insert(loaded.end(), std::make_move_iterator(waitingList.begin()),
+                  std::make_move_iterator(waitingList.end()));
+    sequences.insert(sequences.end(), mSequences.begin(), mSequences.end());
+    waitingList = std::move(loaded);
+    mSequences = std::move(sequences);
+}
+
+engine::Task<std::vector<LogEventDto>> QuorexLogEventReporter::ReadWholeQueue() {
+    std::optional<Json> stored;
+    try {
+        stored = co_await mStorage->Get<Json>(logEventWaitingListKey);
+    } catch (const std::exception& error) {
+        Logger().LogError("Log event queue could not be read from {0}: {1}", logEventWaitingListKey,
+                          error.what());
+    }
+    std::vector<LogEventDto> events;
+    if (stored && !stored->is_array()) {
+        Logger().LogError("Log event queue under {0} is not a JSON array; it is not taken over",
+                          logEventWaitingListKey);
+    } else if (stored) {
+        // Record by record: one damaged record costs itself, not the queue.
+        for (std::size_t index = 0; index < stored->size(); ++index) {
+            try {
+                events.push_back((*stored)[index].get<LogEventDto>());
+            } catch (const std::exception& error) {
+                Logger().LogError("Log event queue under {0}: record {1} dropped: {2}",
+                                  logEventWaitingListKey, index, error.what());
+            }
+        }
+    }
+    co_return events;
 }
 
 void QuorexLogEventReporter::SetEventNames(std::vector<std::string> names) {
@@ -113,37 +211,35 @@ engine::Task<void> QuorexLogEventReporter::LogEventInternal(std::string name,
     event.EventTime = mSource.EventTime();
     event.LocalTime = mSource.LocalTime();
     event.Id = engine::NewUuidV4();
-    mWaitingTexts.push_back(RecordText(event));
+    const std::uint64_t sequence = mLoaded ? mNextSequence++ : 0;
     waitingList.push_back(std::move(event));
-    co_await Persist(false);
+    mSequences.push_back(sequence);
+    if (sequence != 0) {
+        co_await Store(sequence, waitingList.back());
+    }
 }
 
-engine::Task<void> QuorexLogEventReporter::Persist(bool checkpoint) {
+engine::Task<void> QuorexLogEventReporter::Store(std::uint64_t sequence, const LogEventDto& event) {
     if (mStorage == nullptr) {
         co_return;
     }
-    std::size_t length = 2;
-    for (const std::string& text : mWaitingTexts) {
-        length += text.size() + 1;
-    }
-    std::string list;
-    list.reserve(length);
-    list += '[';
-    for (const std::string& text : mWaitingTexts) {
-        if (list.size() > 1) {
-            list += ',';
-        }
-        list += text;
-    }
-    list += ']';
     try {
-        co_await mStorage->SetJsonText(logEventWaitingListKey, std::move(list));
-        if (checkpoint) {
-            co_await mStorage->Save();
-        }
+        co_await mStorage->SetJsonText(RecordKey(sequence), RecordText(event));
     } catch (const std::exception& error) {
-        // The queue is still in memory and goes out with the next upload.
-        Logger().LogError("Log event queue could not be written: {0}", error.what());
+        Logger().LogError("Log event could not be stored, it waits in memory: {0}", error.what());
+    }
+}
+
+engine::Task<void> QuorexLogEventReporter::Forget(std::vector<std::string> keys) {
+    if (mStorage == nullptr) {
+        co_return;
+    }
+    try {
+        co_await mStorage->Remove(std::move(keys));
+        co_await mStorage->Save();
+    } catch (const std::exception& error) {
+        // They stay stored and are sent again by a later run; the service keeps an id once.
+        Logger().LogError("Uploaded log events could not be removed from storage: {0}", error.what());
     }
 }
 
@@ -181,19 +277,24 @@ engine::Task<bool> QuorexLogEventReporter::UploadBatch(std::vector<LogEventDto> 
                 sent.insert(event.Id);
             }
         }
+        std::vector<std::string> keys;
         std::size_t kept = 0;
         for (std::size_t index = 0; index < waitingList.size(); ++index) {
-            if (!sent.contains(waitingList[index].Id)) {
-                if (kept != index) {
-                    waitingList[kept] = std::move(waitingList[index]);
-                    mWaitingTexts[kept] = std::move(mWaitingTexts[index]);
+            if (sent.contains(waitingList[index].Id)) {
+                if (mSequences[index] != 0) {
+                    keys.push_back(RecordKey(mSequences[index]));
                 }
-                ++kept;
+                continue;
             }
+            if (kept != index) {
+                waitingList[kept] = std::move(waitingList[index]);
+                mSequences[kept] = mSequences[index];
+            }
+            ++kept;
         }
         waitingList.resize(kept);
-        mWaitingTexts.resize(kept);
-        co_await Persist(true);
+        mSequences.resize(kept);
+        co_await Forget(std::move(keys));
         // Kept events would come back at once; they wait for the next pass.
         co_return keep.empty();
     } catch (const std::exception& error) {

@@ -187,6 +187,7 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
         mQuorexId = mQuorexData->QuorexId;
         StoreSessionIn(*mQuorexData);
         SaveRecord();
+        AddOrganicEventParameter();
         Logger().LogInformation("Quorex init finished (cached).");
         EnterStep(QuorexStartupProgress::Step::Finished);
         RaiseInitialSuccessed(mQuorexData->QuorexId);
@@ -215,6 +216,8 @@ engine::Task<void> Quorex::Init(std::string appId, std::string appKey,
     mQuorexData->QuorexId = mQuorexId;
     StoreSessionIn(*mQuorexData);
     SaveRecord();
+    // The configuration was applied before the service's verdict was known.
+    AddOrganicEventParameter();
     Logger().LogInformation("Quorex init finished.");
     EnterStep(QuorexStartupProgress::Step::Finished);
     RaiseInitialSuccessed(mQuorexData->QuorexId);
@@ -323,7 +326,7 @@ void Quorex::InitByConfig() {
     AttachLogEventReporter(*mConfig);
     AddCommonEventParameter("controlDataVersion", std::to_string(mConfig->ControlDataVersion));
     AddCommonEventParameter("abGroups", AbGroupsJson(mConfig->AbGroups));
-    AddCommonEventParameter("organic", IsOrganic() ? "True" : "False");
+    AddOrganicEventParameter();
     ApplyAssetChangedEvents();
     EnableAssetEventParameter(mConfig->AssetEventParameterName);
 }
@@ -441,6 +444,14 @@ void Quorex::SetIsOrganic(bool organic) {
         mQuorexData->IsOrganic = organic;
         SaveRecord();
     }
+    // Before Init there is no pipeline to tell; its configuration step sets the parameter.
+    if (LogEventReporter::Instance() != nullptr) {
+        AddOrganicEventParameter();
+    }
+}
+
+void Quorex::AddOrganicEventParameter() {
+    AddCommonEventParameter("organic", IsOrganic() ? "true" : "false");
 }
 
 std::int64_t Quorex::LocalTimestamp() const {

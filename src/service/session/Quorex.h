@@ -102,7 +102,12 @@ class Quorex : public BrevonBase {
     int Level() const;
     const std::string& InvitationCode() const { return mInvitationCode; }
     bool IsOrganic() const;
+    // Also sets the common event parameter "organic" once the pipeline runs, as the start-up's
+    // verdict does.
     void SetIsOrganic(bool organic);
+    // The common event parameter "organic" from IsOrganic() as it now reads: "true" or "false",
+    // the one spelling of the configuration step, the start-up's verdict and attribution alike.
+    void AddOrganicEventParameter();
     const std::vector<AbGroupDto>& AbGroups() const { return mAbGroups; }
 
     // Clock readings in Unix milliseconds.
@@ -158,8 +163,13 @@ class Quorex : public BrevonBase {
     // 15 s once the start-up has bound the device.
     static constexpr const char* AssetsLocalStoragePrefixKey = "QuorexAssetsLocalStorageKey";
     static constexpr const char* BehavioursLocalStoragePrefixKey = "QuorexBehavioursLocalStorageKey";
+    // Each change is also counted into the asset's statistic of the day (service clock, UTC).
     engine::Task<std::int64_t> AddAsset(std::string code, std::int64_t value);
     engine::Task<std::int64_t> SubAsset(std::string code, std::int64_t value);
+    // Adds `value` to the behaviour counter `code` and stores the counters; answers the new value.
+    engine::Task<std::int64_t> AddBehaviour(std::string code, std::int64_t value);
+    // Raised with (code, new value, old value) when a behaviour counter moves.
+    UserAsset::ChangeHandler BehaviourChanged;
     // A copy of the current balances, in ledger order.
     engine::Task<std::vector<Asset>> GetAssets();
     // Every event carries the balances as one parameter of this name; empty turns that off.

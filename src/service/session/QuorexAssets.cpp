@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "logevents/assets/PeriodicAssets.h"
 #include "logevents/pipeline/LogEventReporter.h"
 #include "service/model/UserInfoDtos.h"
 #include "service/session/Quorex.h"
@@ -36,6 +37,13 @@ engine::Task<UserBehaviour*> Quorex::GetUserBehaviour() {
         if (!userBehaviour) {
             const bool created = !stored;
             userBehaviour = stored ? std::move(*stored) : UserBehaviour{};
+            // The handler is not stored: a loaded state is connected as a new one is.
+            userBehaviour->BehaviourChanged = [this](const std::string& code, std::int64_t newValue,
+                                                     std::int64_t oldValue) {
+                if (BehaviourChanged) {
+                    BehaviourChanged(code, newValue, oldValue);
+                }
+            };
             if (created) {
                 SetUserBehaviour();
             }
@@ -56,6 +64,8 @@ void Quorex::SetUserBehaviour() {
 
 engine::Task<std::int64_t> Quorex::AddAsset(std::string code, std::int64_t value) {
     UserAsset* assets = co_await GetUserAsset();
+    // Counted first: a throwing increase subscriber reaches the caller after the ledger changed.
+    PeriodicAssets::Count(assets->PeriodicAssets, mQuorexId, code, value, RemoteUtcTimestamp());
     const std::int64_t balance = assets->AddAsset(code, value);
     SetUserAsset();
     co_return balance;
@@ -63,9 +73,20 @@ engine::Task<std::int64_t> Quorex::AddAsset(std::string code, std::int64_t value
 
 engine::Task<std::int64_t> Quorex::SubAsset(std::string code, std::int64_t value) {
     UserAsset* assets = co_await GetUserAsset();
+    PeriodicAssets::Count(
+        assets->PeriodicAssets, mQuorexId, code,
+        value == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : -value,
+        RemoteUtcTimestamp());
     const std::int64_t balance = assets->SubAsset(code, value, "", "");
     SetUserAsset();
     co_return balance;
+}
+
+engine::Task<std::int64_t> Quorex::AddBehaviour(std::string code, std::int64_t value) {
+    UserBehaviour* behaviours = co_await GetUserBehaviour();
+    const std::int64_t counted = behaviours->AddBehaviour(code, value);
+    SetUserBehaviour();
+    co_return counted;
 }
 
 engine::Task<std::vector<Asset>> Quorex::GetAssets() {
@@ -122,7 +143,13 @@ engine::Task<void> Quorex::ReportUserInfo() {
     for (const Asset& asset : assets->Assets) {
         info.Assets.push_back(AssetDto{asset.Code, asset.Value});
     }
+    // A day that is over goes out once more, marked ended, and is let go when the service has it.
+    PeriodicAssets::EndFinished(assets->PeriodicAssets, RemoteUtcTimestamp());
+    std::vector<UserPeriodicAsset> sentEnded;
     for (const UserPeriodicAsset& period : assets->PeriodicAssets) {
+        if (period.IsPeriodEnded) {
+            sentEnded.push_back(period);
+        }
         info.PeriodicAssets.push_back(UserPeriodicAssetDto{
             period.PeriodCode, period.StartTime, period.EndTime, period.AssetCode, period.Income,
             period.Consumption, period.AssetDeltaValue, period.IsPeriodEnded});
@@ -158,8 +185,15 @@ engine::Task<void> Quorex::ReportUserInfo() {
         mQuorexData->InvitationCode = reply->Data.InvitationCode;
         SaveRecord();
     }
-    std::erase_if(userAsset->PeriodicAssets,
-                  [](const UserPeriodicAsset& period) { return period.IsPeriodEnded; });
+    // Only the ended days this report carried: a day that ended while it was on the way (a change
+    // came in the next day) has not been sent yet.
+    std::erase_if(userAsset->PeriodicAssets, [&](const UserPeriodicAsset& period) {
+        return period.IsPeriodEnded &&
+               std::any_of(sentEnded.begin(), sentEnded.end(), [&](const UserPeriodicAsset& sent) {
+                   return sent.AssetCode == period.AssetCode && sent.PeriodCode == period.PeriodCode &&
+                          sent.StartTime == period.StartTime;
+               });
+    });
     SetUserAsset();
 }
 

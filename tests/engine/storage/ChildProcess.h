@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace engine::testing {
 
@@ -90,5 +92,41 @@ class ChildProcess {
     pid_t mPid = -1;
     int mReports = -1;
 };
+
+// One round of a kill test: what the killed child had reported.
+struct KillRound {
+    std::optional<std::int32_t> lastReport;  // nothing when it reported no step at all
+    bool stoppedEarly = false;               // it ended on its own before `reports` steps
+};
+
+// Runs `body` in a child, waits for `reports` of its steps, then kills it with SIGKILL after
+// `pause`. A report comes just before the next step's work starts, so the pause moves the kill to
+// anywhere in that work, writes included; any moment must be safe, so the pause decides only
+// where the kill lands, never whether a test passes. What the child reported before it died is
+// read too. `forked`, when given, runs in the parent once the child exists (to start what must not
+// be running while the process forks).
+inline KillRound RunAndKill(const std::function<void(const ChildProcess::Report&)>& body, int reports,
+                            std::chrono::microseconds pause, const std::function<void()>& forked = {}) {
+    KillRound round;
+    ChildProcess child(body);
+    if (forked) {
+        forked();
+    }
+    for (int count = 0; count < reports; ++count) {
+        const auto step = child.NextReport();
+        if (!step) {
+            round.stoppedEarly = true;
+            child.Wait();
+            return round;
+        }
+        round.lastReport = *step;
+    }
+    std::this_thread::sleep_for(pause);
+    child.Kill();
+    while (const auto step = child.NextReport()) {
+        round.lastReport = *step;
+    }
+    return round;
+}
 
 }  // namespace engine::testing

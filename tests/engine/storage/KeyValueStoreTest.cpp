@@ -96,6 +96,57 @@ TEST(KeyValueStore, DeleteKeyAndDeleteAll) {
     EXPECT_EQ(store.GetInt("a"), 5);
 }
 
+// The prefix range must neither leak neighbours (a key one byte past the prefix, the prefix's
+// own bytes with a 0xff tail) nor miss keys whose next byte is low or high.
+TEST(KeyValueStore, StringsWithPrefixAreExactlyThoseUnderItInKeyOrder) {
+    KeyValueStore store = KeyValueStore::InMemory();
+    store.SetString("q/2", "two");
+    store.SetString("q/10", "ten");
+    store.SetString("q/\xff"s, "high");
+    store.SetString("q/\0"s, "nul");
+    store.SetString("q0", "neighbour");
+    store.SetString("q", "bare");
+    store.SetInt("q/int", 4);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"q/\0"s, "nul"}, {"q/10", "ten"}, {"q/2", "two"}, {"q/\xff"s, "high"}};
+    EXPECT_EQ(store.StringsWithPrefix("q/"), expected);
+
+    store.SetString(
+        "\xff\xff"
+        "a"s,
+        "x");
+    store.SetString("\xff\xff"s, "y");
+    store.SetString("\xfe"s, "below");
+    EXPECT_EQ(store.StringsWithPrefix("\xff\xff"s).size(), 2u);
+    EXPECT_EQ(store.StringsWithPrefix("").size(), 9u) << "every string key";
+}
+
+TEST(KeyValueStore, DeleteKeysRemovesTheWholeBatchAndSurvivesReopening) {
+    TempFolder folder;
+    const auto file = folder.Path() / "batch.db";
+    {
+        KeyValueStore store(file);
+        for (int i = 0; i < 300; ++i) {
+            store.SetString("e/" + std::to_string(i), "v");
+        }
+        std::vector<std::string> keys;
+        for (int i = 0; i < 300; i += 2) {
+            keys.push_back("e/" + std::to_string(i));
+        }
+        keys.push_back("never-written");
+        store.DeleteKeys(keys);
+        store.DeleteKeys({});
+    }
+    KeyValueStore store(file);
+    const auto left = store.StringsWithPrefix("e/");
+    ASSERT_EQ(left.size(), 150u);
+    for (const auto& [key, value] : left) {
+        EXPECT_EQ(std::stoi(key.substr(2)) % 2, 1) << key;
+    }
+    store.SetInt("after", 1);
+    EXPECT_EQ(store.GetInt("after"), 1) << "the connection is out of its transaction";
+}
+
 // Every value kind at its awkward extremes, read back after the file was closed and reopened.
 TEST(KeyValueStore, ValuesSurviveReopeningExactly) {
     TempFolder folder;

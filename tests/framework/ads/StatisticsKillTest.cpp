@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "engine/core/World.h"
 #include "engine/resources/Template.h"
@@ -61,23 +60,13 @@ TEST(StatisticsBatchKill, AKilledWriterLeavesTheBatchFileOldOrNewNeverTorn) {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int killAfter = std::uniform_int_distribution<int>(1, 40)(random);
-        {
-            engine::testing::ChildProcess child([&](const engine::testing::ChildProcess::Report& report) {
+        const auto killed = engine::testing::RunAndKill(
+            [&](const engine::testing::ChildProcess::Report& report) {
                 WriteBatchForever(folder.Path(), report);
-            });
-            for (int reports = 0; reports < killAfter; ++reports) {
-                const auto step = child.NextReport();
-                ASSERT_TRUE(step.has_value()) << "the writer stopped on its own";
-                lastReported = *step;
-            }
-            // The pause only moves the kill within the next step's work, writes included.
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
-            child.Kill();
-            while (const auto step = child.NextReport()) {
-                lastReported = *step;
-            }
-        }
+            },
+            killAfter, std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        ASSERT_FALSE(killed.stoppedEarly) << "the writer stopped on its own";
+        lastReported = killed.lastReport.value_or(lastReported);
         const ServerEventData stored =
             ServerEventData::FromJson(MiJSON::Deserialize(engine::ReadFile(BatchFileIn(folder.Path()))));
         ASSERT_FALSE(stored.events.empty());

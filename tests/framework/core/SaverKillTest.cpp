@@ -5,7 +5,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -99,25 +98,13 @@ TEST(SaverKill, AKilledWriterLeavesEveryFileOldOrNewNeverTorn) {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int killAfter = std::uniform_int_distribution<int>(1, 25)(random);
-        {
-            engine::testing::ChildProcess child([&](const engine::testing::ChildProcess::Report& report) {
+        const auto killed = engine::testing::RunAndKill(
+            [&](const engine::testing::ChildProcess::Report& report) {
                 WriteLedgersForever(folder.Path(), report);
-            });
-            for (int reports = 0; reports < killAfter; ++reports) {
-                const auto step = child.NextReport();
-                ASSERT_TRUE(step.has_value()) << "the writer stopped on its own";
-                lastReported = *step;
-            }
-            // A report comes just before the next step's work starts: a random pause moves the kill
-            // to anywhere in that work, writes included. Any moment must be safe, so the pause
-            // decides only where the kill lands, never whether the test passes.
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
-            child.Kill();
-            while (const auto step = child.NextReport()) {
-                lastReported = *step;
-            }
-        }
+            },
+            killAfter, std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        ASSERT_FALSE(killed.stoppedEarly) << "the writer stopped on its own";
+        lastReported = killed.lastReport.value_or(lastReported);
 
         engine::World world;
         LumbraApp::Attach(world);

@@ -46,7 +46,7 @@ TEST(EventDelivery, TheSessionSendsItsConfiguredEventsOnceWithItsParameters) {
     const Json sent = Json::parse(start->parametersJson);
     EXPECT_EQ(sent["level"], "3");
     EXPECT_EQ(sent["controlDataVersion"], "4");
-    EXPECT_EQ(sent["organic"], "True");
+    EXPECT_EQ(sent["organic"], "false") << "the reference service counts new players as not organic";
     EXPECT_EQ(sent["abGroups"].get<std::string>().substr(0, 22), R"([{"Name":"ButtonColor")");
     // The configuration names the asset parameter: every event carries the balances as they were.
     EXPECT_EQ(Json::parse(sent["assets"].get<std::string>()),

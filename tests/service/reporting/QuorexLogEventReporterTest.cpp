@@ -26,9 +26,19 @@ std::vector<std::string> Names(const std::vector<LogEventDto>& events) {
     return names;
 }
 
+const std::string kRecordPrefix = std::string(QuorexLogEventReporter::logEventWaitingListKey) + "/";
+
+// The stored queue, record by record in key order.
+Json Stored(ILocalStorage& storage) {
+    Json list = Json::array();
+    auto rows = storage.GetTextsWithPrefix(kRecordPrefix);
+    for (const auto& [key, text] : rows.Result()) {
+        list.push_back(Json::parse(text));
+    }
+    return list;
+}
 Json Stored(ReporterRig& rig) {
-    auto task = rig.Storage()->Get<Json>(QuorexLogEventReporter::logEventWaitingListKey);
-    return task.Result().value_or(Json());
+    return Stored(*rig.Storage());
 }
 
 TEST(QuorexLogEventReporter, QueuesOnlyWantedEventsAsFullRecordsAndStoresEachAtOnce) {
@@ -185,27 +195,94 @@ TEST(QuorexLogEventReporter, ANewRunSendsTheStoredQueueAndDropsOnlyDamagedRecord
     CannedHttpServer server;
     server.Reply(503, "down");
     auto storage = std::make_shared<testing_support::MemoryLocalStorage>();
-    std::string survivor;
+    std::vector<std::string> ids;
     {
         ReporterRig first(server.BaseUrl(), storage);
         first.Start({"e"});
-        first.Log("e");
-        first.Log("e");
-        survivor = first.Reporter().WaitingList()[1].Id;
+        for (int i = 0; i < 3; ++i) {
+            first.Log("e");
+            ids.push_back(first.Reporter().WaitingList().back().Id);
+        }
     }
-    Json stored = Json::parse(storage->texts[QuorexLogEventReporter::logEventWaitingListKey]);
-    stored[0]["Id"] = 17;
-    storage->texts[QuorexLogEventReporter::logEventWaitingListKey] = stored.dump();
+    ASSERT_EQ(storage->texts.size(), 3u);
+    const std::string damaged = QuorexLogEventReporter::RecordKey(1);
+    storage->texts[damaged] = R"({"Id":17})";
+    storage->texts[kRecordPrefix + "notes"] = "kept by someone else";
 
     server.Reply(200, Reply(Json::array()));
-    ReporterRig second(server.BaseUrl(), storage);
-    engine::ScopedLogCapture log;
-    auto& reporter = second.Start({"e"});
-    EXPECT_TRUE(log.Contains("record 0 dropped"));
-    ASSERT_EQ(reporter.WaitingList().size(), 1u);
-    EXPECT_EQ(reporter.WaitingList()[0].Id, survivor);
-    ASSERT_TRUE(second.RunUntil([&] { return reporter.WaitingList().empty(); }, 1000));
-    EXPECT_EQ(Json::parse(server.Requests().back().body)[0]["Id"], survivor);
+    {
+        ReporterRig second(server.BaseUrl(), storage);
+        engine::ScopedLogCapture log;
+        auto& reporter = second.Start({"e"});
+        EXPECT_TRUE(log.Contains("record " + damaged + " dropped"));
+        EXPECT_TRUE(log.Contains(kRecordPrefix + "notes is not a queued record"));
+        ASSERT_EQ(reporter.WaitingList().size(), 2u);
+        EXPECT_EQ(reporter.WaitingList()[0].Id, ids[1]);
+        EXPECT_EQ(reporter.WaitingList()[1].Id, ids[2]);
+        // Numbers go on after the highest stored one, so a new record overwrites none.
+        second.Log("e");
+        EXPECT_TRUE(storage->texts.contains(QuorexLogEventReporter::RecordKey(4)));
+        ASSERT_TRUE(second.RunUntil([&] { return reporter.WaitingList().empty(); }, 1000));
+        const Json sent = Json::parse(server.Requests().back().body);
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0]["Id"], ids[1]);
+    }
+    EXPECT_EQ(storage->texts.size(), 1u) << "only the foreign key is left";
+}
+
+// A queue stored whole under the one key (as earlier versions kept it) is taken over: each record
+// moves to a key of its own, in order, and the whole key goes. A kill during the take-over leaves
+// records in both forms; they count once.
+TEST(QuorexLogEventReporter, AQueueStoredWholeIsTakenOverOnceEvenAfterAnInterruptedTakeOver) {
+    const std::string record =
+        R"({"AppId":"app-1","AccountId":"42","EventName":"spin","ParametersJson":"{\"level\":\"3\"}",)"
+        R"("EventTime":1700000000000,"LocalTime":1700003600000,"Id":"%"})";
+    const auto recordWithId = [&](const std::string& id) {
+        std::string text = record;
+        text.replace(text.find('%'), 1, id);
+        return text;
+    };
+    const std::string a = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    const std::string b = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+    const std::string c = "11111111-2222-4333-8444-555555555555";
+    for (const bool interrupted : {false, true}) {
+        SCOPED_TRACE(interrupted ? "interrupted take-over" : "first take-over");
+        CannedHttpServer server;
+        server.Reply(503, "down");
+        auto storage = std::make_shared<testing_support::MemoryLocalStorage>();
+        storage->texts[QuorexLogEventReporter::logEventWaitingListKey] =
+            "[" + recordWithId(a) + "," + R"({"Id":5})" + "," + recordWithId(b) + "," + recordWithId(c) + "]";
+        if (interrupted) {
+            storage->texts[QuorexLogEventReporter::RecordKey(1)] = recordWithId(a);
+        }
+        {
+            ReporterRig rig(server.BaseUrl(), storage);
+            engine::ScopedLogCapture log;
+            auto& reporter = rig.Start({"spin"});
+            EXPECT_TRUE(log.Contains("record 1 dropped"));
+            rig.Log("spin");
+            ASSERT_EQ(reporter.WaitingList().size(), 4u);
+            EXPECT_EQ(reporter.WaitingList()[0].Id, a);
+            EXPECT_EQ(reporter.WaitingList()[1].Id, b);
+            EXPECT_EQ(reporter.WaitingList()[2].Id, c);
+            EXPECT_EQ(reporter.WaitingList()[0].ParametersJson, R"({"level":"3"})");
+        }
+        EXPECT_FALSE(storage->texts.contains(QuorexLogEventReporter::logEventWaitingListKey));
+        const Json stored = Stored(*storage);
+        ASSERT_EQ(stored.size(), 4u);
+        EXPECT_EQ(stored[0]["Id"], a);
+        EXPECT_EQ(stored[1]["Id"], b);
+        EXPECT_EQ(stored[2]["Id"], c);
+        EXPECT_EQ(stored[0]["AccountId"], "42");
+
+        // The next run reads the records from their own keys only.
+        server.Reply(200, Reply(Json::array()));
+        ReporterRig next(server.BaseUrl(), storage);
+        auto& reporter = next.Start({"spin"});
+        EXPECT_EQ(reporter.WaitingList().size(), 4u);
+        ASSERT_TRUE(next.RunUntil([&] { return reporter.WaitingList().empty(); }, 1000));
+        EXPECT_TRUE(storage->texts.empty());
+    }
 }
 
 TEST(QuorexLogEventReporter, AStorageFailureKeepsTheEventInMemory) {
@@ -215,7 +292,7 @@ TEST(QuorexLogEventReporter, AStorageFailureKeepsTheEventInMemory) {
     storage->failing = true;
     engine::ScopedLogCapture log;
     rig.Log("e");
-    EXPECT_TRUE(log.Contains("Log event queue could not be written: storage offline"));
+    EXPECT_TRUE(log.Contains("Log event could not be stored, it waits in memory: storage offline"));
     EXPECT_EQ(reporter.WaitingList().size(), 1u);
 }
 

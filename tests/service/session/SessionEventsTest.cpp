@@ -31,34 +31,57 @@ const RecordingReporter::Event* Find(const RecordingReporter& reporter, const st
     return found == reporter.events.end() ? nullptr : &*found;
 }
 
-TEST(SessionEvents, EarlyEventsAreReplayedAndEveryEventCarriesTheConfigurationParameters) {
-    auto service = StartReferenceService();
-    DeviceFolder folder;
-    ServiceRun run(folder, service->BaseUrl(), "device-A");
-    run.Session().LogEvent("early_first");
-    auto parameters = std::make_shared<EventParameters>();
-    (*parameters)["where"] = "loading";
-    run.Session().LogEvent("early_second", parameters);
+// The "organic" parameter is spelt as attribution spells it, and events replayed from before the
+// binding carry the service's verdict, not the default the configuration step saw.
+void ExpectConfigurationParametersOnEveryEvent(bool organic) {
+    {
+        auto service = StartReferenceService(
+            0, [&](lumbra::server::ServiceSettings& settings) { settings.newPlayersOrganic = organic; });
+        DeviceFolder folder;
+        ServiceRun run(folder, service->BaseUrl(), "device-A");
+        run.Session().LogEvent("early_first");
+        auto parameters = std::make_shared<EventParameters>();
+        (*parameters)["where"] = "loading";
+        run.Session().LogEvent("early_second", parameters);
 
-    run.StartInit(R"({"ControlDataVersion":1,"ControlData":"shipped"})");
-    ASSERT_TRUE(run.WaitForSuccess());
-    ASSERT_TRUE(run.StepUntil([&] { return run.Session().Config()->ControlDataVersion == 4; }, 5.0));
+        run.StartInit(R"({"ControlDataVersion":1,"ControlData":"shipped"})");
+        ASSERT_TRUE(run.WaitForSuccess());
+        ASSERT_TRUE(run.StepUntil([&] { return run.Session().Config()->ControlDataVersion == 4; }, 5.0));
 
-    auto reporter = std::make_shared<RecordingReporter>();
-    LogEventReporter::Instance()->AddEventReporter(reporter, {"controlDataVersion", "organic", "abGroups"});
-    run.Session().LogEvent("after_start");
+        auto reporter = std::make_shared<RecordingReporter>();
+        LogEventReporter::Instance()->AddEventReporter(reporter,
+                                                       {"controlDataVersion", "organic", "abGroups"});
+        run.Session().LogEvent("after_start");
 
-    const auto* first = Find(*reporter, "early_first");
-    const auto* second = Find(*reporter, "early_second");
-    const auto* later = Find(*reporter, "after_start");
-    ASSERT_TRUE(first && second && later);
-    EXPECT_LT(first, second) << "replayed in logging order";
-    EXPECT_EQ(second->parameters.at("where"), "loading");
-    for (const auto* event : {first, later}) {
-        EXPECT_EQ(event->parameters.at("controlDataVersion"), "4") << event->name;
-        EXPECT_EQ(event->parameters.at("organic"), "True") << event->name;
-        EXPECT_EQ(event->parameters.at("abGroups").substr(0, 22), R"([{"Name":"ButtonColor")") << event->name;
+        const auto* first = Find(*reporter, "early_first");
+        const auto* second = Find(*reporter, "early_second");
+        const auto* later = Find(*reporter, "after_start");
+        ASSERT_TRUE(first && second && later);
+        EXPECT_LT(first, second) << "replayed in logging order";
+        EXPECT_EQ(second->parameters.at("where"), "loading");
+        for (const auto* event : {first, later}) {
+            EXPECT_EQ(event->parameters.at("controlDataVersion"), "4") << event->name;
+            EXPECT_EQ(event->parameters.at("organic"), organic ? "true" : "false") << event->name;
+            EXPECT_EQ(event->parameters.at("abGroups").substr(0, 22), R"([{"Name":"ButtonColor")")
+                << event->name;
+        }
+
+        // A later verdict (the game's, or attribution's) reaches the next events at once.
+        run.Session().SetIsOrganic(!organic);
+        run.Session().LogEvent("after_verdict");
+        const auto* verdict = Find(*reporter, "after_verdict");
+        ASSERT_NE(verdict, nullptr);
+        EXPECT_EQ(verdict->parameters.at("organic"), organic ? "false" : "true");
     }
+}
+
+// One session per process, as in a program: each verdict gets a test (and process context) of its own.
+TEST(SessionEvents, EarlyEventsAreReplayedAndEveryEventCarriesTheConfigurationParameters) {
+    ExpectConfigurationParametersOnEveryEvent(false);
+}
+
+TEST(SessionEvents, ForAnOrganicPlayerTheEventsSayOrganic) {
+    ExpectConfigurationParametersOnEveryEvent(true);
 }
 
 class Marker : public engine::Behaviour {

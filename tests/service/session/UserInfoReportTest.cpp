@@ -3,11 +3,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "logevents/pipeline/EventReporterAbstract.h"
 #include "logevents/pipeline/LogEventReporter.h"
 #include "server/ServiceStore.h"
+#include "service/json/JsonFields.h"
 #include "service/support/ServiceRun.h"
 
 namespace QuorexCloud {
@@ -105,6 +107,58 @@ TEST(UserInfoReport, BalancesAndOnlineTimeReachTheServiceEvery15sAndThresholdsAn
     ASSERT_EQ(assets.size(), 2u);
     EXPECT_EQ(assets[0].Value, 120);
     EXPECT_EQ(assets[1].Value, 50);
+}
+
+// Behaviour counters and the day's income and spending per asset are kept on the device and
+// arrive with the next report; a later run goes on counting from what was stored.
+TEST(UserInfoReport, BehavioursAndTheDaysStatisticsReachTheService) {
+    auto service = StartReferenceService();
+    DeviceFolder folder;
+    std::string accountId;
+    {
+        ServiceRun run(folder, service->BaseUrl(), "device-behaviours");
+        std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> changes;
+        run.Session().BehaviourChanged = [&](const std::string& code, std::int64_t now, std::int64_t old) {
+            changes.emplace_back(code, now, old);
+        };
+        run.StartInit(R"({"ControlDataVersion":1})");
+        ASSERT_TRUE(run.WaitForSuccess());
+        accountId = run.Successes[0];
+        EXPECT_EQ(UserInfoAwait(run, run.Session().AddBehaviour("spin", 1)), 1);
+        EXPECT_EQ(UserInfoAwait(run, run.Session().AddBehaviour("spin", 1)), 2);
+        EXPECT_EQ(UserInfoAwait(run, run.Session().AddBehaviour("wheelUse", 1)), 1);
+        EXPECT_EQ(changes, (std::vector<std::tuple<std::string, std::int64_t, std::int64_t>>{
+                               {"spin", 1, 0}, {"spin", 2, 1}, {"wheelUse", 1, 0}}));
+        UserInfoAwait(run, run.Session().AddAsset("3002", 500));
+        UserInfoAwait(run, run.Session().SubAsset("3002", 120));
+        UserInfoAwait(run, run.Session().AddAsset("3002", -30));
+        UserInfoAwait(run, run.Session().AddAsset("3003", 2));
+
+        lumbra::server::ServiceStore& store = service->Store();
+        ASSERT_TRUE(run.StepUntil([&] { return store.UserInfo(accountId).has_value(); }, 16.0));
+        const auto info = *store.UserInfo(accountId);
+        EXPECT_EQ(Json::parse(info.behavioursJson),
+                  Json::parse(R"([{"Code":"spin","Value":2},{"Code":"wheelUse","Value":1}])"));
+        const Json periods = Json::parse(info.periodicAssetsJson);
+        ASSERT_EQ(periods.size(), 2u) << periods.dump();
+        const Json& coins = periods[0];
+        EXPECT_EQ(coins["AssetCode"], "3002");
+        EXPECT_EQ(coins["PeriodCode"], "Daily");
+        EXPECT_EQ(coins["Income"], 500);
+        EXPECT_EQ(coins["Consumption"], 150);
+        EXPECT_EQ(coins["AssetDeltaValue"], 350);
+        EXPECT_EQ(coins["IsPeriodEnded"], false);
+        EXPECT_EQ(coins["EndTime"].get<std::int64_t>() - coins["StartTime"].get<std::int64_t>(), 86'400'000);
+        const std::int64_t serviceNow = run.Session().RemoteUtcTimestamp();
+        EXPECT_LE(coins["StartTime"].get<std::int64_t>(), serviceNow);
+        EXPECT_GT(coins["EndTime"].get<std::int64_t>(), serviceNow);
+        EXPECT_EQ(coins["StartTime"].get<std::int64_t>() % 86'400'000, 0) << "a UTC day";
+        EXPECT_EQ(periods[1]["AssetCode"], "3003");
+        EXPECT_EQ(periods[1]["Income"], 2);
+    }
+
+    ServiceRun next(folder, service->BaseUrl(), "device-behaviours");
+    EXPECT_EQ(UserInfoAwait(next, next.Session().AddBehaviour("spin", 1)), 3);
 }
 
 }  // namespace
