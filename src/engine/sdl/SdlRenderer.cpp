@@ -16,6 +16,18 @@
 namespace engine {
 namespace {
 
+// A text lays out into its two layouts in turn. The one not used now is given room for what this
+// one holds, in the frame where this one grew (a frame that allocates anyway), so that a later
+// change to a text of the same shape allocates nothing: a pooled label shown again and again with
+// a new number, or an entry a hidden text passed on to another.
+void MatchRoom(const TextLayout& used, TextLayout& spare) {
+    spare.pieces.reserve(used.pieces.capacity());
+    spare.lineWidths.reserve(used.lineWidths.capacity());
+    spare.scratch.characters.reserve(used.scratch.characters.capacity());
+    spare.scratch.spans.reserve(used.scratch.spans.capacity());
+    spare.scratch.unused.reserve(used.scratch.unused.capacity());
+}
+
 constexpr int kSmallestFont = 4;
 constexpr int kLargestFont = 512;
 
@@ -1006,6 +1018,7 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wa
         WarmDigits(*font, {wanted.font, wanted.pixelSize, 0}, ToSdl(colour, 1));
     }
     text.LayOut(TtfMetrics(*font), wanted.width, pixelsPerUnit, entry.layout);
+    MatchRoom(entry.layout, entry.spareLayout);
     RenderPieces(*font, {wanted.font, wanted.pixelSize, 0}, previous, entry.layout, entry.pieces);
     if (outlineFont) {
         RenderPieces(*outlineFont, {wanted.font, wanted.pixelSize, wanted.outlinePixels}, previous,
