@@ -20,6 +20,11 @@ struct BakedRun {
     // The fade baked in too (a shadow's): 255 when none is, and a fade is applied while copying.
     Uint8 alpha = 255;
     bool valid = false;
+    // The same pixels, for draws with a fade applied while copying (made on the first): SDL sets a
+    // texture's copy up again, and allocates, whenever its fade switches on or off, so the plain
+    // texture is only ever copied unfaded and this one only faded.
+    TextureHandle fading;
+    bool fadingValid = false;
 };
 
 // One laid-out piece of text rendered: white, tinted per vertex when it cannot be copied 1:1.

@@ -16,6 +16,18 @@
 namespace engine {
 namespace {
 
+// A text lays out into its two layouts in turn. The one not used now is given room for what this
+// one holds, in the frame where this one grew (a frame that allocates anyway), so that a later
+// change to a text of the same shape allocates nothing: a pooled label shown again and again with
+// a new number, or an entry a hidden text passed on to another.
+void MatchRoom(const TextLayout& used, TextLayout& spare) {
+    spare.pieces.reserve(used.pieces.capacity());
+    spare.lineWidths.reserve(used.lineWidths.capacity());
+    spare.scratch.characters.reserve(used.scratch.characters.capacity());
+    spare.scratch.spans.reserve(used.scratch.spans.capacity());
+    spare.scratch.unused.reserve(used.scratch.unused.capacity());
+}
+
 constexpr int kSmallestFont = 4;
 constexpr int kLargestFont = 512;
 
@@ -870,20 +882,38 @@ bool SdlRenderer::CopyRun(const DrawCommand& command, const CanvasScaling& scali
     BakedRun& baked = run.baked[index];
     const SDL_Rect target{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
                           run.width, run.height};
-    SDL_SetTextureAlphaMod(baked.texture.get(), baked.alpha == 255 ? wanted.a : Uint8{255});
-    SDL_RenderCopy(&mRenderer, baked.texture.get(), nullptr, &target);
+    const Uint8 fade = baked.alpha == 255 ? wanted.a : Uint8{255};
+    SDL_Texture* copied = baked.texture.get();
+    if (fade < 255) {
+        if (!baked.fadingValid) {
+            baked.fadingValid = BakeInto(run, baked.fading, baked.colour, baked.alpha);
+            if (!baked.fadingValid) {
+                return false;
+            }
+        }
+        copied = baked.fading.get();
+        SDL_SetTextureAlphaMod(copied, fade);
+    }
+    SDL_RenderCopy(&mRenderer, copied, nullptr, &target);
     return true;
 }
 
 bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour, Uint8 alpha) {
-    baked.valid = false;
-    if (!baked.texture) {
-        baked.texture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                              run.width, run.height));
-        if (!baked.texture) {
+    baked.fadingValid = false;
+    baked.valid = BakeInto(run, baked.texture, colour, alpha);
+    baked.colour = colour;
+    baked.alpha = alpha;
+    return baked.valid;
+}
+
+bool SdlRenderer::BakeInto(RunTexture& run, TextureHandle& texture, SDL_Color colour, Uint8 alpha) {
+    if (!texture) {
+        texture.reset(SDL_CreateTexture(&mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        run.width, run.height));
+        if (!texture) {
             return false;
         }
-        SDL_SetTextureBlendMode(baked.texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     }
     SDL_Texture* previous = SDL_GetRenderTarget(&mRenderer);
     SDL_Rect clip{};
@@ -891,7 +921,7 @@ bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour, Uint8
     const bool clipped = SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE;
     Uint8 red, green, blue, drawAlpha;
     SDL_GetRenderDrawColor(&mRenderer, &red, &green, &blue, &drawAlpha);
-    SDL_SetRenderTarget(&mRenderer, baked.texture.get());
+    SDL_SetRenderTarget(&mRenderer, texture.get());
     // The white run copied unblended through the colour: each pixel takes the colour and keeps
     // its coverage (times `alpha`) as alpha, as the tinted quad would draw it.
     SDL_Texture* white = run.texture.get();
@@ -905,9 +935,6 @@ bool SdlRenderer::Bake(RunTexture& run, BakedRun& baked, SDL_Color colour, Uint8
     SDL_SetRenderTarget(&mRenderer, previous);
     SDL_RenderSetClipRect(&mRenderer, clipped ? &clip : nullptr);
     SDL_SetRenderDrawColor(&mRenderer, red, green, blue, drawAlpha);
-    baked.colour = colour;
-    baked.alpha = alpha;
-    baked.valid = copied;
     return copied;
 }
 
@@ -991,6 +1018,7 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wa
         WarmDigits(*font, {wanted.font, wanted.pixelSize, 0}, ToSdl(colour, 1));
     }
     text.LayOut(TtfMetrics(*font), wanted.width, pixelsPerUnit, entry.layout);
+    MatchRoom(entry.layout, entry.spareLayout);
     RenderPieces(*font, {wanted.font, wanted.pixelSize, 0}, previous, entry.layout, entry.pieces);
     if (outlineFont) {
         RenderPieces(*outlineFont, {wanted.font, wanted.pixelSize, wanted.outlinePixels}, previous,

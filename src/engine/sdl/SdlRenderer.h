@@ -191,6 +191,8 @@ class SdlRenderer {
                  RunTexture& run, int slot);
     // Bakes the run in `colour`, and in `alpha` (255: none).
     bool Bake(RunTexture& run, BakedRun& baked, SDL_Color colour, Uint8 alpha);
+    // Renders the run's white pixels in `colour` into `texture` (made at the run's size if missing).
+    bool BakeInto(RunTexture& run, TextureHandle& texture, SDL_Color colour, Uint8 alpha);
     TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body, int outlinePixels = 0);
     RunTexture RenderString(TTF_Font& font, const std::string& text);
     // `colour`: what its untagged runs are drawn in.

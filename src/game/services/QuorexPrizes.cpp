@@ -69,8 +69,8 @@ void QuorexPrizes::ThirdPartyBind(const ThirdPartyIdentity& identity, std::funct
     Keep(QuorexPrizesBind(mQuorex, identity, std::move(done)));
 }
 
-void QuorexPrizes::FetchMarquee(std::function<void(std::vector<std::string>)> done) {
-    Keep(QuorexPrizesMarquee(mQuorex, std::move(done)));
+void QuorexPrizes::FetchMarquee(const Done& done) {
+    Keep(QuorexPrizesMarquee(mQuorex, done));
 }
 
 }  // namespace lumbra

@@ -23,7 +23,7 @@ class QuorexPrizes : public IPrizeService, public IAccountBinding, public IMarqu
     void GetLotteryWinners(const std::string& beginId,
                            std::function<void(std::vector<LottoWin>)> done) override;
     void ThirdPartyBind(const ThirdPartyIdentity& identity, std::function<void(bool)> done) override;
-    void FetchMarquee(std::function<void(std::vector<std::string>)> done) override;
+    void FetchMarquee(const Done& done) override;
 
   private:
     void Keep(engine::Task<void> call);

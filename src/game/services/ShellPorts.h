@@ -78,11 +78,14 @@ class IAttribution {
 };
 
 // The service's news messages for the main screen's banner. `done` runs on the main thread with the
-// messages in order, empty when there are none or the call failed.
+// messages in order, empty when there are none or the call failed. It is taken by reference so
+// that a fetch answered at once costs no copy of the caller's callback (the main screen asks every
+// minute while the reels run); a service that answers later keeps a copy.
 class IMarqueeService {
   public:
+    using Done = std::function<void(std::vector<std::string> messages)>;
     virtual ~IMarqueeService() = default;
-    virtual void FetchMarquee(std::function<void(std::vector<std::string> messages)> done) = 0;
+    virtual void FetchMarquee(const Done& done) = 0;
 };
 
 // Music and sound effects.

@@ -51,7 +51,7 @@ class NoAttribution : public IAttribution {
 // program asks the service's marquee through QuorexPrizes.
 class NoMarquee : public IMarqueeService {
   public:
-    void FetchMarquee(std::function<void(std::vector<std::string>)> done) override { done({}); }
+    void FetchMarquee(const Done& done) override { done({}); }
 };
 
 // Keeps the music choice and the on/off state; plays nothing.

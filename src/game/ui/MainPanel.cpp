@@ -244,13 +244,15 @@ void MainPanel::StartShowBanner() {
 }
 
 void MainPanel::FetchNews() {
-    std::weak_ptr<bool> alive = mAlive;
-    GetWorld().Get<GameServices>().Marquee().FetchMarquee([this, alive](std::vector<std::string> messages) {
-        const auto live = alive.lock();
-        if (live && *live) {
-            AddNews(messages);
-        }
-    });
+    if (!mNewsArrived) {
+        mNewsArrived = [this, alive = std::weak_ptr<bool>(mAlive)](std::vector<std::string> messages) {
+            const auto live = alive.lock();
+            if (live && *live) {
+                AddNews(messages);
+            }
+        };
+    }
+    GetWorld().Get<GameServices>().Marquee().FetchMarquee(mNewsArrived);
 }
 
 void MainPanel::AddNews(const std::vector<std::string>& messages) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,8 @@ class MainPanel : public UIPanelBase {
     NewsRotation mNews{kBannerQueueLimit};
     // Answers to a fetch may arrive after the screen is gone; they check this first.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    // Made once: a callback this size would cost an allocation at every fetch.
+    std::function<void(std::vector<std::string>)> mNewsArrived;
 };
 
 }  // namespace lumbra

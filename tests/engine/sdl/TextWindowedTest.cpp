@@ -350,5 +350,59 @@ TEST(WindowedText, AFadedShadowDarkensByItsFadeHoweverItIsDrawn) {
     }
 }
 
+// A label that fades out and back in over and over (a prompt, a pop): once each look has been
+// drawn, whole cycles allocate nothing, SDL's own allocations included (a texture whose copy
+// switched between faded and plain would have SDL set that copy up again each time), and it
+// still shows as it did the first time, in full and halfway.
+TEST(WindowedText, AFadeOutAndBackAllocatesNothingOnceSeen) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    TextWindow window;
+    window.options.background = {0, 0, 0, 1};
+    SdlApp app(window.world, window.options);
+    window.world.Instantiate(Template::Parse(R"({
+      "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+      "children": [
+        { "name": "Label", "transform": { "size": [600, 200] },
+          "components": [ { "type": "Text", "text": "TAP", "fontSize": 120, "color": "#ffffff" } ] }
+      ]
+    })",
+                                             "pulse.json"));
+    Text& label = *window.world.Find("Canvas/Label")->GetComponent<Text>();
+    const float fades[] = {1.0f, 0.75f, 0.5f, 0.25f, 0.5f, 0.75f, 1.0f};
+    // Reading the frame back is left out of the count: only the drawing is counted.
+    const auto cycle = [&](std::vector<int>* shown) {
+        for (const float fade : fades) {
+            label.SetAlpha(fade);
+            window.world.RunFrame(1.0 / 60);
+            app.PresentIfChanged();
+            if (shown != nullptr) {
+                int most = 0;
+                for (const Uint32 pixel : window.Read(app)) {
+                    most = std::max(most, Channel(pixel, 0));
+                }
+                shown->push_back(most);
+            }
+        }
+    };
+    std::vector<int> first;
+    cycle(&first);
+    {
+        AllocationScope allocations;
+        const SdlAllocationScope sdlAllocations;
+        for (int i = 0; i < 3; ++i) {
+            cycle(nullptr);
+        }
+        EXPECT_EQ(allocations.Count(), 0u) << "operator new while the label faded";
+        EXPECT_EQ(sdlAllocations.Count(), 0) << "SDL allocated while the label faded";
+    }
+    std::vector<int> last;
+    cycle(&last);
+    EXPECT_EQ(last, first);
+    ASSERT_GT(first[0], 200) << "the label is drawn";
+    EXPECT_NEAR(first[2], first[0] / 2, 4) << "halfway faded";
+}
+
 }  // namespace
 }  // namespace engine

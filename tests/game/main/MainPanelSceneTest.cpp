@@ -22,7 +22,7 @@ namespace {
 // The service's news as the test chooses it; counts the fetches.
 class ScriptedMarquee : public IMarqueeService {
   public:
-    void FetchMarquee(std::function<void(std::vector<std::string>)> done) override {
+    void FetchMarquee(const Done& done) override {
         ++Fetches;
         done(Messages);
     }

@@ -18,9 +18,7 @@ using testing::ShareNear;
 
 class TwoMessages : public IMarqueeService {
   public:
-    void FetchMarquee(std::function<void(std::vector<std::string>)> done) override {
-        done({"Welcome to Lumbra", "Lotto draw at noon"});
-    }
+    void FetchMarquee(const Done& done) override { done({"Welcome to Lumbra", "Lotto draw at noon"}); }
 };
 
 // The news as it scrolls under the top bar: a dark inset board trimmed in gold, its message
