@@ -32,6 +32,33 @@ class Bulletin : public UControllerBase {
     std::string_view templateName() const override { return "Bulletin"; }
 };
 
+class Missing : public UControllerBase {
+  public:
+    std::string_view uiName() const override { return "Missing"; }
+    std::string_view templateName() const override { return "Missing"; }
+};
+
+TEST_F(AssetModulesTest, PreloadedWindowsAreMadeButNotShownAndAMissingOneStillCounts) {
+    PutAsset(AssetSubType::UIModule, "Bulletin", {{"Bulletin.json", testing::WindowTemplate("Bulletin")}});
+    PreloadManager& preload = LumbraApp::Preload();
+    preload.Prepare();
+    preload.AddUI<Bulletin>();
+    preload.AddUI<Missing>();
+    std::vector<float> progress;
+    int completes = 0;
+    preload.OnProgress([&](float rate) { progress.push_back(rate); });
+    preload.OnComplete([&] { ++completes; });
+    preload.StartLoad();
+    ASSERT_TRUE(RunUntil([&] { return completes > 0; }));
+    Frames(3);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(progress, (std::vector<float>{0.5F, 1.0F}));
+    std::shared_ptr<Bulletin> bulletin = LumbraApp::UI().Controller<Bulletin>();
+    EXPECT_TRUE(bulletin->hasView());
+    EXPECT_NE(bulletin->state, ULifeState::Showed);
+    EXPECT_FALSE(LumbraApp::UI().Controller<Missing>()->hasView());
+}
+
 TEST_F(AssetModulesTest, AWindowOpenedWithNoLoaderGivenReadsItsBundleThroughTheAssetModule) {
     PutAsset(AssetSubType::UIModule, "Bulletin", {{"Bulletin.json", testing::WindowTemplate("Bulletin")}});
     auto bulletin = LumbraApp::UI().Open<Bulletin>();

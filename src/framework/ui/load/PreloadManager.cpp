@@ -25,7 +25,7 @@ void PreloadManager::Prepare() {
 }
 
 void PreloadManager::AddObject(AssetSubType pSubType, std::string pName) {
-    mLoadingPool.push_back({pSubType, std::move(pName)});
+    mLoadingPool.push_back({pSubType, std::move(pName), nullptr});
 }
 
 void PreloadManager::StartLoad() {
@@ -51,7 +51,10 @@ void PreloadManager::StartLoad() {
         if (*mGeneration != generation) {
             return;  // a callback started another preload
         }
-        if (LoadSheet::IsSound(entry.type)) {
+        if (entry.shareObj) {
+            entry.shareObj->OnPreloaded([done](UControllerBase&) { done(); });
+            LumbraApp::UI().PreLoad(*entry.shareObj);
+        } else if (LoadSheet::IsSound(entry.type)) {
             LumbraApp::Sound().Preload(entry.type, entry.name, [done](const std::string&, bool) { done(); });
         } else if (LoadSheet::IsMap(entry.type)) {
             if (!LumbraApp::Scene().LoadMapAsync(entry.name, done)) {

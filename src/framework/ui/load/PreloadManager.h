@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "framework/core/module/LuGameModule.h"
+#include "framework/core/module/LumbraApp.h"
 #include "framework/ui/asset/AssetTypes.h"
+#include "framework/ui/window/UIManager.h"
 
 namespace Vrel {
 
-// The preload module: a list of sounds, maps and other bundles loaded with a progress report.
+// The preload module: a list of sounds, windows, maps and other bundles loaded with a progress
+// report.
 // Every entry completes once, loaded or not (a failure is logged), so the complete callback
 // always comes; an empty list completes at once.
 class PreloadManager : public LuGameModule {
@@ -18,6 +21,7 @@ class PreloadManager : public LuGameModule {
     struct PreloadData {
         AssetSubType type;
         std::string name;
+        std::shared_ptr<UControllerBase> shareObj;  // the window, for a window entry
     };
 
     PreloadManager();
@@ -27,10 +31,16 @@ class PreloadManager : public LuGameModule {
     // are still on their way no longer count.
     void Prepare();
     void AddObject(AssetSubType pSubType, std::string pName);
+    template <class T>
+    void AddUI() {
+        std::shared_ptr<UControllerBase> window = LumbraApp::UI().Controller<T>();
+        mLoadingPool.push_back({AssetSubType::UIModule, std::string(window->uiName()), std::move(window)});
+    }
     void OnProgress(std::function<void(float)> pCallback) { mProgress = std::move(pCallback); }
     void OnComplete(std::function<void()> pCallback) { mComplete = std::move(pCallback); }
-    // Starts every entry in list order: sounds through the sound module, maps through the scene
-    // module, anything else as a bundle held by the asset module.
+    // Starts every entry in list order: sounds through the sound module, windows as preload
+    // requests of the window module, maps through the scene module, anything else as a bundle held
+    // by the asset module.
     void StartLoad();
 
     int totalCount() const { return mTotalCount; }

@@ -274,6 +274,10 @@ void UIManager::FailModule(const std::string& pUiName, const std::string& pWhy) 
             window->state = ULifeState::None;
         }
         mOrders[LayerIndex(window->layer)].Remove(*window);
+        // A preload waiting on this window counts it as done, loaded or not, instead of waiting on.
+        if (window->preloadCallback) {
+            CallOnce(window->preloadCallback, *window, "preload callback");
+        }
     }
 }
 

@@ -53,6 +53,11 @@ class UIManager : public LuGameModule {
         return window;
     }
     void PreLoad(UControllerBase& pController) { Queue(pController, URequestState::PreLoad); }
+    // The one controller of a window class, made (without a view) on first ask.
+    template <class T>
+    std::shared_ptr<T> Controller() {
+        return Acquire<T>();
+    }
     template <class T>
     void Hide() {
         if (UControllerBase* window = Find(WindowFactoryHelper::ClassName<T>())) {
