@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <bit>
 #include <limits>
 #include <mutex>
@@ -181,6 +182,7 @@ struct KeyValueStore::Impl {
 
     void Write(std::string_view key, Kind kind, std::int64_t number) {
         std::lock_guard lock(mutex);
+        ++changes;
         StatementUse use(set);
         use->BindBytes(1, key);
         use->BindInt64(2, static_cast<std::int64_t>(kind));
@@ -190,6 +192,7 @@ struct KeyValueStore::Impl {
 
     void Write(std::string_view key, std::string_view bytes) {
         std::lock_guard lock(mutex);
+        ++changes;
         StatementUse use(set);
         use->BindBytes(1, key);
         use->BindInt64(2, static_cast<std::int64_t>(Kind::String));
@@ -206,6 +209,7 @@ struct KeyValueStore::Impl {
 
     std::filesystem::path path;
     std::mutex mutex;
+    std::atomic<std::uint64_t> changes{0};
     SqliteDatabase db;
     SqliteStatement get;
     SqliteStatement set;
@@ -320,6 +324,7 @@ bool KeyValueStore::CopyKey(std::string_view from, std::string_view to) {
     StatementUse use(mImpl->copy);
     use->BindBytes(1, from);
     use->BindBytes(2, to);
+    ++mImpl->changes;
     use->Step();
     return sqlite3_changes(mImpl->db.Handle()) > 0;
 }
@@ -335,12 +340,14 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mImpl->mutex);
     StatementUse use(mImpl->remove);
     use->BindBytes(1, key);
+    ++mImpl->changes;
     use->Step();
 }
 
 void KeyValueStore::DeleteAll() {
     std::lock_guard lock(mImpl->mutex);
     StatementUse use(mImpl->removeAll);
+    ++mImpl->changes;
     use->Step();
 }
 
@@ -349,6 +356,47 @@ void KeyValueStore::Save() {
     StatementUse use(mImpl->checkpoint);
     while (use->Step()) {
     }
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
+    std::lock_guard lock(mImpl->mutex);
+    SqliteStatement all(mImpl->db, "SELECT key, kind, value FROM key_values ORDER BY key");
+    StatementUse use(all);
+    std::vector<Entry> entries;
+    while (use->Step()) {
+        const ValueKind kind = KindFrom(use->ColumnInt64(1));
+        if (kind == ValueKind::Other) {
+            continue;
+        }
+        Entry entry{use->ColumnBytes(0), kind, 0, {}};
+        if (kind == ValueKind::String) {
+            entry.bytes = use->ColumnBytes(2);
+        } else {
+            entry.number = use->ColumnInt64(2);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void KeyValueStore::Put(const Entry& entry) {
+    switch (entry.kind) {
+        case ValueKind::Int:
+            mImpl->Write(entry.key, Kind::Int, entry.number);
+            break;
+        case ValueKind::Float:
+            mImpl->Write(entry.key, Kind::Float, entry.number);
+            break;
+        case ValueKind::String:
+            mImpl->Write(entry.key, entry.bytes);
+            break;
+        case ValueKind::Other:
+            break;
+    }
+}
+
+std::uint64_t KeyValueStore::Changes() const {
+    return mImpl->changes.load();
 }
 
 const std::filesystem::path& KeyValueStore::File() const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -65,6 +66,20 @@ class KeyValueStore {
     // the log into the main file and flushes both to the disk, so a power cut loses nothing
     // either; call it when the application is paused or quits.
     void Save();
+
+    // Every row as stored, in key order: the kind, the number of an integer or float (a float's
+    // bits), the bytes of a string. A kind this store never writes is left out.
+    struct Entry {
+        std::string key;
+        ValueKind kind = ValueKind::Int;
+        std::int64_t number = 0;
+        std::string bytes;
+    };
+    std::vector<Entry> Entries() const;
+    // Writes an entry back as Entries gave it.
+    void Put(const Entry& entry);
+    // Grows with every write and deletion: a reader that saw this number has seen every change.
+    std::uint64_t Changes() const;
 
     // The file behind the store, or ":memory:".
     const std::filesystem::path& File() const;
