@@ -30,6 +30,8 @@
 #include "game/boot/SettingsFile.h"
 #include "game/lotto/AvatarIcon.h"
 #include "game/lotto/QuorexLottoClient.h"
+#include "game/replay/ProblemReport.h"
+#include "game/replay/RecentLog.h"
 #include "game/replay/ReplayFolder.h"
 #include "game/replay/SessionRecorder.h"
 #include "game/replay/SessionReplayer.h"
@@ -200,6 +202,21 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
         Vrel::EventReporter::SetDefaultReportUrl(settings.statisticsUrl);
     }
 
+    const RecentLog recentLog;
+    services.ReportProblem = [&paths, &settings, &store, &line, &recentLog, &services] {
+        ProblemReportParts parts;
+        parts.dataDir = paths.DataDir();
+        parts.settings = WithoutSecrets(settings);
+        parts.store = store.get();
+        parts.log = recentLog.Text();
+        if (line.recordFile) {
+            parts.recording = std::filesystem::path(*line.recordFile);
+        }
+        parts.nowMs = services.UtcNowMs();
+        const std::filesystem::path file = WriteProblemReport(parts);
+        engine::Log::Info("Problem report written to " + file.string());
+        return file;
+    };
     engine::WebClient& web = engine::ProcessContext::Current().Get<engine::WebClient>();
     FinishRecording finishRecording;
     if (recording) {

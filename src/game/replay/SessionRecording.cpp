@@ -251,10 +251,29 @@ RecordingHeader ReadHeader(const Json& line) {
     return header;
 }
 
+Json SettingsJson(const RecordedSettings& s) {
+    return {{"appId", s.appId},
+            {"attributionKey", s.attributionKey},
+            {"attributionConversionData", s.attributionConversionData},
+            {"socialLoginAppId", s.socialLoginAppId},
+            {"serviceUrl", s.serviceUrl},
+            {"sandboxUrl", s.sandboxUrl},
+            {"webLoginUrl", s.webLoginUrl},
+            {"deepLinkUrl", s.deepLinkUrl},
+            {"statisticsUrl", s.statisticsUrl}};
+}
+
 }  // namespace
 
+std::string EntriesText(const std::vector<KeyValueStore::Entry>& entries) {
+    return Dump(EntriesJson(entries)) + "\n";
+}
+
+std::string SettingsText(const RecordedSettings& settings) {
+    return Dump(SettingsJson(settings)) + "\n";
+}
+
 std::string HeaderLine(const RecordingHeader& header) {
-    const RecordedSettings& s = header.settings;
     Json line = {
         {"format", RecordingHeader::kFormat},
         {"version", header.version},
@@ -264,16 +283,7 @@ std::string HeaderLine(const RecordingHeader& header) {
         {"declineAds", header.declineAds},
         {"startMs", header.startMs},
         {"frameSeconds", header.frameSeconds},
-        {"settings",
-         {{"appId", s.appId},
-          {"attributionKey", s.attributionKey},
-          {"attributionConversionData", s.attributionConversionData},
-          {"socialLoginAppId", s.socialLoginAppId},
-          {"serviceUrl", s.serviceUrl},
-          {"sandboxUrl", s.sandboxUrl},
-          {"webLoginUrl", s.webLoginUrl},
-          {"deepLinkUrl", s.deepLinkUrl},
-          {"statisticsUrl", s.statisticsUrl}}},
+        {"settings", SettingsJson(header.settings)},
         {"tablesDigest", header.tablesDigest},
         {"player", EntriesJson(header.player)},
         {"playerDigest", header.playerDigest},

@@ -91,5 +91,8 @@ Recording ReadRecording(const std::filesystem::path& file);
 std::string HeaderLine(const RecordingHeader& header);
 std::string FrameLine(const RecordedFrame& frame, double defaultSeconds);
 std::string EndLine(const RecordingEnd& end);
+// Parts of those lines on their own, for a problem report.
+std::string EntriesText(const std::vector<engine::KeyValueStore::Entry>& entries);
+std::string SettingsText(const RecordedSettings& settings);
 
 }  // namespace lumbra
