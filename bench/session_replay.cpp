@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -13,8 +15,9 @@
 #include "server/ReferenceService.h"
 
 // What recording costs and how fast a recording replays. An autoplayed session against the
-// reference service in this process, headless, with and without --record: the frame time of each
-// ("ms/frame"; target: recording adds at most 2 %). Then the replay of a recorded hour of game
+// reference service in this process, headless, with and without --record: the main thread's CPU
+// time per frame of each ("main-thread us/frame"; target: recording adds at most 2 %, measured
+// against the headless frame, far cheaper than a displayed one). Then the replay of a recorded hour of game
 // time, headless ("hour replay seconds"; target: seconds, not the hour). Run by scripts/bench in
 // the release build; the machine's load moves these figures, so read them with it.
 
@@ -26,15 +29,24 @@ std::string Assets() {
     return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
 }
 
-// One session of `seconds` of game time; returns the wall seconds its frames took and their count.
+double MainThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// One session of `seconds` of game time: the main thread's CPU seconds (where the frames and the
+// recording run; the service's threads and the wait for its replies are left out, so the
+// machine's load moves it little) and the frames.
 struct Session {
-    double wallSeconds = 0;
+    double cpuSeconds = 0;
     std::int64_t frames = 0;
 };
 
 Session Play(const std::filesystem::path& dataDir, int seconds, const std::string* recordFile) {
     engine::ProcessContext context;
-    std::vector<std::string> args{"--headless", "--autoplay", "--quit-after", std::to_string(seconds), "--seed", "11"};
+    std::vector<std::string> args{"--headless", "--autoplay", "--quit-after", std::to_string(seconds),
+                                  "--seed",     "11"};
     if (recordFile != nullptr) {
         args.push_back("--record");
         args.push_back(*recordFile);
@@ -54,25 +66,26 @@ Session Play(const std::filesystem::path& dataDir, int seconds, const std::strin
     launch.settings.serviceUrl = reference.BaseUrl();
     GameData::ResetInstance();
     Session session;
-    const auto start = std::chrono::steady_clock::now();
-    RunGame(line, launch, nullptr, [&](engine::World& world) { session.frames = world.GetClock().FrameCount(); });
-    session.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double start = MainThreadSeconds();
+    RunGame(line, launch, nullptr,
+            [&](engine::World& world) { session.frames = world.GetClock().FrameCount(); });
+    session.cpuSeconds = MainThreadSeconds() - start;
     GameData::ResetInstance();
     return session;
 }
 
 void SessionFrames(benchmark::State& state, bool recorded) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-    double wall = 0;
+    double cpu = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         const ReplayFolder folder;
         const std::string file = (folder.Path() / "session.rec").string();
         const Session session = Play(folder.Path() / "data", 600, recorded ? &file : nullptr);
-        wall += session.wallSeconds;
+        cpu += session.cpuSeconds;
         frames += session.frames;
     }
-    state.counters["ms/frame"] = wall * 1000.0 / static_cast<double>(frames);
+    state.counters["main-thread us/frame"] = cpu * 1e6 / static_cast<double>(frames);
 }
 
 void BM_AutoplaySessionFrames(benchmark::State& state) {

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <bit>
 #include <limits>
 #include <mutex>
@@ -180,9 +179,15 @@ struct KeyValueStore::Impl {
         return value;
     }
 
+    void Changed(std::optional<std::string_view> key) {
+        if (listener) {
+            listener(key);
+        }
+    }
+
     void Write(std::string_view key, Kind kind, std::int64_t number) {
         std::lock_guard lock(mutex);
-        ++changes;
+        Changed(key);
         StatementUse use(set);
         use->BindBytes(1, key);
         use->BindInt64(2, static_cast<std::int64_t>(kind));
@@ -192,7 +197,7 @@ struct KeyValueStore::Impl {
 
     void Write(std::string_view key, std::string_view bytes) {
         std::lock_guard lock(mutex);
-        ++changes;
+        Changed(key);
         StatementUse use(set);
         use->BindBytes(1, key);
         use->BindInt64(2, static_cast<std::int64_t>(Kind::String));
@@ -209,7 +214,7 @@ struct KeyValueStore::Impl {
 
     std::filesystem::path path;
     std::mutex mutex;
-    std::atomic<std::uint64_t> changes{0};
+    KeyValueStore::WriteListener listener;
     SqliteDatabase db;
     SqliteStatement get;
     SqliteStatement set;
@@ -324,7 +329,7 @@ bool KeyValueStore::CopyKey(std::string_view from, std::string_view to) {
     StatementUse use(mImpl->copy);
     use->BindBytes(1, from);
     use->BindBytes(2, to);
-    ++mImpl->changes;
+    mImpl->Changed(to);
     use->Step();
     return sqlite3_changes(mImpl->db.Handle()) > 0;
 }
@@ -340,14 +345,14 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mImpl->mutex);
     StatementUse use(mImpl->remove);
     use->BindBytes(1, key);
-    ++mImpl->changes;
+    mImpl->Changed(key);
     use->Step();
 }
 
 void KeyValueStore::DeleteAll() {
     std::lock_guard lock(mImpl->mutex);
     StatementUse use(mImpl->removeAll);
-    ++mImpl->changes;
+    mImpl->Changed(std::nullopt);
     use->Step();
 }
 
@@ -395,8 +400,27 @@ void KeyValueStore::Put(const Entry& entry) {
     }
 }
 
-std::uint64_t KeyValueStore::Changes() const {
-    return mImpl->changes.load();
+std::optional<KeyValueStore::Entry> KeyValueStore::EntryOf(std::string_view key) const {
+    const auto row = mImpl->Row(key);
+    if (!row) {
+        return std::nullopt;
+    }
+    const ValueKind kind = KindFrom(row->kind);
+    if (kind == ValueKind::Other) {
+        return std::nullopt;
+    }
+    Entry entry{std::string(key), kind, 0, {}};
+    if (kind == ValueKind::String) {
+        entry.bytes = row->bytes;
+    } else {
+        entry.number = row->number;
+    }
+    return entry;
+}
+
+void KeyValueStore::SetWriteListener(WriteListener listener) {
+    std::lock_guard lock(mImpl->mutex);
+    mImpl->listener = std::move(listener);
 }
 
 const std::filesystem::path& KeyValueStore::File() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,8 +79,12 @@ class KeyValueStore {
     std::vector<Entry> Entries() const;
     // Writes an entry back as Entries gave it.
     void Put(const Entry& entry);
-    // Grows with every write and deletion: a reader that saw this number has seen every change.
-    std::uint64_t Changes() const;
+    // One row as Entries gives it; nothing when absent or of a kind this store never writes.
+    std::optional<Entry> EntryOf(std::string_view key) const;
+    // Told the key of every write or deletion (nothing: every key, after DeleteAll), on the
+    // writing thread with the store locked, so it must not use the store. Empty stops it.
+    using WriteListener = std::function<void(std::optional<std::string_view> key)>;
+    void SetWriteListener(WriteListener listener);
 
     // The file behind the store, or ":memory:".
     const std::filesystem::path& File() const;

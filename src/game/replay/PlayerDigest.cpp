@@ -66,41 +66,91 @@ void AppendWithoutDrawnValues(std::string& out, std::string_view text) {
     }
 }
 
+std::string EntryDigest(const engine::KeyValueStore::Entry& entry) {
+    std::string canonical;
+    bool drawn = false;
+    for (std::string_view key : kDrawnPerInstall) {
+        drawn = drawn || entry.key == key;
+    }
+    if (drawn) {
+        canonical = "<drawn>";
+    } else if (entry.kind == engine::KeyValueStore::ValueKind::String) {
+        canonical = "s";
+        AppendWithoutDrawnValues(canonical, entry.bytes);
+    } else {
+        canonical = entry.kind == engine::KeyValueStore::ValueKind::Int ? "i" : "f";
+        canonical += std::to_string(entry.number);
+    }
+    return engine::ToString(engine::Sha256(canonical));
+}
+
+std::string Combine(const std::map<std::string, std::string>& entryDigests) {
+    std::string all;
+    for (const auto& [key, digest] : entryDigests) {
+        all += key;
+        all += '\0';
+        all += digest;
+    }
+    return engine::ComputeDigestHex(engine::DigestAlgorithm::Sha256, all);
+}
+
 }  // namespace
 
 std::string PlayerStateDigest(const std::vector<engine::KeyValueStore::Entry>& entries) {
-    std::string canonical;
+    std::map<std::string, std::string> digests;
     for (const engine::KeyValueStore::Entry& entry : entries) {
-        canonical += entry.key;
-        canonical += '\0';
-        bool drawn = false;
-        for (std::string_view key : kDrawnPerInstall) {
-            drawn = drawn || entry.key == key;
-        }
-        if (drawn) {
-            canonical += "<drawn>";
-        } else if (entry.kind == engine::KeyValueStore::ValueKind::String) {
-            canonical += 's';
-            AppendWithoutDrawnValues(canonical, entry.bytes);
-        } else {
-            canonical += entry.kind == engine::KeyValueStore::ValueKind::Int ? 'i' : 'f';
-            canonical += std::to_string(entry.number);
-        }
-        canonical += '\0';
+        digests[entry.key] = EntryDigest(entry);
     }
-    return engine::ComputeDigestHex(engine::DigestAlgorithm::Sha256, canonical);
+    return Combine(digests);
 }
 
-PlayerDigestWatch::PlayerDigestWatch(const engine::KeyValueStore& store)
-    : mStore(store), mChanges(store.Changes()), mDigest(PlayerStateDigest(store.Entries())) {}
+PlayerDigestWatch::PlayerDigestWatch(engine::KeyValueStore& store) : mStore(store) {
+    store.SetWriteListener([dirty = mDirty](std::optional<std::string_view> key) {
+        std::lock_guard lock(dirty->mutex);
+        if (key) {
+            dirty->keys.emplace(*key);
+        } else {
+            dirty->all = true;
+        }
+    });
+    ReadAll();
+    mDigest = Combine(mEntryDigests);
+}
+
+PlayerDigestWatch::~PlayerDigestWatch() {
+    mStore.SetWriteListener({});
+}
+
+void PlayerDigestWatch::ReadAll() {
+    mEntryDigests.clear();
+    for (const engine::KeyValueStore::Entry& entry : mStore.Entries()) {
+        mEntryDigests[entry.key] = EntryDigest(entry);
+    }
+}
 
 bool PlayerDigestWatch::Refresh() {
-    const std::uint64_t changes = mStore.Changes();
-    if (changes == mChanges) {
+    std::set<std::string> keys;
+    bool all = false;
+    {
+        std::lock_guard lock(mDirty->mutex);
+        keys.swap(mDirty->keys);
+        std::swap(all, mDirty->all);
+    }
+    if (keys.empty() && !all) {
         return false;
     }
-    mChanges = changes;
-    std::string digest = PlayerStateDigest(mStore.Entries());
+    if (all) {
+        ReadAll();
+    } else {
+        for (const std::string& key : keys) {
+            if (std::optional<engine::KeyValueStore::Entry> entry = mStore.EntryOf(key)) {
+                mEntryDigests[key] = EntryDigest(*entry);
+            } else {
+                mEntryDigests.erase(key);
+            }
+        }
+    }
+    std::string digest = Combine(mEntryDigests);
     if (digest == mDigest) {
         return false;
     }

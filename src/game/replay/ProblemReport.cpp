@@ -14,20 +14,26 @@ namespace {
 
 constexpr std::size_t kBlock = 512;
 
-void PutOctal(char* field, std::size_t width, std::uint64_t value) {
-    std::snprintf(field, width, "%0*llo", static_cast<int>(width - 1),
-                  static_cast<unsigned long long>(value));
+// `width - 1` octal digits and a NUL, as ustar wants; a value that does not fit is refused, not cut.
+void PutOctal(char* field, std::size_t width, std::uint64_t value, std::string_view what) {
+    field[width - 1] = '\0';
+    for (std::size_t i = width - 1; i-- > 0; value >>= 3) {
+        field[i] = static_cast<char>('0' + (value & 7));
+    }
+    if (value != 0) {
+        throw engine::StorageError("problem report: " + std::string(what) + " is too large for the archive");
+    }
 }
 
 // One member of a POSIX ustar archive: a header block, then the bytes padded to whole blocks.
 void AppendMember(std::string& archive, std::string_view name, std::string_view bytes, std::int64_t mtime) {
     std::array<char, kBlock> header{};
     name.copy(header.data(), std::min<std::size_t>(name.size(), 99));
-    PutOctal(&header[100], 8, 0600);
-    PutOctal(&header[108], 8, 0);
-    PutOctal(&header[116], 8, 0);
-    PutOctal(&header[124], 12, bytes.size());
-    PutOctal(&header[136], 12, static_cast<std::uint64_t>(mtime < 0 ? 0 : mtime));
+    PutOctal(&header[100], 8, 0600, name);
+    PutOctal(&header[108], 8, 0, name);
+    PutOctal(&header[116], 8, 0, name);
+    PutOctal(&header[124], 12, bytes.size(), name);
+    PutOctal(&header[136], 12, static_cast<std::uint64_t>(mtime < 0 ? 0 : mtime), name);
     std::fill(&header[148], &header[156], ' ');
     header[156] = '0';
     std::string_view("ustar").copy(&header[257], 5);
@@ -37,7 +43,7 @@ void AppendMember(std::string& archive, std::string_view name, std::string_view 
     for (char c : header) {
         sum += static_cast<unsigned char>(c);
     }
-    std::snprintf(&header[148], 8, "%06o", sum);
+    PutOctal(&header[148], 7, sum, name);
     archive.append(header.data(), header.size());
     archive.append(bytes);
     archive.append((kBlock - bytes.size() % kBlock) % kBlock, '\0');

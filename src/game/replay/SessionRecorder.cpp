@@ -23,7 +23,7 @@ SessionRecorder::~SessionRecorder() {
 }
 
 void SessionRecorder::Start(const std::filesystem::path& file, RecordingHeader header,
-                            const engine::KeyValueStore& store, engine::WebClient& client) {
+                            engine::KeyValueStore& store, engine::WebClient& client) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         throw RecordingError("recording " + file.string() + " cannot be written: " + std::strerror(errno));
@@ -64,7 +64,7 @@ void SessionRecorder::LateUpdate() {
     const engine::Clock& clock = mWorld.GetClock();
     mFrame.frame = clock.FrameCount();
     mFrame.seconds = clock.RealDeltaTime();
-    const bool changed = mDigest->Refresh();
+    const bool changed = mFrame.frame % kDigestEveryFrames == 0 && mDigest->Refresh();
     if (changed) {
         mFrame.digest = mDigest->Current();
     }

@@ -21,20 +21,20 @@ namespace lumbra {
 
 // Writes the running session to a recording as it goes: the header at Start, then after every
 // frame in which something happened (an input before it, a reply during it, a changed player
-// state, real seconds other than the usual) one line, at least once a second of frames, each
-// flushed to the file at once, so a crash leaves every frame before it readable. Finish writes
-// the end: the last inputs, the final player state and its digest.
+// state at a digest frame, real seconds other than the usual) one line, at least every ten seconds of frames,
+// each flushed to the file at once, so a crash leaves every frame before it readable. Finish writes the end:
+// the last inputs, the final player state and its digest.
 class SessionRecorder : public engine::WorldSubsystem, engine::InputObserver, engine::WebObserver {
   public:
     // A line at least this often, so a cut recording still says how far the session ran.
-    static constexpr std::int64_t kMostFramesWithoutLine = 60;
+    static constexpr std::int64_t kMostFramesWithoutLine = 600;
 
     explicit SessionRecorder(engine::World& world) : mWorld(world) {}
     ~SessionRecorder() override;
 
     // Opens `file` (owner-only, replacing it) and writes `header` with the store's entries as the
     // starting player state. Throws RecordingError naming the file when it cannot be written.
-    void Start(const std::filesystem::path& file, RecordingHeader header, const engine::KeyValueStore& store,
+    void Start(const std::filesystem::path& file, RecordingHeader header, engine::KeyValueStore& store,
                engine::WebClient& client);
     // Writes the end line and stops listening; again does nothing.
     void Finish();
@@ -56,7 +56,7 @@ class SessionRecorder : public engine::WorldSubsystem, engine::InputObserver, en
     engine::World& mWorld;
     std::unique_ptr<std::FILE, FileCloser> mFile;
     std::filesystem::path mPath;
-    const engine::KeyValueStore* mStore = nullptr;
+    engine::KeyValueStore* mStore = nullptr;
     engine::WebClient* mClient = nullptr;
     std::optional<PlayerDigestWatch> mDigest;
     double mFrameSeconds = 0;

@@ -11,7 +11,7 @@
 
 namespace lumbra {
 
-void SessionReplayer::Start(const Recording& recording, const engine::KeyValueStore& store,
+void SessionReplayer::Start(const Recording& recording, engine::KeyValueStore& store,
                             engine::WebClient& client) {
     mRecording = &recording;
     mStore = &store;
@@ -97,6 +97,9 @@ void SessionReplayer::LateUpdate() {
         }
         ++mNextDigest;
     }
+    if (frame % kDigestEveryFrames != 0) {
+        return;
+    }
     mDigest->Refresh();
     if (!mFirstDifference && mDigest->Current() != mExpected) {
         mFirstDifference = frame;
@@ -125,7 +128,9 @@ ReplayOutcome SessionReplayer::Finish() {
         summary += "; the recording has no end, so its last complete frame stands for the final state";
     }
     if (mFirstDifference) {
-        summary += "; the player state first differs after frame " + std::to_string(*mFirstDifference);
+        summary += "; the player state first differs in the check after frame " +
+                   std::to_string(*mFirstDifference) + " (checked every " +
+                   std::to_string(kDigestEveryFrames) + " frames)";
     }
     if (outcome.strayRequests > 0) {
         summary += "; " + std::to_string(outcome.strayRequests) + " requests were not the recorded ones";

@@ -39,7 +39,7 @@ class SessionReplayer : public engine::WorldSubsystem {
     explicit SessionReplayer(engine::World& world) : mWorld(world) {}
 
     // Before the first frame: the recorded replies go to `client` from now on.
-    void Start(const Recording& recording, const engine::KeyValueStore& store, engine::WebClient& client);
+    void Start(const Recording& recording, engine::KeyValueStore& store, engine::WebClient& client);
     // Runs every recorded frame (stopping early only when the game quits of itself), then the end's
     // inputs, or a quit for a recording cut short.
     void Run(const std::function<void(engine::World&)>& onFrame = {});
@@ -53,7 +53,7 @@ class SessionReplayer : public engine::WorldSubsystem {
 
     engine::World& mWorld;
     const Recording* mRecording = nullptr;
-    const engine::KeyValueStore* mStore = nullptr;
+    engine::KeyValueStore* mStore = nullptr;
     engine::WebClient* mClient = nullptr;
     std::optional<PlayerDigestWatch> mDigest;
     std::string mExpected;

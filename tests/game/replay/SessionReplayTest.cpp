@@ -163,8 +163,9 @@ TEST(SessionReplay, AChangedReplyIsFoundAtTheFirstFrameWhoseStateDiffers) {
     EXPECT_FALSE(replayed.outcome.Matches());
     ASSERT_TRUE(replayed.outcome.firstDifference.has_value()) << replayed.outcome.summary;
     EXPECT_GE(*replayed.outcome.firstDifference, tamperedFrame) << "nothing differs before the reply";
+    EXPECT_EQ(*replayed.outcome.firstDifference % 60, 0) << "a frame the state is checked at";
     EXPECT_FALSE(replayed.outcome.finalStateMatches);
-    EXPECT_NE(replayed.outcome.summary.find("first differs after frame " +
+    EXPECT_NE(replayed.outcome.summary.find("first differs in the check after frame " +
                                             std::to_string(*replayed.outcome.firstDifference)),
               std::string::npos)
         << replayed.outcome.summary;
@@ -248,19 +249,19 @@ TEST(SessionReplay, RecordingsOfAnotherVersionOrWithABadFieldAreRefusedNamingWhe
         return lines;
     };
     std::vector<std::string> badInput = good;
-    badInput.insert(badInput.begin() + 2, R"({"f":2,"in":[["tap",1,2]]})");
+    badInput.insert(badInput.begin() + 1, R"({"f":1,"in":[["tap",1,2]]})");
     std::vector<std::string> badDt = good;
-    badDt.insert(badDt.begin() + 2, R"({"f":2,"dt":"soon"})");
+    badDt.insert(badDt.begin() + 1, R"({"f":1,"dt":"soon"})");
     std::vector<std::string> notJson = good;
-    notJson.insert(notJson.begin() + 2, "{\"f\":2,");
+    notJson.insert(notJson.begin() + 1, "{\"f\":1,");
     const std::vector<BadRecording> cases{
         {"an old version", withHeader("version", 0), false, "version 0 is not supported"},
         {"a newer version", withHeader("version", 2), false, "version 2 is not supported"},
         {"another format", withHeader("format", "other"), false, "not a recording"},
         {"a header cut short", {good[0].substr(0, 40)}, true, "the header is cut short"},
-        {"an unknown input", badInput, false, "line 3 (frame 2): input 0 has an unknown kind \"tap\""},
-        {"a bad frame time", badDt, false, "line 3 (frame 2): \"dt\" has the wrong type"},
-        {"a broken line mid-file", notJson, false, "line 3 (after frame 1): not a JSON object"},
+        {"an unknown input", badInput, false, "line 2 (frame 1): input 0 has an unknown kind \"tap\""},
+        {"a bad frame time", badDt, false, "line 2 (frame 1): \"dt\" has the wrong type"},
+        {"a broken line mid-file", notJson, false, "line 2 (after frame 0): not a JSON object"},
     };
     for (const BadRecording& bad : cases) {
         const std::filesystem::path file = session.folder / "bad.rec";
