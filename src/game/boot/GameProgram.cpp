@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -175,8 +176,14 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     services.Settings = BuildSettings{settings.appId,          settings.appKey,
                                       settings.attributionKey, settings.socialLoginAppId,
                                       settings.webLoginUrl,    settings.deepLinkUrl};
-    if (line.seed) {
-        services.Seed(*line.seed);
+    // A recorded session is always seeded, with a seed of its own when none was given, so that
+    // its replay draws the same prizes.
+    std::optional<std::uint64_t> seed = line.seed;
+    if (!seed && line.recordFile) {
+        seed = std::random_device()();
+    }
+    if (seed) {
+        services.Seed(*seed);
     }
     FrameworkStart framework;
     services.SetFramework(framework);
@@ -222,7 +229,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     if (recording) {
         RecordingHeader header;
         header.build = std::string(sdk::crash::BuildId());
-        header.seed = line.seed;
+        header.seed = seed;
         header.autoplay = line.autoplay;
         header.declineAds = line.declineAds;
         header.startMs = startMs;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,11 +64,15 @@ struct RecordedSession {
     std::vector<std::string> events;
     GameSettings settings;
 
-    void Record(int seconds) {
+    // Without a seed, as a player runs it: the recording picks one.
+    void Record(int seconds, std::optional<int> seed = 7) {
         engine::ProcessContext context;
-        GameCommandLine line =
-            ParseGameCommandLine({"--headless", "--autoplay", "--quit-after", std::to_string(seconds),
-                                  "--seed", "7", "--record", file.string()});
+        std::vector<std::string> args{"--headless", "--autoplay", "--quit-after", std::to_string(seconds),
+                                      "--record",   file.string()};
+        if (seed) {
+            args.insert(args.end(), {"--seed", std::to_string(*seed)});
+        }
+        GameCommandLine line = ParseGameCommandLine(args);
         ASSERT_TRUE(line.error.empty()) << line.error;
         line.dataDir = (folder / "data").string();
         line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
@@ -114,7 +119,7 @@ Replayed Replay(const std::filesystem::path& file) {
 
 TEST(SessionReplay, AnAutoplayedSessionReplaysHeadlessToTheSameStateAndEvents) {
     RecordedSession session;
-    session.Record(180);
+    session.Record(180, std::nullopt);
     const Recording recording = ReadRecording(session.file);
     ASSERT_TRUE(recording.end.has_value());
     std::size_t replies = 0;
