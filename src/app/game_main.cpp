@@ -57,6 +57,21 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, OnStopSignal);
         std::signal(SIGTERM, OnStopSignal);
     }
+    if (line.replayFile) {
+        try {
+            engine::ProcessContext context;
+            context.Get<engine::ResourceSourceFactory>().make = &Vrel::BundleResourceSource::ForAssets;
+            const lumbra::ReplayOutcome outcome = lumbra::ReplayGame(line);
+            std::cout << "lumbra: " << outcome.summary << "\n";
+            return outcome.Matches() ? 0 : 3;
+        } catch (const lumbra::RecordingError& error) {
+            std::cerr << "lumbra: " << error.what() << "\n";
+            return 2;
+        } catch (const std::exception& error) {
+            std::cerr << "lumbra: " << error.what() << "\n";
+            return 1;
+        }
+    }
     try {
         lumbra::GameLaunch launch = lumbra::ResolveGameLaunch(line);
         std::unique_ptr<lumbra::server::ReferenceService> embedded;

@@ -157,6 +157,7 @@ void World::RunStarts() {
 
 void World::RunFrame(double realSeconds) {
     mClock.BeginFrame(realSeconds);
+    mInFrame = true;
     ForEachSubsystem([](WorldSubsystem& subsystem) { subsystem.PreUpdate(); });
     RunStarts();
     while (mClock.TakeFixedStep()) {
@@ -170,6 +171,7 @@ void World::RunFrame(double realSeconds) {
     ForEachSubsystem([](WorldSubsystem& subsystem) { subsystem.LateUpdate(); });
     FlushDestroyed();
     Compact();
+    mInFrame = false;
 }
 
 void World::Step(double seconds, double frameSeconds) {
@@ -186,6 +188,7 @@ void World::Step(double seconds, double frameSeconds) {
 }
 
 void World::SetPaused(bool paused) {
+    ReportInput({paused ? InputKind::Pause : InputKind::Resume, {}});
     for (std::size_t i = 0; i < mBehaviours.size(); ++i) {
         if (mBehaviours[i]) {
             mBehaviours[i]->OnApplicationPause(paused);
@@ -194,6 +197,7 @@ void World::SetPaused(bool paused) {
 }
 
 void World::SetFocused(bool focused) {
+    ReportInput({focused ? InputKind::Focus : InputKind::Blur, {}});
     for (std::size_t i = 0; i < mBehaviours.size(); ++i) {
         if (mBehaviours[i]) {
             mBehaviours[i]->OnApplicationFocus(focused);
@@ -206,6 +210,7 @@ void World::Quit() {
         return;
     }
     mQuitRequested = true;
+    ReportInput({InputKind::Quit, {}});
     for (std::size_t i = 0; i < mBehaviours.size(); ++i) {
         if (mBehaviours[i]) {
             mBehaviours[i]->OnApplicationQuit();

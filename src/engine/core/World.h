@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InputObserver.h"
 #include "engine/core/Math.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -86,6 +87,16 @@ class World {
     void Quit();
     bool QuitRequested() const { return mQuitRequested; }
 
+    // Told of every input that reaches the world from outside a frame (a backend's pointer
+    // events, focus, pause and quit); what the game itself does inside a frame is not input.
+    // Nullptr stops it. The observer must outlive the world or be taken off first.
+    void SetInputObserver(InputObserver* observer) { mInputObserver = observer; }
+    void ReportInput(const InputRecord& input) {
+        if (mInputObserver != nullptr && !mInFrame) {
+            mInputObserver->OnInput(input);
+        }
+    }
+
     // Engine subsystems, created on first use with the world as their argument.
     template <class T>
     T& Get() {
@@ -141,6 +152,8 @@ class World {
     std::uint64_t mVisualVersion = 0;
     bool mQuitRequested = false;
     bool mNeedsCompaction = false;
+    bool mInFrame = false;
+    InputObserver* mInputObserver = nullptr;
 };
 
 }  // namespace engine

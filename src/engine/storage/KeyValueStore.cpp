@@ -179,8 +179,15 @@ struct KeyValueStore::Impl {
         return value;
     }
 
+    void Changed(std::optional<std::string_view> key) {
+        if (listener) {
+            listener(key);
+        }
+    }
+
     void Write(std::string_view key, Kind kind, std::int64_t number) {
         std::lock_guard lock(mutex);
+        Changed(key);
         StatementUse use(set);
         use->BindBytes(1, key);
         use->BindInt64(2, static_cast<std::int64_t>(kind));
@@ -190,6 +197,7 @@ struct KeyValueStore::Impl {
 
     void Write(std::string_view key, std::string_view bytes) {
         std::lock_guard lock(mutex);
+        Changed(key);
         StatementUse use(set);
         use->BindBytes(1, key);
         use->BindInt64(2, static_cast<std::int64_t>(Kind::String));
@@ -206,6 +214,7 @@ struct KeyValueStore::Impl {
 
     std::filesystem::path path;
     std::mutex mutex;
+    KeyValueStore::WriteListener listener;
     SqliteDatabase db;
     SqliteStatement get;
     SqliteStatement set;
@@ -320,6 +329,7 @@ bool KeyValueStore::CopyKey(std::string_view from, std::string_view to) {
     StatementUse use(mImpl->copy);
     use->BindBytes(1, from);
     use->BindBytes(2, to);
+    mImpl->Changed(to);
     use->Step();
     return sqlite3_changes(mImpl->db.Handle()) > 0;
 }
@@ -335,6 +345,7 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mImpl->mutex);
     StatementUse use(mImpl->remove);
     use->BindBytes(1, key);
+    mImpl->Changed(key);
     use->Step();
 }
 
@@ -349,6 +360,7 @@ void KeyValueStore::DeleteKeys(const std::vector<std::string>& keys) {
             StatementUse use(mImpl->remove);
             use->BindBytes(1, key);
             use->Step();
+            mImpl->Changed(key);
         }
         mImpl->db.Execute("COMMIT");
     } catch (...) {
@@ -391,6 +403,7 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::StringsWithPrefi
 void KeyValueStore::DeleteAll() {
     std::lock_guard lock(mImpl->mutex);
     StatementUse use(mImpl->removeAll);
+    mImpl->Changed(std::nullopt);
     use->Step();
 }
 
@@ -399,6 +412,66 @@ void KeyValueStore::Save() {
     StatementUse use(mImpl->checkpoint);
     while (use->Step()) {
     }
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
+    std::lock_guard lock(mImpl->mutex);
+    SqliteStatement all(mImpl->db, "SELECT key, kind, value FROM key_values ORDER BY key");
+    StatementUse use(all);
+    std::vector<Entry> entries;
+    while (use->Step()) {
+        const ValueKind kind = KindFrom(use->ColumnInt64(1));
+        if (kind == ValueKind::Other) {
+            continue;
+        }
+        Entry entry{use->ColumnBytes(0), kind, 0, {}};
+        if (kind == ValueKind::String) {
+            entry.bytes = use->ColumnBytes(2);
+        } else {
+            entry.number = use->ColumnInt64(2);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void KeyValueStore::Put(const Entry& entry) {
+    switch (entry.kind) {
+        case ValueKind::Int:
+            mImpl->Write(entry.key, Kind::Int, entry.number);
+            break;
+        case ValueKind::Float:
+            mImpl->Write(entry.key, Kind::Float, entry.number);
+            break;
+        case ValueKind::String:
+            mImpl->Write(entry.key, entry.bytes);
+            break;
+        case ValueKind::Other:
+            break;
+    }
+}
+
+std::optional<KeyValueStore::Entry> KeyValueStore::EntryOf(std::string_view key) const {
+    const auto row = mImpl->Row(key);
+    if (!row) {
+        return std::nullopt;
+    }
+    const ValueKind kind = KindFrom(row->kind);
+    if (kind == ValueKind::Other) {
+        return std::nullopt;
+    }
+    Entry entry{std::string(key), kind, 0, {}};
+    if (kind == ValueKind::String) {
+        entry.bytes = row->bytes;
+    } else {
+        entry.number = row->number;
+    }
+    return entry;
+}
+
+void KeyValueStore::SetWriteListener(WriteListener listener) {
+    std::lock_guard lock(mImpl->mutex);
+    mImpl->listener = std::move(listener);
 }
 
 const std::filesystem::path& KeyValueStore::File() const {

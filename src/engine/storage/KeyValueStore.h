@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,24 @@ class KeyValueStore {
     // the log into the main file and flushes both to the disk, so a power cut loses nothing
     // either; call it when the application is paused or quits.
     void Save();
+
+    // Every row as stored, in key order: the kind, the number of an integer or float (a float's
+    // bits), the bytes of a string. A kind this store never writes is left out.
+    struct Entry {
+        std::string key;
+        ValueKind kind = ValueKind::Int;
+        std::int64_t number = 0;
+        std::string bytes;
+    };
+    std::vector<Entry> Entries() const;
+    // Writes an entry back as Entries gave it.
+    void Put(const Entry& entry);
+    // One row as Entries gives it; nothing when absent or of a kind this store never writes.
+    std::optional<Entry> EntryOf(std::string_view key) const;
+    // Told the key of every write or deletion (nothing: every key, after DeleteAll), on the
+    // writing thread with the store locked, so it must not use the store. Empty stops it.
+    using WriteListener = std::function<void(std::optional<std::string_view> key)>;
+    void SetWriteListener(WriteListener listener);
 
     // The file behind the store, or ":memory:".
     const std::filesystem::path& File() const;

@@ -6,6 +6,7 @@ namespace engine {
 
 void Clock::BeginFrame(double realSeconds) {
     realSeconds = std::max(0.0, realSeconds);
+    mRealDelta = realSeconds;
     mRealtime += realSeconds;
     mUnscaledDeltaTime = std::min(realSeconds, kMaximumDeltaTime);
     mUnscaledTime += mUnscaledDeltaTime;

@@ -24,6 +24,8 @@ class Clock {
     double FixedDeltaTime() const { return kFixedDeltaTime; }
     double FixedTime() const { return mFixedTime; }
     double RealtimeSinceStartup() const { return mRealtime; }
+    // The real seconds this frame was given, exactly: a recording keeps them to replay the frame.
+    double RealDeltaTime() const { return mRealDelta; }
     double TimeScale() const { return mTimeScale; }
     void SetTimeScale(double scale) { mTimeScale = scale < 0 ? 0 : scale; }
     std::int64_t FrameCount() const { return mFrameCount; }
@@ -38,6 +40,7 @@ class Clock {
     double mUnscaledDeltaTime = 0;
     double mFixedTime = 0;
     double mRealtime = 0;
+    double mRealDelta = 0;
     double mTimeScale = 1;
     std::int64_t mFrameCount = 0;
 };

@@ -16,14 +16,17 @@ PointerInput::PointerInput(World& world) : mWorld(world) {
 }
 
 void PointerInput::PointerDown(Vec2 canvasPoint) {
+    mWorld.ReportInput({InputKind::PointerDown, canvasPoint});
     mQueue.push_back({Kind::Down, canvasPoint});
 }
 
 void PointerInput::PointerMove(Vec2 canvasPoint) {
+    mWorld.ReportInput({InputKind::PointerMove, canvasPoint});
     mQueue.push_back({Kind::Move, canvasPoint});
 }
 
 void PointerInput::PointerUp(Vec2 canvasPoint) {
+    mWorld.ReportInput({InputKind::PointerUp, canvasPoint});
     mQueue.push_back({Kind::Up, canvasPoint});
 }
 

@@ -45,6 +45,12 @@ Task<WebResponse> WebClient::Send(WebRequest request) {
         source.SetResult(WebFailure(WebError::Other, std::move(checked.refusal)));
         return task;
     }
+    const std::uint64_t sequence = mNextSequence++;
+    if (mSource) {
+        mSource->Send(sequence, request, std::move(source));
+        return task;
+    }
+    Observed observed{sequence, request.method, mObserver != nullptr ? request.url : std::string()};
     std::string host;
     {
         char* raw = nullptr;
@@ -64,10 +70,16 @@ Task<WebResponse> WebClient::Send(WebRequest request) {
     }
     CURL* easy = transfer->Handle();
     mTransfers.emplace(easy, std::move(transfer));
+    if (mObserver != nullptr) {
+        mObserved.emplace(easy, std::move(observed));
+    }
     return task;
 }
 
 void WebClient::Pump() {
+    if (mSource) {
+        mSource->Pump();
+    }
     // An awaiter resumed by Complete may pump again; the outer pass finishes the list first.
     if (mTransfers.empty() || mPumping) {
         return;
@@ -101,6 +113,13 @@ void WebClient::Complete(CURL* easy, CURLcode result) {
     WebResponse response = transfer->Finish(result);
     TaskCompletionSource<WebResponse> source = transfer->Source();
     transfer.reset();
+    if (auto observed = mObserved.find(easy); observed != mObserved.end()) {
+        if (mObserver != nullptr) {
+            mObserver->OnReply(observed->second.sequence, observed->second.method, observed->second.url,
+                               response);
+        }
+        mObserved.erase(observed);
+    }
     // Last: the awaiter runs inside this call and may send, pump or drop anything.
     source.SetResult(std::move(response));
 }

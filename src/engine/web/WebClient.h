@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/web/CurlHandles.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebResponse.h"
+#include "engine/web/WebSource.h"
 
 namespace engine {
 
@@ -43,14 +46,30 @@ class WebClient {
     Task<WebResponse> Send(WebRequest request);
     void Pump();
 
-    std::size_t InFlight() const { return mTransfers.size(); }
+    std::size_t InFlight() const { return mTransfers.size() + (mSource ? mSource->InFlight() : 0); }
+    // From now on every request goes to `source` instead of the network (the program chooses it
+    // before the first request; requests already on the network still complete from there).
+    void SetSource(std::unique_ptr<WebSource> source) { mSource = std::move(source); }
+    WebSource* Source() const { return mSource.get(); }
+    // Nullptr stops it; the observer must outlive the client or be taken off first.
+    void SetObserver(WebObserver* observer) { mObserver = observer; }
     const WebClientSettings& Settings() const { return mSettings; }
 
   private:
     void Complete(CURL* easy, CURLcode result);
 
+    struct Observed {
+        std::uint64_t sequence;
+        WebMethod method;
+        std::string url;
+    };
+
     WebClientSettings mSettings;
     curl::Multi mMulti;
+    std::unique_ptr<WebSource> mSource;
+    WebObserver* mObserver = nullptr;
+    std::unordered_map<CURL*, Observed> mObserved;
+    std::uint64_t mNextSequence = 0;
     std::unordered_map<CURL*, std::unique_ptr<WebTransfer>> mTransfers;
     // Reused every frame so a steady frame does not allocate.
     std::vector<std::pair<CURL*, CURLcode>> mFinished;

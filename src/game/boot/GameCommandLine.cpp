@@ -24,8 +24,8 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
     const auto& rest = line.window.rest;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& flag = rest[i];
-        const bool takesValue =
-            flag == "--data-dir" || flag == "--service-url" || flag == "--seed" || flag == "--assets";
+        const bool takesValue = flag == "--data-dir" || flag == "--service-url" || flag == "--seed" ||
+                                flag == "--assets" || flag == "--record" || flag == "--replay";
         if (takesValue && i + 1 >= rest.size()) {
             line.error = flag + " needs a value";
             return line;
@@ -48,6 +48,12 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
                 return line;
             }
             line.seed = seed;
+        } else if (flag == "--record" || flag == "--replay") {
+            if (rest[i + 1].empty()) {
+                line.error = flag + " needs a file";
+                return line;
+            }
+            (flag == "--record" ? line.recordFile : line.replayFile) = rest[++i];
         } else if (flag == "--headless") {
             line.headless = true;
         } else if (flag == "--realtime") {
@@ -69,6 +75,12 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
         line.error = "--realtime only applies with --headless";
     } else if (line.headless && line.window.run.screenshot) {
         line.error = "--screenshot needs a window; leave out --headless";
+    } else if (line.recordFile && line.replayFile) {
+        line.error = "--record and --replay cannot be used together";
+    } else if (line.replayFile && (line.seed || line.autoplay || line.declineAds || line.serviceUrl)) {
+        line.error = "--replay takes the seed, the player and the service from the recording";
+    } else if (line.replayFile && !line.headless && line.window.run.screenshot) {
+        line.error = "--replay runs headless; --screenshot needs a window";
     } else if (line.dataDir && line.dataDir->empty()) {
         line.error = "--data-dir needs a folder";
     }
@@ -95,12 +107,20 @@ std::string GameUsage() {
                "                       events (lines 'Event \"name\"'); ids and time stamps still differ\n"
                "  --autoplay           a built-in player presses Spin whenever the machine is idle\n"
                "  --decline-ads        with --autoplay: decline every advert offered\n"
+               "  --record FILE        write a recording of the session to FILE as it runs (the seed,\n"
+               "                       the settings without secrets, the starting player state, every\n"
+               "                       input and service reply; format: docs/recording.md)\n"
+               "  --replay FILE        play a recording back headless on the virtual clock with its\n"
+               "                       recorded replies instead of the network, in a folder of its own,\n"
+               "                       then compare the player state with the recorded one (exit 3 and\n"
+               "                       the first differing frame when it differs)\n"
                "  --verbose            log debug lines too\n"
                "  --help               this text\n"
                "window and run flags (--quit-after counts game time and ends the run as a quit does):\n") +
            engine::RunFlagsUsage() +
            "exit codes: 0 the game ended normally; 1 it could not start or failed while running;\n"
-           "            2 a bad flag or a bad setting (settings.json or LUMBRA_* environment variable)\n";
+           "            2 a bad flag or a bad setting (settings.json or LUMBRA_* environment variable) or a\n"
+           "              recording that cannot be read; 3 a replay whose player state differs\n";
 }
 
 }  // namespace lumbra

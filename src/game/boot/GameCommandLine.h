@@ -21,6 +21,10 @@ struct GameCommandLine {
     // The built-in player declines every advert offered.
     bool declineAds = false;
     std::optional<std::uint64_t> seed;
+    // Writes a recording of the session to this file as it runs.
+    std::optional<std::string> recordFile;
+    // Plays this recording back headless (its seed, settings, player and replies) and compares.
+    std::optional<std::string> replayFile;
     // Debug lines in the log too.
     bool verbose = false;
     bool help = false;

@@ -4,16 +4,22 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <random>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/ProcessContext.h"
 #include "engine/core/World.h"
+#include "engine/crypto/Digest.h"
 #include "engine/resources/Resources.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
+#include "engine/web/WebClient.h"
 #include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowBackend.h"
 #include "framework/ads/EventReporter.h"
@@ -25,6 +31,11 @@
 #include "game/boot/SettingsFile.h"
 #include "game/lotto/AvatarIcon.h"
 #include "game/lotto/QuorexLottoClient.h"
+#include "game/replay/ProblemReport.h"
+#include "game/replay/RecentLog.h"
+#include "game/replay/ReplayFolder.h"
+#include "game/replay/SessionRecorder.h"
+#include "game/replay/SessionReplayer.h"
 #include "game/services/FrameworkStart.h"
 #include "game/services/GameServices.h"
 #include "game/services/QuorexAttribution.h"
@@ -32,6 +43,7 @@
 #include "game/services/QuorexSession.h"
 #include "game/slots/AutoPlayer.h"
 #include "sdk/attribution/AttributionSdk.h"
+#include "sdk/crash/BuildId.h"
 #include "service/session/Quorex.h"
 
 namespace lumbra {
@@ -72,6 +84,35 @@ int RunHeadless(engine::World& world, const GameCommandLine& line,
     }
     return 0;
 }
+
+RecordedSettings WithoutSecrets(const GameSettings& settings) {
+    return RecordedSettings{settings.appId,
+                            settings.attributionKey,
+                            settings.attributionConversionData,
+                            settings.socialLoginAppId,
+                            settings.serviceUrl,
+                            settings.sandboxUrl,
+                            settings.webLoginUrl,
+                            settings.deepLinkUrl,
+                            settings.statisticsUrl};
+}
+
+std::string ShippedTablesDigest(const engine::Paths& paths) {
+    std::ifstream in(paths.AssetFile("Config/Trovana.json"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return engine::ComputeDigestHex(engine::DigestAlgorithm::Sha256, text.str());
+}
+
+// Makes sure the recorder writes its end and lets go of the world on every way out.
+struct FinishRecording {
+    SessionRecorder* recorder = nullptr;
+    ~FinishRecording() {
+        if (recorder != nullptr) {
+            recorder->Finish();
+        }
+    }
+};
 
 }  // namespace
 
@@ -135,16 +176,24 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     services.Settings = BuildSettings{settings.appId,          settings.appKey,
                                       settings.attributionKey, settings.socialLoginAppId,
                                       settings.webLoginUrl,    settings.deepLinkUrl};
-    if (line.seed) {
-        services.Seed(*line.seed);
+    // A recorded session is always seeded, with a seed of its own when none was given, so that
+    // its replay draws the same prizes.
+    std::optional<std::uint64_t> seed = line.seed;
+    if (!seed && line.recordFile) {
+        seed = std::random_device()();
+    }
+    if (seed) {
+        services.Seed(*seed);
     }
     FrameworkStart framework;
     services.SetFramework(framework);
     FrameworkAdverts adverts;
     services.SetAds(adverts);
-    if (line.headless && !line.realtime) {
-        // The virtual clock outruns the wall: the game's notion of now follows game time.
-        const std::int64_t startMs = WallMs();
+    const bool recording = line.recordFile.has_value();
+    const std::int64_t startMs = launch.replay != nullptr ? launch.replay->header.startMs : WallMs();
+    if ((line.headless && !line.realtime) || recording || launch.replay != nullptr) {
+        // The virtual clock outruns the wall: the game's notion of now follows game time. A
+        // recorded session's does too, so that its replay sees the same dates.
         services.SetWallClock([&world, startMs] {
             return startMs + static_cast<std::int64_t>(world.GetClock().Time() * 1000.0);
         });
@@ -160,6 +209,58 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
         Vrel::EventReporter::SetDefaultReportUrl(settings.statisticsUrl);
     }
 
+    const RecentLog recentLog;
+    services.ReportProblem = [&paths, &settings, &store, &line, &recentLog, &services] {
+        ProblemReportParts parts;
+        parts.dataDir = paths.DataDir();
+        parts.settings = WithoutSecrets(settings);
+        parts.store = store.get();
+        parts.log = recentLog.Text();
+        if (line.recordFile) {
+            parts.recording = std::filesystem::path(*line.recordFile);
+        }
+        parts.nowMs = services.UtcNowMs();
+        const std::filesystem::path file = WriteProblemReport(parts);
+        engine::Log::Info("Problem report written to " + file.string());
+        return file;
+    };
+    engine::WebClient& web = engine::ProcessContext::Current().Get<engine::WebClient>();
+    FinishRecording finishRecording;
+    if (recording) {
+        RecordingHeader header;
+        header.build = std::string(sdk::crash::BuildId());
+        header.seed = seed;
+        header.autoplay = line.autoplay;
+        header.declineAds = line.declineAds;
+        header.startMs = startMs;
+        header.frameSeconds = engine::World::kDefaultFrameSeconds;
+        header.settings = WithoutSecrets(settings);
+        header.tablesDigest = ShippedTablesDigest(paths);
+        SessionRecorder& recorder = world.Get<SessionRecorder>();
+        recorder.Start(*line.recordFile, std::move(header), *store, web);
+        finishRecording.recorder = &recorder;
+    }
+    if (launch.replay != nullptr) {
+        if (launch.replay->header.tablesDigest != ShippedTablesDigest(paths)) {
+            engine::Log::Warning(
+                "replay: the shipped tables differ from the recorded session's; expect a difference");
+        }
+        if (launch.replay->header.build != sdk::crash::BuildId()) {
+            engine::Log::Warning("replay: recorded by build " + launch.replay->header.build +
+                                 ", replayed by " + std::string(sdk::crash::BuildId()));
+        }
+        SessionReplayer& replayer = world.Get<SessionReplayer>();
+        replayer.Start(*launch.replay, *store, web);
+        LoadGameScene(world);
+        if (launch.replay->header.autoplay) {
+            AutoPlayer::Attach(world).DeclineAds = launch.replay->header.declineAds;
+        }
+        replayer.Run(onFrame);
+        if (launch.replayOutcome != nullptr) {
+            *launch.replayOutcome = replayer.Finish();
+        }
+        return 0;
+    }
     if (line.headless) {
         LoadGameScene(world);
         if (line.autoplay) {
@@ -178,6 +279,44 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
         AutoPlayer::Attach(world).DeclineAds = line.declineAds;
     }
     return window->Run(line.window.run);
+}
+
+ReplayOutcome ReplayGame(const GameCommandLine& line, const std::function<void(engine::World&)>& onFrame) {
+    const Recording recording = ReadRecording(*line.replayFile);
+    const ReplayFolder folder;
+    engine::Paths paths = engine::Paths::Resolve(
+        folder.Path(), line.assetsDir ? std::optional<std::filesystem::path>(*line.assetsDir) : std::nullopt);
+    {
+        engine::KeyValueStore store(paths.DataDir() / "playerprefs.db");
+        for (const engine::KeyValueStore::Entry& entry : recording.header.player) {
+            store.Put(entry);
+        }
+    }
+    const RecordedSettings& recorded = recording.header.settings;
+    GameSettings settings;
+    settings.appId = recorded.appId;
+    settings.attributionKey = recorded.attributionKey;
+    settings.attributionConversionData = recorded.attributionConversionData;
+    settings.socialLoginAppId = recorded.socialLoginAppId;
+    settings.serviceUrl = recorded.serviceUrl;
+    settings.sandboxUrl = recorded.sandboxUrl;
+    settings.webLoginUrl = recorded.webLoginUrl;
+    settings.deepLinkUrl = recorded.deepLinkUrl;
+    settings.statisticsUrl = recorded.statisticsUrl;
+    // The recording holds no secrets; nothing reaches a service in a replay, so stand-ins do.
+    settings.appKey = "replay";
+    settings.signingPrefix = "replay";
+    settings.saverKey = "replay";
+    GameCommandLine replayLine = line;
+    replayLine.headless = true;
+    replayLine.realtime = false;
+    replayLine.seed = recording.header.seed;
+    replayLine.autoplay = false;
+    replayLine.window.run.quitAfter = -1;
+    ReplayOutcome outcome;
+    GameLaunch launch{std::move(paths), std::move(settings), &recording, &outcome};
+    RunGame(replayLine, launch, nullptr, onFrame);
+    return outcome;
 }
 
 }  // namespace lumbra

@@ -6,6 +6,8 @@
 #include "engine/storage/Paths.h"
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/SettingsFile.h"
+#include "game/replay/SessionRecording.h"
+#include "game/replay/SessionReplayer.h"
 
 namespace engine {
 class World;
@@ -19,6 +21,9 @@ namespace lumbra {
 struct GameLaunch {
     engine::Paths paths;
     GameSettings settings;
+    // Set for a replay: the recording played, and where its outcome goes.
+    const Recording* replay = nullptr;
+    ReplayOutcome* replayOutcome = nullptr;
 };
 
 // Resolves the folders and reads (or creates) the settings file. Throws StorageError or
@@ -35,6 +40,12 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
             const std::function<void(engine::World&)>& onFrame = {});
 // Headless only, the folders and settings resolved from the command line.
 int RunGame(const GameCommandLine& line, const std::function<void(engine::World&)>& onFrame = {});
+
+// `lumbra --replay FILE`: reads the recording (RecordingError when it cannot be read), plays it
+// headless in a fresh folder of its own that goes afterwards (the player's own data folder is
+// never touched), prints the outcome and returns it. `assetsDir` as --assets.
+ReplayOutcome ReplayGame(const GameCommandLine& line,
+                         const std::function<void(engine::World&)>& onFrame = {});
 
 // Asks a running RunGame to quit as soon as the current frame ends (a signal handler may call it).
 void RequestGameQuit();

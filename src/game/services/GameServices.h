@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +84,9 @@ class GameServices : public engine::WorldSubsystem {
     void SetWallClock(std::function<std::int64_t()> clock) { mWallClock = std::move(clock); }
 
     BuildSettings Settings;
+    // Writes a problem report and returns where it is; set by the program (none in plain scene
+    // worlds). Throws a std::exception saying why when it cannot.
+    std::function<std::filesystem::path()> ReportProblem;
 
   private:
     struct StandIns;

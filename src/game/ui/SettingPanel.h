@@ -1,10 +1,13 @@
 #pragma once
 
+#include <string>
+
 #include "game/ui/UIPanelBase.h"
 
 namespace lumbra {
 
-// The settings screen: the music switch and a scrolling text.
+// The settings screen: the music switch, a scrolling text and "Report a problem", which writes
+// a report to the data folder and says where in the text's place.
 class SettingPanel : public UIPanelBase {
   public:
     using UIPanelBase::UIPanelBase;
@@ -24,8 +27,13 @@ class SettingPanel : public UIPanelBase {
   private:
     void ShowState(int state);
     void ToggleMusic();
+    void ReportProblem();
+    void ShowMessage(const std::string& text);
+    void ScrollToTop();
 
     engine::GameObject* mMusic = nullptr;
+    // The board's own text, shown again when the screen opens after a report.
+    std::string mAbout;
 };
 
 }  // namespace lumbra

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class InputKind { PointerDown, PointerMove, PointerUp, Focus, Blur, Pause, Resume, Quit };
+
+// One input as it reached the world: a pointer event at canvas coordinates, or a change of the
+// application's state (position unused).
+struct InputRecord {
+    InputKind kind = InputKind::PointerDown;
+    Vec2 position;
+};
+
+class InputObserver {
+  public:
+    virtual ~InputObserver() = default;
+    virtual void OnInput(const InputRecord& input) = 0;
+};
+
+}  // namespace engine

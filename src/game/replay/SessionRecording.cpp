@@ -1,0 +1,431 @@
+#include "game/replay/SessionRecording.h"
+
+#include <array>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/crypto/Base64.h"
+
+namespace lumbra {
+namespace {
+
+using Json = nlohmann::json;
+using engine::InputKind;
+using engine::KeyValueStore;
+
+constexpr std::array<std::pair<InputKind, const char*>, 8> kInputNames{{
+    {InputKind::PointerDown, "down"},
+    {InputKind::PointerMove, "move"},
+    {InputKind::PointerUp, "up"},
+    {InputKind::Focus, "focus"},
+    {InputKind::Blur, "blur"},
+    {InputKind::Pause, "pause"},
+    {InputKind::Resume, "resume"},
+    {InputKind::Quit, "quit"},
+}};
+
+constexpr std::array<std::pair<engine::WebError, const char*>, 6> kErrorNames{{
+    {engine::WebError::None, "none"},
+    {engine::WebError::ConnectFailed, "connect failed"},
+    {engine::WebError::TimedOut, "timed out"},
+    {engine::WebError::Cancelled, "cancelled"},
+    {engine::WebError::TooLarge, "too large"},
+    {engine::WebError::Other, "other"},
+}};
+
+bool IsPointer(InputKind kind) {
+    return kind == InputKind::PointerDown || kind == InputKind::PointerMove || kind == InputKind::PointerUp;
+}
+
+std::string Dump(const Json& value) {
+    // Keys and texts come from the store and the service: bytes that are not UTF-8 are replaced
+    // rather than stopping the recording (values and bodies are Base64 and never affected).
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json InputsJson(const std::vector<engine::InputRecord>& inputs) {
+    Json list = Json::array();
+    for (const engine::InputRecord& input : inputs) {
+        const char* name = "down";
+        for (const auto& [kind, text] : kInputNames) {
+            if (kind == input.kind) {
+                name = text;
+            }
+        }
+        list.push_back(IsPointer(input.kind) ? Json::array({name, input.position.x, input.position.y})
+                                             : Json::array({name}));
+    }
+    return list;
+}
+
+Json EntriesJson(const std::vector<KeyValueStore::Entry>& entries) {
+    Json list = Json::array();
+    for (const KeyValueStore::Entry& entry : entries) {
+        switch (entry.kind) {
+            case KeyValueStore::ValueKind::Int:
+                list.push_back(Json::array({entry.key, "i", entry.number}));
+                break;
+            case KeyValueStore::ValueKind::Float:
+                list.push_back(Json::array({entry.key, "f", entry.number}));
+                break;
+            case KeyValueStore::ValueKind::String:
+                list.push_back(Json::array({entry.key, "s", engine::Base64Encode(entry.bytes)}));
+                break;
+            case KeyValueStore::ValueKind::Other:
+                break;
+        }
+    }
+    return list;
+}
+
+// Reading: every helper throws a plain message; the reader adds the file, line and frame.
+const Json& Field(const Json& object, const char* name) {
+    if (!object.is_object() || !object.contains(name)) {
+        throw std::runtime_error(std::string("\"") + name + "\" is missing");
+    }
+    return object.at(name);
+}
+
+template <class T>
+T Get(const Json& object, const char* name) {
+    const Json& value = Field(object, name);
+    try {
+        return value.get<T>();
+    } catch (const Json::exception&) {
+        throw std::runtime_error(std::string("\"") + name + "\" has the wrong type");
+    }
+}
+
+std::string FromBase64(const std::string& text, const char* what) {
+    const engine::CryptoResult decoded = engine::Base64Decode(text);
+    if (!decoded) {
+        throw std::runtime_error(std::string(what) + " is not Base64: " + decoded.error());
+    }
+    return engine::ToString(decoded.bytes());
+}
+
+std::vector<engine::InputRecord> ReadInputs(const Json& list) {
+    if (!list.is_array()) {
+        throw std::runtime_error("\"in\" is not a list");
+    }
+    std::vector<engine::InputRecord> inputs;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& item = list[i];
+        const std::string place = "input " + std::to_string(i);
+        if (!item.is_array() || item.empty() || !item[0].is_string()) {
+            throw std::runtime_error(place + " is not [name, ...]");
+        }
+        const std::string name = item[0].get<std::string>();
+        engine::InputRecord input;
+        bool known = false;
+        for (const auto& [kind, text] : kInputNames) {
+            if (name == text) {
+                input.kind = kind;
+                known = true;
+            }
+        }
+        if (!known) {
+            throw std::runtime_error(place + " has an unknown kind \"" + name + "\"");
+        }
+        if (IsPointer(input.kind)) {
+            if (item.size() != 3 || !item[1].is_number() || !item[2].is_number()) {
+                throw std::runtime_error(place + " (" + name + ") needs x and y");
+            }
+            input.position = {item[1].get<float>(), item[2].get<float>()};
+        }
+        inputs.push_back(input);
+    }
+    return inputs;
+}
+
+std::vector<KeyValueStore::Entry> ReadEntries(const Json& list, const char* what) {
+    if (!list.is_array()) {
+        throw std::runtime_error(std::string("\"") + what + "\" is not a list");
+    }
+    std::vector<KeyValueStore::Entry> entries;
+    for (const Json& item : list) {
+        if (!item.is_array() || item.size() != 3 || !item[0].is_string() || !item[1].is_string()) {
+            throw std::runtime_error(std::string("an entry of \"") + what + "\" is not [key, kind, value]");
+        }
+        KeyValueStore::Entry entry;
+        entry.key = item[0].get<std::string>();
+        const std::string kind = item[1].get<std::string>();
+        const std::string place = std::string("entry \"") + entry.key + "\" of \"" + what + "\"";
+        if (kind == "s" && item[2].is_string()) {
+            entry.kind = KeyValueStore::ValueKind::String;
+            entry.bytes = FromBase64(item[2].get<std::string>(), place.c_str());
+        } else if ((kind == "i" || kind == "f") && item[2].is_number_integer()) {
+            entry.kind = kind == "i" ? KeyValueStore::ValueKind::Int : KeyValueStore::ValueKind::Float;
+            entry.number = item[2].get<std::int64_t>();
+        } else {
+            throw std::runtime_error(place + " has a bad kind or value");
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+engine::RecordedReply ReadReply(const Json& item, std::int64_t frame) {
+    engine::RecordedReply reply;
+    reply.frame = frame;
+    reply.sequence = Get<std::uint64_t>(item, "seq");
+    const std::string method = Get<std::string>(item, "method");
+    if (method == "GET") {
+        reply.method = engine::WebMethod::Get;
+    } else if (method == "POST") {
+        reply.method = engine::WebMethod::Post;
+    } else if (method == "PUT") {
+        reply.method = engine::WebMethod::Put;
+    } else {
+        throw std::runtime_error("reply " + std::to_string(reply.sequence) + " has an unknown method \"" +
+                                 method + "\"");
+    }
+    reply.url = Get<std::string>(item, "url");
+    reply.response.statusCode = Get<long>(item, "status");
+    const Json& headers = Field(item, "headers");
+    if (!headers.is_array()) {
+        throw std::runtime_error("reply " + std::to_string(reply.sequence) + ": \"headers\" is not a list");
+    }
+    for (const Json& header : headers) {
+        if (!header.is_array() || header.size() != 2 || !header[0].is_string() || !header[1].is_string()) {
+            throw std::runtime_error("reply " + std::to_string(reply.sequence) +
+                                     ": a header is not [name, value]");
+        }
+        reply.response.headers.emplace_back(header[0].get<std::string>(), header[1].get<std::string>());
+    }
+    reply.response.body = FromBase64(Get<std::string>(item, "body"), "a reply's \"body\"");
+    const std::string error = Get<std::string>(item, "error");
+    bool known = false;
+    for (const auto& [kind, text] : kErrorNames) {
+        if (error == text) {
+            reply.response.error = kind;
+            known = true;
+        }
+    }
+    if (!known) {
+        throw std::runtime_error("reply " + std::to_string(reply.sequence) + " has an unknown error \"" +
+                                 error + "\"");
+    }
+    reply.response.errorMessage = Get<std::string>(item, "message");
+    return reply;
+}
+
+RecordingHeader ReadHeader(const Json& line) {
+    if (!line.is_object() || !line.contains("format") || line.at("format") != RecordingHeader::kFormat) {
+        throw std::runtime_error(std::string("not a recording: the first line does not name the format \"") +
+                                 RecordingHeader::kFormat + "\"");
+    }
+    RecordingHeader header;
+    header.version = Get<int>(line, "version");
+    if (header.version != RecordingHeader::kVersion) {
+        throw std::runtime_error("recording format version " + std::to_string(header.version) +
+                                 " is not supported; this build reads version " +
+                                 std::to_string(RecordingHeader::kVersion) + " only");
+    }
+    header.build = Get<std::string>(line, "build");
+    if (const Json& seed = Field(line, "seed"); !seed.is_null()) {
+        header.seed = Get<std::uint64_t>(line, "seed");
+    }
+    header.autoplay = Get<bool>(line, "autoplay");
+    header.declineAds = Get<bool>(line, "declineAds");
+    header.startMs = Get<std::int64_t>(line, "startMs");
+    header.frameSeconds = Get<double>(line, "frameSeconds");
+    if (!(header.frameSeconds > 0)) {
+        throw std::runtime_error("\"frameSeconds\" must be above 0");
+    }
+    const Json& settings = Field(line, "settings");
+    RecordedSettings& s = header.settings;
+    s.appId = Get<std::string>(settings, "appId");
+    s.attributionKey = Get<std::string>(settings, "attributionKey");
+    s.attributionConversionData = Get<std::string>(settings, "attributionConversionData");
+    s.socialLoginAppId = Get<std::string>(settings, "socialLoginAppId");
+    s.serviceUrl = Get<std::string>(settings, "serviceUrl");
+    s.sandboxUrl = Get<std::string>(settings, "sandboxUrl");
+    s.webLoginUrl = Get<std::string>(settings, "webLoginUrl");
+    s.deepLinkUrl = Get<std::string>(settings, "deepLinkUrl");
+    s.statisticsUrl = Get<std::string>(settings, "statisticsUrl");
+    header.tablesDigest = Get<std::string>(line, "tablesDigest");
+    header.player = ReadEntries(Field(line, "player"), "player");
+    header.playerDigest = Get<std::string>(line, "playerDigest");
+    return header;
+}
+
+Json SettingsJson(const RecordedSettings& s) {
+    return {{"appId", s.appId},
+            {"attributionKey", s.attributionKey},
+            {"attributionConversionData", s.attributionConversionData},
+            {"socialLoginAppId", s.socialLoginAppId},
+            {"serviceUrl", s.serviceUrl},
+            {"sandboxUrl", s.sandboxUrl},
+            {"webLoginUrl", s.webLoginUrl},
+            {"deepLinkUrl", s.deepLinkUrl},
+            {"statisticsUrl", s.statisticsUrl}};
+}
+
+}  // namespace
+
+std::string EntriesText(const std::vector<KeyValueStore::Entry>& entries) {
+    return Dump(EntriesJson(entries)) + "\n";
+}
+
+std::string SettingsText(const RecordedSettings& settings) {
+    return Dump(SettingsJson(settings)) + "\n";
+}
+
+std::string HeaderLine(const RecordingHeader& header) {
+    Json line = {
+        {"format", RecordingHeader::kFormat},
+        {"version", header.version},
+        {"build", header.build},
+        {"seed", header.seed ? Json(*header.seed) : Json(nullptr)},
+        {"autoplay", header.autoplay},
+        {"declineAds", header.declineAds},
+        {"startMs", header.startMs},
+        {"frameSeconds", header.frameSeconds},
+        {"settings", SettingsJson(header.settings)},
+        {"tablesDigest", header.tablesDigest},
+        {"player", EntriesJson(header.player)},
+        {"playerDigest", header.playerDigest},
+    };
+    return Dump(line) + "\n";
+}
+
+std::string FrameLine(const RecordedFrame& frame, double defaultSeconds) {
+    Json line = {{"f", frame.frame}};
+    if (frame.seconds != defaultSeconds) {
+        line["dt"] = frame.seconds;
+    }
+    if (!frame.inputs.empty()) {
+        line["in"] = InputsJson(frame.inputs);
+    }
+    if (!frame.replies.empty()) {
+        Json replies = Json::array();
+        for (const engine::RecordedReply& reply : frame.replies) {
+            Json headers = Json::array();
+            for (const engine::WebHeader& header : reply.response.headers) {
+                headers.push_back(Json::array({header.name, header.value}));
+            }
+            replies.push_back({{"seq", reply.sequence},
+                               {"method", std::string(engine::WebMethodName(reply.method))},
+                               {"url", reply.url},
+                               {"status", reply.response.statusCode},
+                               {"headers", std::move(headers)},
+                               {"body", engine::Base64Encode(reply.response.body)},
+                               {"error", std::string(engine::WebErrorName(reply.response.error))},
+                               {"message", reply.response.errorMessage}});
+        }
+        line["web"] = std::move(replies);
+    }
+    if (frame.digest) {
+        line["digest"] = *frame.digest;
+    }
+    return Dump(line) + "\n";
+}
+
+std::string EndLine(const RecordingEnd& end) {
+    return Dump(Json{{"end", end.frame},
+                     {"in", InputsJson(end.inputs)},
+                     {"digest", end.digest},
+                     {"state", EntriesJson(end.state)}}) +
+           "\n";
+}
+
+Recording ReadRecording(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw RecordingError("recording " + file.string() + " cannot be opened");
+    }
+    Recording recording;
+    std::string text;
+    std::size_t lineNumber = 0;
+    std::int64_t lastFrame = 0;
+    bool sawHeader = false;
+    while (std::getline(in, text)) {
+        ++lineNumber;
+        const bool complete = !in.eof();
+        const std::string where = "recording " + file.string() + " line " + std::to_string(lineNumber);
+        if (!complete) {
+            // Cut by a crash: the frame being written is lost, the ones before it stand.
+            if (!sawHeader) {
+                throw RecordingError(where + ": the header is cut short");
+            }
+            recording.cutNote =
+                where + " is cut short after frame " + std::to_string(lastFrame) + "; replaying to there";
+            break;
+        }
+        if (recording.end) {
+            throw RecordingError(where + ": text after the end of the session");
+        }
+        Json line;
+        try {
+            line = Json::parse(text);
+        } catch (const Json::exception&) {
+            throw RecordingError(where +
+                                 (sawHeader ? " (after frame " + std::to_string(lastFrame) + ")" : "") +
+                                 ": not a JSON object");
+        }
+        try {
+            if (!sawHeader) {
+                recording.header = ReadHeader(line);
+                sawHeader = true;
+                continue;
+            }
+            if (line.is_object() && line.contains("end")) {
+                RecordingEnd end;
+                end.frame = Get<std::int64_t>(line, "end");
+                end.inputs = ReadInputs(Field(line, "in"));
+                end.digest = Get<std::string>(line, "digest");
+                end.state = ReadEntries(Field(line, "state"), "state");
+                if (end.frame < lastFrame) {
+                    throw std::runtime_error("the end comes before frame " + std::to_string(lastFrame));
+                }
+                recording.end = std::move(end);
+                continue;
+            }
+            RecordedFrame frame;
+            frame.frame = Get<std::int64_t>(line, "f");
+            if (frame.frame <= lastFrame) {
+                throw std::runtime_error("frame " + std::to_string(frame.frame) + " does not follow frame " +
+                                         std::to_string(lastFrame));
+            }
+            lastFrame = frame.frame;
+            frame.seconds = line.contains("dt") ? Get<double>(line, "dt") : recording.header.frameSeconds;
+            if (!(frame.seconds >= 0)) {
+                throw std::runtime_error("\"dt\" must not be below 0");
+            }
+            if (line.contains("in")) {
+                frame.inputs = ReadInputs(line.at("in"));
+            }
+            if (line.contains("web")) {
+                const Json& web = line.at("web");
+                if (!web.is_array()) {
+                    throw std::runtime_error("\"web\" is not a list");
+                }
+                for (const Json& item : web) {
+                    frame.replies.push_back(ReadReply(item, frame.frame));
+                }
+            }
+            if (line.contains("digest")) {
+                frame.digest = Get<std::string>(line, "digest");
+            }
+            recording.frames.push_back(std::move(frame));
+        } catch (const RecordingError&) {
+            throw;
+        } catch (const std::exception& error) {
+            std::string place = where;
+            if (sawHeader && line.is_object() && line.contains("f") && line.at("f").is_number_integer()) {
+                place += " (frame " + std::to_string(line.at("f").get<std::int64_t>()) + ")";
+            } else if (sawHeader) {
+                place += " (after frame " + std::to_string(lastFrame) + ")";
+            }
+            throw RecordingError(place + ": " + error.what());
+        }
+    }
+    if (!sawHeader) {
+        throw RecordingError("recording " + file.string() + " is empty");
+    }
+    return recording;
+}
+
+}  // namespace lumbra
