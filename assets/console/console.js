@@ -238,6 +238,7 @@ const views = { players: showPlayers, events: showEvents, groups: showGroups, ta
 
 function select(view) {
   current = view;
+  history.replaceState(null, '', '#' + view);
   for (const button of document.querySelectorAll('#tabs button[data-view]')) {
     button.classList.toggle('active', button.dataset.view === view);
   }
@@ -278,5 +279,7 @@ document.addEventListener('DOMContentLoaded', () => {
     if (token && current === 'events' && $('events-live').checked) pollEvents();
     if (token && current === 'players') showPlayers();
   }, 2000);
+  const asked = location.hash.slice(1);
+  if (Object.prototype.hasOwnProperty.call(views, asked)) current = asked;
   if (token) logIn(token);
 });
