@@ -312,7 +312,7 @@ void ReferenceService::EnableConsole(ConsoleSetup setup) {
         throw ServiceError("the console is enabled before the service starts");
     }
     mImpl->console = std::make_unique<ConsoleService>(std::move(setup), *mImpl->store, *mImpl->lottery,
-                                                      mImpl->settings.appId);
+                                                      mImpl->settings.appId, mImpl->NowMs());
 }
 
 void ReferenceService::Stop() {

@@ -40,10 +40,12 @@ std::optional<std::string> NumbersOnly(const std::string& controlData) {
 
 class ConsoleTest : public ServiceTest {
   protected:
-    void StartConsole(std::function<std::optional<std::string>(const std::string&)> check = NumbersOnly) {
+    void StartConsole(std::function<std::optional<std::string>(const std::string&)> check = NumbersOnly,
+                      const std::string& configJson = ShippedConfigForTests()) {
+        service.reset();
         ServiceSettings settings = WithDatabase(TestSettings());
         settings.configPath.clear();
-        settings.configJson = ShippedConfigForTests();
+        settings.configJson = configJson;
         lastSettings = settings;
         service = std::make_unique<ReferenceService>(settings);
         ConsoleSetup setup;
@@ -235,6 +237,32 @@ TEST_F(ConsoleTest, EditsThatFailTheCheckChangeNothingAndAGoodOneIsServedAsTheNe
     EXPECT_EQ(view.json["version"], 2);
     EXPECT_EQ(view.json["tables"][3]["name"], "cannon");
     EXPECT_EQ(view.json["tables"][3]["rows"][1][2], "1111");
+}
+
+// The service loads its configuration file at every start; a start on the same file keeps what the
+// designers saved, while a file someone changed on purpose is served as it is.
+TEST_F(ConsoleTest, SavedTablesOutliveARestartOnTheSameFileButNotAChangedFile) {
+    StartConsole();
+    const Reply saved =
+        Call("POST", "/console/api/tables/cell", R"({"table":"cannon","row":2,"column":2,"value":"444"})");
+    ASSERT_EQ(saved.status, 200) << saved.body;
+    const auto cannonCell = [this] {
+        const Reply view = Call("GET", "/console/api/tables");
+        return std::make_pair(view.json["version"], view.json["tables"][3]["rows"][1][1]);
+    };
+
+    StartConsole();
+    EXPECT_EQ(cannonCell(), std::make_pair(nlohmann::ordered_json(2), nlohmann::ordered_json("444")));
+    const Reply again =
+        Call("POST", "/console/api/tables/cell", R"({"table":"cannon","row":2,"column":2,"value":"555"})");
+    EXPECT_EQ(again.json["version"], 3) << again.body;
+    StartConsole();
+    EXPECT_EQ(cannonCell(), std::make_pair(nlohmann::ordered_json(3), nlohmann::ordered_json("555")));
+
+    nlohmann::ordered_json changed = nlohmann::ordered_json::parse(ShippedConfigForTests());
+    changed["ControlDataVersion"] = 7;
+    StartConsole(NumbersOnly, changed.dump());
+    EXPECT_EQ(cannonCell(), std::make_pair(nlohmann::ordered_json(7), nlohmann::ordered_json("400")));
 }
 
 TEST_F(ConsoleTest, WithoutTheGamesCheckNoEditIsStored) {

@@ -2,6 +2,7 @@
 
 #include "server/ServiceStore.h"
 #include "server/console/ConsoleSetup.h"
+#include "server/console/ConsoleVersions.h"
 #include "server/lottery/LotteryStore.h"
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,7 @@ struct ConsoleContext {
     const ConsoleSetup& setup;
     std::mutex& editLock;
     std::mutex& simulatorLock;
+    ConsoleVersions& versions;
 };
 
 ConsoleReply ConsolePlayers(const ConsoleRequest& request, const ConsoleContext& context);

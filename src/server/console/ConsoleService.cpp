@@ -63,8 +63,17 @@ bool PlainPageName(std::string_view name) {
 }  // namespace
 
 ConsoleService::ConsoleService(ConsoleSetup setup, ServiceStore& store, LotteryStore& lottery,
-                               std::string appId)
-    : mSetup(std::move(setup)), mStore(store), mLottery(lottery), mAppId(std::move(appId)) {}
+                               std::string appId, int64_t nowMs)
+    : mSetup(std::move(setup)),
+      mStore(store),
+      mLottery(lottery),
+      mAppId(std::move(appId)),
+      mVersions(store, mAppId) {
+    if (const auto version = mVersions.RestoreLatest(nowMs)) {
+        engine::Log::Info("console: serving the tables the console saved last (control-data version " +
+                          *version + ") over the configuration file's, which has not changed since");
+    }
+}
 
 bool ConsoleService::IsConsolePath(const std::string& path) {
     return path == kConsoleRoot || path.starts_with(std::string(kConsoleRoot) + "/");
@@ -86,7 +95,8 @@ void ConsoleService::Handle(const httplib::Request& request, httplib::Response& 
     for (const auto& [name, value] : request.params) {
         call.query.emplace(name, value);
     }
-    const ConsoleContext context{mStore, mLottery, mAppId, nowMs, mSetup, mEditLock, mSimulatorLock};
+    const ConsoleContext context{mStore, mLottery,  mAppId,         nowMs,
+                                 mSetup, mEditLock, mSimulatorLock, mVersions};
     SendConsoleJson(response, DispatchConsole(call, context));
 }
 

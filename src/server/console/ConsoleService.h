@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/console/ConsoleSetup.h"
+#include "server/console/ConsoleVersions.h"
 
 #include <httplib.h>
 
@@ -19,7 +20,10 @@ class LotteryStore;
 // carries a Content-Security-Policy that allows only the console's own script and style files.
 class ConsoleService {
   public:
-    ConsoleService(ConsoleSetup setup, ServiceStore& store, LotteryStore& lottery, std::string appId);
+    // Serves the console's latest saved tables again when the service started on the same
+    // configuration file they were edited over (see ConsoleVersions).
+    ConsoleService(ConsoleSetup setup, ServiceStore& store, LotteryStore& lottery, std::string appId,
+                   int64_t nowMs);
 
     static bool IsConsolePath(const std::string& path);
     void Handle(const httplib::Request& request, httplib::Response& response, int64_t nowMs);
@@ -33,6 +37,7 @@ class ConsoleService {
     std::string mAppId;
     std::mutex mEditLock;
     std::mutex mSimulatorLock;
+    ConsoleVersions mVersions;
 };
 
 }  // namespace lumbra::server

@@ -182,7 +182,9 @@ ConsoleReply ConsoleEditCell(const ConsoleRequest& request, const ConsoleContext
     }
     stored.config["ControlData"] = controlData;
     stored.config["ControlDataVersion"] = NextVersion(VersionOf(stored.config));
-    context.store.SaveConfiguration(context.appId, stored.config.dump(), context.nowMs);
+    const std::string saved = stored.config.dump();
+    context.store.SaveConfiguration(context.appId, saved, context.nowMs);
+    context.versions.Record(saved, stored.config["ControlDataVersion"].dump(), context.nowMs);
     ConsoleReply reply;
     reply.json["version"] = stored.config["ControlDataVersion"];
     reply.json["table"] = table;
