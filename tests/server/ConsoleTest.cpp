@@ -318,6 +318,18 @@ TEST_F(ConsoleTest, PlayersTheirBindingsAndTheirEventsAreListedAsTheyWereSent) {
     EXPECT_EQ(Call("GET", "/console/api/events?account=someone-else").json["events"].size(), 0u);
     EXPECT_EQ(Call("GET", "/console/api/events?after=soon").status, 400);
 
+    // A name stored with bytes that are no UTF-8 is shown replaced; the view still answers.
+    service->Store().Inspect([](Database& database) {
+        database.Execute("UPDATE bindings SET user_name = CAST(X'41FF42' AS TEXT) WHERE type = 'Device'");
+        return 0;
+    });
+    const Reply damaged = Call("GET", "/console/api/players");
+    ASSERT_EQ(damaged.status, 200) << damaged.body;
+    EXPECT_NE(damaged.body.find("A\xEF\xBF\xBD"
+                                "B"),
+              std::string::npos)
+        << damaged.body;
+
     const Reply summary = Call("GET", "/console/api/events/summary");
     ASSERT_EQ(summary.status, 200);
     EXPECT_EQ(summary.json["byName"][0]["name"], "spin_");

@@ -45,7 +45,10 @@ void SetConsoleHeaders(httplib::Response& response) {
 
 void SendConsoleJson(httplib::Response& response, const ConsoleReply& reply) {
     response.status = reply.status;
-    response.set_content(reply.json.dump(), "application/json; charset=utf-8");
+    // Stored texts may hold bytes that are no UTF-8 (a database written by other hands); they are
+    // shown replaced rather than failing the whole view.
+    response.set_content(reply.json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+                         "application/json; charset=utf-8");
 }
 
 // Only plain names of the page's own files: letters, digits, '-', '_', '.' and '/' between names.
