@@ -18,3 +18,8 @@ for shot in game-main game-loading slots-during slots-after slots-win slots-no-s
   cp "$build/screenshots/$shot.png" "$root/docs/screens/$shot.png"
   echo "docs/screens/$shot.png"
 done
+
+# The operator console's pages, taken by its browser tests in headless Chromium.
+cmake --build "$build" --target lumbra-server --target lumbra --target lumbra-sim
+LUMBRA_CONSOLE_SCREENS="$root/docs/screens" "$root/tests/console/run_console_browser_tests.sh" "$root" "$build"
+ls "$root"/docs/screens/console-*.png

@@ -9,10 +9,13 @@
 
 #include "engine/core/ProcessContext.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/StorageError.h"
 #include "game/cannon/CannonEconomy.h"
 #include "game/config/GameConfig.h"
 #include "game/config/TableError.h"
 #include "game/reward/RewardTableError.h"
+#include "game/sim/EconomyPlotSvg.h"
+#include "game/sim/EconomyPlots.h"
 #include "game/sim/EconomySimulator.h"
 #include "game/sim/LevelReportWriter.h"
 #include "game/sim/LevelSimulator.h"
@@ -75,6 +78,26 @@ int main(int argc, char** argv) {
     }
     engine::ProcessContext context;
     try {
+        if (!line.PlotFolder.empty() || line.PlotJson) {
+            const GameTables tables = LoadSimGameTables(
+                line.ConfigFile.empty() ? ShippedConfigFile() : std::filesystem::path(line.ConfigFile));
+            EconomyPlotOptions plot;
+            plot.Seed = line.Options.Seed;
+            if (line.SpinsGiven) {
+                plot.SpinsPerLevel = line.Options.Spins;
+            }
+            if (line.PlayersGiven) {
+                plot.Players = line.Players;
+            }
+            const EconomyPlotData data = MeasureEconomyPlots(tables, plot);
+            if (line.PlotJson) {
+                std::cout << EconomyPlotJson(data) << "\n";
+            }
+            if (!line.PlotFolder.empty()) {
+                WriteEconomyPlots(data, line.PlotFolder);
+            }
+            return 0;
+        }
         if (line.Levels) {
             const GameTables tables = LoadSimGameTables(
                 line.ConfigFile.empty() ? ShippedConfigFile() : std::filesystem::path(line.ConfigFile));
@@ -108,6 +131,12 @@ int main(int argc, char** argv) {
         // A figure outside its tolerance means the draws and the exact formula disagree; a run of
         // only scripted spins compares nothing and so disagrees with nothing.
         return !report.Compared() || report.AllAgree() ? 0 : 3;
+    } catch (const engine::StorageError& error) {
+        std::cerr << "lumbra-sim: " << error.what() << "\n";
+        return 1;
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::cerr << "lumbra-sim: " << error.what() << "\n";
+        return 1;
     } catch (const SimFileError& error) {
         std::cerr << "lumbra-sim: " << error.what() << "\n";
         return 1;

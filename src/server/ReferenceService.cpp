@@ -10,6 +10,7 @@
 #include "server/ServiceStore.h"
 #include "server/SignatureVerifier.h"
 #include "server/StatisticsStore.h"
+#include "server/console/ConsoleService.h"
 #include "server/handlers/Handlers.h"
 #include "server/lottery/SimulatedPlayers.h"
 
@@ -212,6 +213,11 @@ struct ReferenceService::Impl {
                                                         std::to_string(settings.maxBodyBytes) + " bytes"));
             return;
         }
+        // The console is the operator's, under a token of its own instead of the client's signature.
+        if (console && ConsoleService::IsConsolePath(request.path)) {
+            console->Handle(request, response, NowMs());
+            return;
+        }
         if (IsControlPath(request.path)) {
             Send(response, HandleControl(request.path, request.method, request.remote_addr, request.body,
                                          faults, *lottery, NowMs()));
@@ -270,7 +276,8 @@ struct ReferenceService::Impl {
     std::unique_ptr<ServiceStore> store;
     std::unique_ptr<LotteryStore> lottery;
     std::unique_ptr<StatisticsStore> statistics;
-    std::string baseUrl;  // set before the first request is accepted
+    std::string baseUrl;                      // set before the first request is accepted
+    std::unique_ptr<ConsoleService> console;  // set before the first request is accepted
     AbGroupAssigner groups;
     SignatureVerifier verifier;
     FaultInjector faults;
@@ -298,6 +305,14 @@ void ReferenceService::Start() {
     mImpl->port = mImpl->connections.Start(mImpl->settings.host, mImpl->settings.port);
     mImpl->baseUrl = BaseUrl();
     engine::Log::Info("reference service listening on " + BaseUrl());
+}
+
+void ReferenceService::EnableConsole(ConsoleSetup setup) {
+    if (mImpl->connections.Running()) {
+        throw ServiceError("the console is enabled before the service starts");
+    }
+    mImpl->console = std::make_unique<ConsoleService>(std::move(setup), *mImpl->store, *mImpl->lottery,
+                                                      mImpl->settings.appId, mImpl->NowMs());
 }
 
 void ReferenceService::Stop() {

@@ -4,6 +4,7 @@
 #include "server/ServiceRecords.h"
 #include "server/ServiceSettings.h"
 #include "server/StatisticsStore.h"
+#include "server/console/ConsoleSetup.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ class ReferenceService {
     // Binds the port (a free one when the port setting is 0) and serves on a thread of its own; returns
     // once requests are being accepted. Throws ServiceError if the port cannot be bound.
     void Start();
+    // Serves the operator console at "/console" from now on (see console/ConsoleService.h).
+    void EnableConsole(ConsoleSetup setup);
     void Stop();
     bool Running() const;
 

@@ -57,6 +57,8 @@ std::string ServerUsage() {
            "  --max-connections N connections open at once, in total (default 256)\n"
            "  --max-connections-per-client N\n"
            "                      connections open at once from one address (default 8)\n"
+           "The operator console is served at http://127.0.0.1:PORT/console/; its token is written,\n"
+           "owner-only, to console-token beside the database at every start.\n"
            "To serve the lumbra game, use the appId, appKey and signingPrefix of its data folder's\n"
            "settings.json (the game makes its own on first run), or it refuses every request.\n";
 }

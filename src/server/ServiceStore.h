@@ -44,6 +44,13 @@ class ServiceStore {
     StoredUserInfo StoreUserInfo(const StoredUserInfo& report, int64_t nowMs, bool& isNewLogin);
     std::optional<StoredUserInfo> UserInfo(const std::string& accountId);
 
+    // Read-only views for the operator console: runs `reader` on the store's connection under its lock.
+    template <typename Reader>
+    auto Inspect(Reader&& reader) {
+        std::lock_guard lock(mMutex);
+        return reader(mDatabase);
+    }
+
   private:
     std::string NewAccount(int64_t nowMs);
     bool AccountExistsLocked(const std::string& accountId);

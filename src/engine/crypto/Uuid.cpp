@@ -1,36 +1,15 @@
 #include "engine/crypto/Uuid.h"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <stdexcept>
+
+#include "engine/crypto/SecureRandom.h"
 
 namespace engine {
-namespace {
-
-// Straight from the kernel's random source: one system call, no user-space generator to seed.
-void FillFromOs(std::uint8_t* bytes, std::size_t size) {
-    std::size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got = getrandom(bytes + filled, size - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw std::runtime_error(std::string("getrandom: ") + std::strerror(errno));
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-}
-
-}  // namespace
 
 std::string NewUuidV4() {
     std::array<std::uint8_t, 16> bytes{};
-    FillFromOs(bytes.data(), bytes.size());
+    FillSecureRandom(bytes.data(), bytes.size());
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
     static constexpr char kDigits[] = "0123456789abcdef";

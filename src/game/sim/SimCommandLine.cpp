@@ -52,18 +52,21 @@ std::variant<SimCommandLine, SimCommandLineError> ParseSimCommandLine(const std:
             error = noValue(line.Json);
         } else if (flag == "--levels") {
             error = noValue(line.Levels);
+        } else if (flag == "--plot-json") {
+            error = noValue(line.PlotJson);
         } else if (flag == "--no-progress") {
             bool off = false;
             error = noValue(off);
             line.Progress = false;
         } else if (flag == "--spins" || flag == "--seed" || flag == "--level" || flag == "--config" ||
-                   flag == "--players") {
+                   flag == "--players" || flag == "--plot") {
             const auto text = takeValue();
             if (!text) {
                 return SimCommandLineError{flag + " needs a value"};
             }
             bool ok = true;
             if (flag == "--spins") {
+                line.SpinsGiven = true;
                 ok = ParseNumber<std::int64_t>(*text, 1, std::numeric_limits<std::int64_t>::max(),
                                                line.Options.Spins);
             } else if (flag == "--seed") {
@@ -72,7 +75,11 @@ std::variant<SimCommandLine, SimCommandLineError> ParseSimCommandLine(const std:
             } else if (flag == "--level") {
                 ok = ParseNumber<std::int32_t>(*text, 0, 11, line.Options.Level);
             } else if (flag == "--players") {
+                line.PlayersGiven = true;
                 ok = ParseNumber<std::int32_t>(*text, 1, 100'000, line.Players);
+            } else if (flag == "--plot") {
+                ok = !text->empty();
+                line.PlotFolder = *text;
             } else {
                 ok = !text->empty();
                 line.ConfigFile = *text;
@@ -82,6 +89,7 @@ std::variant<SimCommandLine, SimCommandLineError> ParseSimCommandLine(const std:
                                        : flag == "--players" ? "a whole number from 1 to 100000"
                                        : flag == "--seed"    ? "a whole number from 0 to 18446744073709551615"
                                        : flag == "--level"   ? "a level index from 0 to 11"
+                                       : flag == "--plot"    ? "a folder name"
                                                              : "a file name";
                 return SimCommandLineError{flag + " wants " + expected + ", not \"" + *text + "\""};
             }
@@ -98,9 +106,14 @@ std::variant<SimCommandLine, SimCommandLineError> ParseSimCommandLine(const std:
 std::string SimUsage() {
     return "usage: lumbra-sim [--spins N] [--seed S] [--level L] [--config FILE] [--json] [--no-progress]\n"
            "       lumbra-sim --levels [--players N] [--seed S] [--config FILE] [--json]\n"
+           "       lumbra-sim --plot DIR | --plot-json [--spins N] [--players N] [--seed S] [--config FILE]\n"
            "  Plays the reward rules for a new player and reports what the tables give.\n"
            "  --levels       instead: the spins, sessions and days the twelve zodiac levels take a player\n"
            "                 who plays every spin and watches the day's adverts, expected and simulated\n"
+           "  --plot DIR     instead: per level, coins per spin and its spread, the bonus mix, the days to\n"
+           "                 finish each level and lotto tickets per day, as four SVG charts in DIR\n"
+           "                 (--spins per level, default 200000; --players default 50)\n"
+           "  --plot-json    the same figures as one JSON object on standard output\n"
            "  --players N    players simulated for --levels (default 200)\n"
            "  --spins N      spins to play (default 1000000)\n"
            "  --seed S       seed of the random source (default 1); the same seed gives the same run\n"

@@ -19,6 +19,12 @@ struct SimCommandLine {
     // The zodiac ladder's time instead of the spin figures; Players simulated for it.
     bool Levels = false;
     std::int32_t Players = 200;
+    // The economy charts per level instead: as SVG files into PlotFolder, or as one JSON object.
+    std::string PlotFolder;
+    bool PlotJson = false;
+    // Whether --spins and --players were given: the charts have smaller defaults of their own.
+    bool SpinsGiven = false;
+    bool PlayersGiven = false;
 };
 
 struct SimCommandLineError {

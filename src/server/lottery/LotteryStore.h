@@ -98,6 +98,15 @@ class LotteryStore {
                          int64_t nowMs);
     std::vector<std::string> Redemptions();
 
+    // Read-only views for the operator console: runs `reader` on the store's connection under its
+    // lock, after drawing every period that has ended.
+    template <typename Reader>
+    auto Inspect(int64_t nowMs, Reader&& reader) {
+        std::lock_guard lock(mMutex);
+        DrawDueLocked(nowMs);
+        return reader(mDatabase);
+    }
+
   private:
     void DrawDueLocked(int64_t nowMs);
     void DrawLocked(const LotteryPeriod& period, int simulatedEntries);
