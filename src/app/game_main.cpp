@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramConsole.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessContext.h"
 #include "engine/resources/ResourceSource.h"
@@ -22,7 +23,8 @@ extern "C" void OnStopSignal(int) {
 
 // With no service address configured, the game talks to the reference service, run in this
 // process on a loopback port with the game's own settings and shipped configuration.
-std::unique_ptr<lumbra::server::ReferenceService> StartEmbeddedService(lumbra::GameLaunch& launch) {
+std::unique_ptr<lumbra::server::ReferenceService> StartEmbeddedService(lumbra::GameLaunch& launch,
+                                                                       bool console) {
     lumbra::server::ServiceSettings settings;
     settings.appId = launch.settings.appId;
     settings.appKey = launch.settings.appKey;
@@ -30,8 +32,14 @@ std::unique_ptr<lumbra::server::ReferenceService> StartEmbeddedService(lumbra::G
     settings.databasePath = (launch.paths.DataDir() / "reference-service.db").string();
     settings.configPath = launch.paths.AssetFile("Config/Trovana.json").string();
     auto service = std::make_unique<lumbra::server::ReferenceService>(settings);
+    if (console) {
+        EnableProgramConsole(*service, settings.databasePath, "lumbra");
+    }
     service->Start();
     launch.settings.serviceUrl = service->BaseUrl();
+    if (console) {
+        std::cerr << "lumbra: console at " << launch.settings.serviceUrl << "console/\n";
+    }
     return service;
 }
 
@@ -76,7 +84,10 @@ int main(int argc, char** argv) {
         lumbra::GameLaunch launch = lumbra::ResolveGameLaunch(line);
         std::unique_ptr<lumbra::server::ReferenceService> embedded;
         if (launch.settings.serviceUrl.empty()) {
-            embedded = StartEmbeddedService(launch);
+            embedded = StartEmbeddedService(launch, line.console);
+        } else if (line.console) {
+            std::cerr << "lumbra: --console: the settings name a service of their own, so no console is "
+                         "served; run lumbra-server for it\n";
         }
         // Made after the embedded service, so it goes first: the game's session, its requests and
         // its connections are closed before the service it talks to stops.

@@ -1,12 +1,10 @@
+#include "app/ProgramConsole.h"
 #include "engine/core/ProcessContext.h"
-#include "engine/storage/Paths.h"
 #include "engine/storage/StorageError.h"
-#include "game/config/ControlDataCheck.h"
 #include "server/Database.h"
 #include "server/EventReport.h"
 #include "server/ReferenceService.h"
 #include "server/ServerCommandLine.h"
-#include "server/console/ConsoleToken.h"
 
 #include <unistd.h>
 
@@ -20,34 +18,6 @@ namespace {
 int Fail(const std::string& message) {
     std::cerr << "lumbra-server: " << message << "\n";
     return 1;
-}
-
-// The console's page comes from the program's assets and its simulator is the lumbra-sim beside
-// this program; the table check is the game's own, so an edit is refused exactly where the game
-// would refuse it at its start.
-void EnableConsole(lumbra::server::ReferenceService& service, const std::string& databasePath) {
-    const engine::AssetsSearch assets = engine::FindProgramAssets();
-    if (!assets.found) {
-        std::cerr << "lumbra-server: console off: " << assets.Failure() << "\n";
-        return;
-    }
-    const std::filesystem::path tokenFile =
-        std::filesystem::absolute(databasePath).parent_path() / "console-token";
-    lumbra::server::ConsoleSetup setup;
-    setup.pageFolder = *assets.found / "console";
-    setup.token = lumbra::server::IssueConsoleToken(tokenFile);
-    setup.tablesRefusal = [](const std::string& controlData) {
-        return lumbra::ControlDataRefusal(controlData);
-    };
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && std::filesystem::exists(self.parent_path() / "lumbra-sim")) {
-        setup.simulatorProgram = self.parent_path() / "lumbra-sim";
-    } else {
-        std::cerr << "lumbra-server: console: no lumbra-sim beside this program; the economy view is off\n";
-    }
-    service.EnableConsole(std::move(setup));
-    std::cerr << "lumbra-server: console at /console/, operator token in " << tokenFile.string() << "\n";
 }
 
 }  // namespace
@@ -85,7 +55,7 @@ int main(int argc, char** argv) {
     try {
         line.settings.appKey = ReadAppKeyFile(line.appKeyFile);
         ReferenceService service(line.settings);
-        EnableConsole(service, line.settings.databasePath);
+        EnableProgramConsole(service, line.settings.databasePath, "lumbra-server");
         service.Start();
         std::cout << service.Port() << std::endl;
         int signal = 0;

@@ -52,6 +52,9 @@ TEST(Program, FlagsAreCheckedBeforeAnythingRuns) {
         {{"--ready-fd", "x"}, "--ready-fd: not a file descriptor: \"x\""},
         {{"--ready-fd", "-1"}, "--ready-fd: not a file descriptor"},
         {{"--ready-fd", "999999"}, "--ready-fd: descriptor 999999 is not open"},
+        {{"--console", "--service-url", "https://h/"},
+         "--console is served by the in-process reference service"},
+        {{"--console", "--replay", "a.rec"}, "--console is served by the in-process reference service"},
     };
     for (const Case& c : bad) {
         const GameCommandLine line = ParseGameCommandLine(c.args);
@@ -163,6 +166,24 @@ TEST(Program, TheProgramRefusesABadServiceAddressWithExitCode2) {
     EXPECT_EQ(settingCode, 2);
     EXPECT_NE(settingError.find("\"serviceUrl\": \"notaurl\" is not a service address"), std::string::npos)
         << settingError;
+}
+
+TEST(Program, TheConsoleIsServedByTheInProcessServiceOnRequestWithAPrivateToken) {
+    TempFolder folder;
+    const std::string program = std::string(LUMBRA_BINARY_DIR) + "/src/app/lumbra";
+    const std::string err = (folder / "stderr.txt").string();
+    const int status = std::system((program + " --headless --quit-after 0 --console --data-dir " +
+                                    folder.Path().string() + " 2>" + err + " >/dev/null")
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string said = engine::ReadFile(err);
+    EXPECT_NE(said.find("lumbra: console at http://127.0.0.1:"), std::string::npos) << said;
+    const std::filesystem::path token = folder / "console-token";
+    ASSERT_TRUE(std::filesystem::exists(token)) << said;
+    EXPECT_EQ(std::filesystem::status(token).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(said.find(engine::ReadFile(token)), std::string::npos) << "the token is never printed";
 }
 
 TEST(Program, TheSettingsFileIsCreatedOnceWithPrivateSecrets) {

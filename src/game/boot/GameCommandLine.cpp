@@ -62,6 +62,8 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
             line.autoplay = true;
         } else if (flag == "--decline-ads") {
             line.declineAds = true;
+        } else if (flag == "--console") {
+            line.console = true;
         } else if (flag == "--verbose") {
             line.verbose = true;
         } else if (flag == "--help" || flag == "-h") {
@@ -81,6 +83,9 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
         line.error = "--replay takes the seed, the player and the service from the recording";
     } else if (line.replayFile && !line.headless && line.window.run.screenshot) {
         line.error = "--replay runs headless; --screenshot needs a window";
+    } else if (line.console && (line.serviceUrl || line.replayFile)) {
+        line.error =
+            "--console is served by the in-process reference service: not with --service-url or --replay";
     } else if (line.dataDir && line.dataDir->empty()) {
         line.error = "--data-dir needs a folder";
     }
@@ -114,6 +119,9 @@ std::string GameUsage() {
                "                       recorded replies instead of the network, in a folder of its own,\n"
                "                       then compare the player state with the recorded one (exit 3 and\n"
                "                       the first differing frame when it differs)\n"
+               "  --console            the in-process reference service also serves the operator console\n"
+               "                       at /console/ on loopback (its address and the operator token's\n"
+               "                       file are logged); not with a service started on its own\n"
                "  --verbose            log debug lines too\n"
                "  --help               this text\n"
                "window and run flags (--quit-after counts game time and ends the run as a quit does):\n") +

@@ -25,6 +25,8 @@ struct GameCommandLine {
     std::optional<std::string> recordFile;
     // Plays this recording back headless (its seed, settings, player and replies) and compares.
     std::optional<std::string> replayFile;
+    // The in-process reference service also serves the operator console on loopback.
+    bool console = false;
     // Debug lines in the log too.
     bool verbose = false;
     bool help = false;
