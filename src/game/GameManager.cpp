@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/CanvasScaler.h"
+#include "game/ads/ADManager.h"
 #include "game/ads/FullADManager.h"
 #include "game/config/FileManager.h"
 #include "game/data/GameData.h"
@@ -121,7 +122,6 @@ void GameManager::OnSessionStarted(bool started) {
 void GameManager::Start() {
     GameServices& services = GetWorld().Get<GameServices>();
     services.Framework().Init();
-    services.Ads().StartInit("");
     SaveSpinRecoverData();
     InvokeRepeating([this] { SaveSpinRecoverData(); }, 1.0, 1.0);
 }
@@ -177,6 +177,12 @@ void GameManager::StartGame() {
                       std::to_string(data.SpinTimes.Value) + " spins, " + std::to_string(data.Coin.Value) +
                       " coins");
     services.Audio().PlayMusic("bg_slot");
+    // Started with play, not at launch: the loading before it waits on real service replies, and
+    // an advert network running through it would be ahead of the play by a different time in
+    // every run, so a seed would not replay which adverts were ready when.
+    services.Ads().StartInit("");
+    // Made now so it watches the day from the first frame of play on.
+    GetWorld().Get<ADManager>();
     if (UIManager* manager = UIManager::Instance()) {
         manager->StartGame();
     }

@@ -30,9 +30,13 @@ const std::set<std::string> kNotDecidedBySeed{
     "recoverTime",                   // seconds to the next recovered spin: follows the start-up's length
     "InstallDate",                   // the day of the run
     "lastLoginDate",
+    "adTimesDay",          // the day the advert allowance belongs to
+    "sdk.socialIdentity",  // the platform login's account, drawn by its stand-in
 };
 // Members of the stored service record that the device, the service and the attribution SDK choose.
 const std::set<std::string> kServiceIdentities{"DeviceId", "QuorexId", "AppsflyerId"};
+// The player's name in that record, once the platform login has named the account it drew.
+constexpr const char* kLoginName = "Name";
 
 struct GameRun {
     int status = -1;
@@ -74,6 +78,7 @@ std::map<std::string, std::string> StoredState(const std::filesystem::path& data
                 EXPECT_TRUE(record.contains(member)) << member;
                 record.erase(member);
             }
+            record.erase(kLoginName);
             text = record.dump();
         }
         if (std::string(key) == "QuorexAssetsLocalStorageKey") {
@@ -144,10 +149,33 @@ std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
     return runs;
 }
 
+// The log's lines from a few events before event `index` to a few after it.
+std::string LogAround(const std::string& log, std::size_t index) {
+    constexpr std::size_t kAround = 4;
+    std::istringstream lines(log);
+    std::string excerpt;
+    std::size_t events = 0;
+    const std::string mark = "[Debug] Event \"";
+    for (std::string line; std::getline(lines, line);) {
+        const bool event = line.rfind(mark, 0) == 0;
+        if (events + kAround >= index && events <= index + kAround) {
+            excerpt += line + "\n";
+        }
+        events += event ? 1 : 0;
+    }
+    return excerpt;
+}
+
+std::size_t CountStartingWith(const std::vector<std::string>& events, const std::string& prefix) {
+    return static_cast<std::size_t>(std::count_if(
+        events.begin(), events.end(), [&](const std::string& name) { return name.rfind(prefix, 0) == 0; }));
+}
+
 TEST(SeededRun, TwoProcessesWithTheSameSeedStoreTheSameStateAndLogTheSameEvents) {
-    // Ten minutes of game time: the twenty spins of a new player and one recovered spin, at about
-    // half a second of CPU per process (two and a half under the sanitizers).
-    const std::vector<GameRun> runs = RunSeeded(9, 600, 2);
+    // Forty-five minutes of game time, adverts watched: the day's sixty adverts are spent by then
+    // and the player waits on recovered spins, so where the run stops does not depend on how long
+    // the start-up's real replies took. About thirteen seconds of CPU per process.
+    const std::vector<GameRun> runs = RunSeeded(9, 2700, 2);
     for (const GameRun& run : runs) {
         ASSERT_EQ(run.status, 0) << run.log;
         ASSERT_NE(run.log.find("Service session started"), std::string::npos)
@@ -155,12 +183,38 @@ TEST(SeededRun, TwoProcessesWithTheSameSeedStoreTheSameStateAndLogTheSameEvents)
             << run.log;
         ASSERT_FALSE(run.events.empty()) << "no event trail in the log\n" << run.log;
         EXPECT_EQ(run.events.front(), "game_start");
-        EXPECT_EQ(std::count(run.events.begin(), run.events.end(), "spin"), 21)
-            << "20 to start with, 1 recovered";
+        EXPECT_GT(std::count(run.events.begin(), run.events.end(), "spin"), 21)
+            << "more than the 20 to start with and the recovered ones: the adverts paid spins";
+        EXPECT_GT(CountStartingWith(run.events, "ad_success_video_"), 0u) << "rewarded videos were watched";
+        EXPECT_GT(CountStartingWith(run.events, "ad_play_full_"), 0u) << "interstitials were shown";
+        EXPECT_EQ(run.stored.at("totalAdTimes"), "0") << "the day's allowance is spent";
         EXPECT_GT(std::stoi(run.stored.at("3002")), 1500) << "at least the scripted coins";
     }
+    // The trail compared line by line: the first place two runs part is where an advert's
+    // timing leaked into the play.
+    const std::size_t common = std::min(runs[0].events.size(), runs[1].events.size());
+    const auto parted =
+        std::mismatch(runs[0].events.begin(), runs[0].events.begin() + common, runs[1].events.begin());
+    const auto at = parted.first - runs[0].events.begin();
+    EXPECT_EQ(at, static_cast<std::ptrdiff_t>(common))
+        << "the runs part at event " << at << "; first run:\n"
+        << LogAround(runs[0].log, static_cast<std::size_t>(at)) << "second run:\n"
+        << LogAround(runs[1].log, static_cast<std::size_t>(at));
     EXPECT_EQ(runs[0].events, runs[1].events);
-    EXPECT_EQ(runs[0].stored, runs[1].stored);
+    // Key by key, so a difference names the key instead of printing both stores whole.
+    std::set<std::string> keys;
+    for (const GameRun& run : runs) {
+        for (const auto& [key, value] : run.stored) {
+            keys.insert(key);
+        }
+    }
+    for (const std::string& key : keys) {
+        const auto first = runs[0].stored.find(key);
+        const auto second = runs[1].stored.find(key);
+        EXPECT_TRUE(first != runs[0].stored.end() && second != runs[1].stored.end() &&
+                    first->second == second->second)
+            << "stored \"" << key << "\" differs between the runs";
+    }
     // That another seed plays another session is AutoPlay's test, in one process.
 }
 

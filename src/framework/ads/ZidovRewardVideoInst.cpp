@@ -7,6 +7,8 @@
 #include "engine/video/VideoClip.h"
 #include "framework/ads/AdRuntimeBase.h"
 #include "framework/ads/AdVideoPlayer.h"
+#include "framework/ads/EventReporter.h"
+#include "framework/ads/StatisticEventName.h"
 #include "framework/core/log/TLogger.h"
 #include "framework/core/module/ModuleHub.h"
 #include "framework/core/tool/DeviceStorage.h"
@@ -215,15 +217,15 @@ bool ZidovRewardVideoInst::Show() {
     if (mCacheList.empty()) {
         return false;
     }
+    AdVideoPlayer& player = Player();
+    EventReporter::Send(std::string(StatisticEventName::kRodeAdsShow));
     std::uniform_int_distribution<std::size_t> pick(0, mCacheList.size() - 1);
-    std::random_device seed;
-    std::minstd_rand random(seed());
-    const AdUrlData& entry = mCacheList[pick(random)];
+    const AdUrlData& entry = mCacheList[pick(mPick)];
     std::optional<std::string> bytes = engine::ReadFileIfExists(VideoPath(entry));
     if (!bytes) {
         return false;
     }
-    return Player().PlayWithUrl(*bytes, IconPath(entry), entry.target, [alive = std::weak_ptr(mAlive)] {
+    return player.PlayWithUrl(*bytes, IconPath(entry), entry.target, [alive = std::weak_ptr(mAlive)] {
         if (const auto inst = alive.lock()) {
             ZidovRewardVideoInst& self = **inst;
             self.mShowResult = AdAssistData::standard | AdShowResult::ReceivedReward;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,9 @@ class ZidovRewardVideoInst : public AdInst {
 
     // Replies that arrive after this instance went (a runtime restart) find it no more.
     std::shared_ptr<ZidovRewardVideoInst*> mAlive = std::make_shared<ZidovRewardVideoInst*>(this);
+    // Which cached video plays: a stream of its own with a fixed start, so a run replays which
+    // one it showed and no other draw (the play's above all) is moved by it.
+    std::minstd_rand mPick;
     AdVideoPlayer* adPlayer = nullptr;
 };
 

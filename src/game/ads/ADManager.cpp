@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/ads/FullADManager.h"
 #include "game/data/GameData.h"
 #include "game/services/GameServices.h"
 #include "game/services/PlayerEventController.h"
@@ -14,9 +15,25 @@ ADManager::~ADManager() {
     *mAlive = false;
 }
 
+void ADManager::Update() {
+    GameData& data = GameData::Instance();
+    if (!data.IsGameDataInitSuccess || data.AdTimesDay == 0) {
+        return;
+    }
+    const std::int32_t today = data.TodayUtcDay();
+    // Only forward: a clock set back does not hand out a second allowance.
+    if (today > data.AdTimesDay) {
+        data.RenewAdTimes(today);
+        engine::Log::Info("A new day: the advert allowance is " + std::to_string(data.TotalAdTimesLeft) +
+                          " again");
+    }
+}
+
 bool ADManager::CanPlayVideo() const {
-    return !mPlaying && GameData::Instance().TotalAdTimesLeft > 0 &&
-           mWorld.Get<GameServices>().Ads().HasVideo();
+    // While an interstitial is on screen the ad module refuses a second show: offering the button
+    // then would only spend a press on a refusal.
+    return !mPlaying && !mWorld.Get<FullADManager>().IsPlayFull &&
+           GameData::Instance().TotalAdTimesLeft > 0 && mWorld.Get<GameServices>().Ads().HasVideo();
 }
 
 bool ADManager::PlayVideoAD(const std::string& placement, std::function<void(AdErrorCode)> callback) {

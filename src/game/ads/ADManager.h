@@ -32,6 +32,10 @@ class ADManager : public engine::WorldSubsystem {
 
     bool IsPlayingVideo() const { return mPlaying; }
 
+    // A running game renews the allowance when its clock passes midnight (UTC), as a start on a
+    // new day does.
+    void Update() override;
+
   private:
     void Finish(const std::string& placement, AdErrorCode code,
                 const std::function<void(AdErrorCode)>& callback);

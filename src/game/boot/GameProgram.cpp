@@ -23,6 +23,7 @@
 #include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowBackend.h"
 #include "framework/ads/EventReporter.h"
+#include "framework/ads/IronSourceRuntime.h"
 #include "framework/ads/SdkAdapters.h"
 #include "framework/core/module/LumbraApp.h"
 #include "framework/core/tool/DeviceStorage.h"
@@ -205,6 +206,8 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     // Found by the SDK module when LumbraApp::Init starts the adapters: crash reports and the push
     // client's state live in the data folder.
     Vrel::RegisterSdkAdapters(paths.DataDir());
+    // Found by the ad module when it initialises: the NuvrelSetting "Ad" entries name the runtime.
+    Vrel::RegisterAdRuntimes();
     if (!settings.statisticsUrl.empty()) {
         Vrel::EventReporter::SetDefaultReportUrl(settings.statisticsUrl);
     }

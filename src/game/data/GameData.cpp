@@ -200,8 +200,7 @@ void GameData::CreatePlayer() {
     TotalSunCount = Counter("totalSun", false);
     SpecialBall = Assets("specialBall", 0, false);
     LottoData = lumbra::LottoData{};
-    TotalAdTimesLeft = kDailyAdTimes;
-    store.SetInt("totalAdTimes", TotalAdTimesLeft);
+    RenewAdTimes(TodayUtcDay());
     store.SetString("lottoData", LottoData.ToJson());
     ResetCardsState();
     ArcadeBallDic.clear();
@@ -252,13 +251,28 @@ void GameData::LoadPlayer() {
     LoadLevelUnlock();
     LoadLottoData();
     GetLeaveSpin();
-    if (DateData.IsNewDay) {
-        TotalAdTimesLeft = kDailyAdTimes;
-        store.SetInt("totalAdTimes", TotalAdTimesLeft);
+    const std::int32_t today = TodayUtcDay();
+    if (DateData.IsNewDay && store.TryGetInt("adTimesDay") != today) {
+        RenewAdTimes(today);
     } else {
         TotalAdTimesLeft =
             PlayerRecords(store).Int("totalAdTimes", kAdTimes, kDailyAdTimes, Presence::Expected);
+        AdTimesDay = today;
     }
+}
+
+std::int32_t GameData::TodayUtcDay() const {
+    constexpr std::int64_t kDayMs = 86'400'000;
+    const std::int64_t unixMs = NowStampMs() - Utils::kEpochOffsetMs;
+    return static_cast<std::int32_t>(unixMs >= 0 ? unixMs / kDayMs : (unixMs - kDayMs + 1) / kDayMs);
+}
+
+void GameData::RenewAdTimes(std::int32_t day) {
+    AdTimesDay = day;
+    TotalAdTimesLeft = kDailyAdTimes;
+    engine::KeyValueStore& store = StoreOf(mPorts);
+    store.SetInt("totalAdTimes", TotalAdTimesLeft);
+    store.SetInt("adTimesDay", day);
 }
 
 void GameData::SetAdTimesLeft(std::int32_t left) {

@@ -91,6 +91,13 @@ class GameData {
     std::int32_t TotalAdTimesLeft = kDailyAdTimes;
     // Writes the day's advert allowance through to the store (never below 0 nor above the day's).
     void SetAdTimesLeft(std::int32_t left);
+    // The UTC day (days since 1970-01-01) the allowance belongs to, stored as "adTimesDay" so a
+    // restart on a day already renewed in a running game does not renew it twice.
+    std::int32_t AdTimesDay = 0;
+    // Today's UTC day on the game's clock.
+    std::int32_t TodayUtcDay() const;
+    // A full allowance for that day, written through.
+    void RenewAdTimes(std::int32_t day);
     bool IsOrganicUser = true;
     lumbra::GameConfig GameConfig;
 

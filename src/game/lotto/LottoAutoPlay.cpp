@@ -108,7 +108,9 @@ bool LottoAutoPlay::Play(engine::World& world, UIManager& manager, double now) {
             pressed = LottoAutoPress(world, &screen, "Close");
         }
     }
-    if (pressed) {
+    // A reply in flight stops the give-up clock: it comes in real time, which the headless game
+    // clock outruns by far, so counting it would close the screen early in one run and not another.
+    if (pressed || busy) {
         mWaitingSince = now;
     } else if (now - mWaitingSince >= kGiveUpAfter) {
         LottoAutoPress(world, &screen, "Close");

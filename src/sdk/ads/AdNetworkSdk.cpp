@@ -74,22 +74,36 @@ AdNetworkScriptRead ParseAdNetworkScript(std::string_view pText) {
     return read;
 }
 
-AdNetworkSdk::AdNetworkSdk() : mRandom(script.seed), mSeededWith(script.seed) {}
+namespace {
+
+// The interstitials' stream is seeded apart from the videos' so the two never repeat each other.
+std::uint32_t InterstitialSeed(std::uint32_t pSeed) {
+    return pSeed ^ 0x9e3779b9u;
+}
+
+}  // namespace
+
+AdNetworkSdk::AdNetworkSdk()
+    : mVideoRandom(script.seed),
+      mInterstitialRandom(InterstitialSeed(script.seed)),
+      mSeededWith(script.seed) {}
 
 void AdNetworkSdk::At(double pDelay, std::function<void()> pDeliver) {
     mPending.push_back(Pending{mNow + std::max(0.0, pDelay), mNextOrder++, std::move(pDeliver)});
 }
 
-bool AdNetworkSdk::DrawFill() {
+bool AdNetworkSdk::DrawFill(FillStream pStream) {
     if (mSeededWith != script.seed) {
-        mRandom.seed(script.seed);
+        mVideoRandom.seed(script.seed);
+        mInterstitialRandom.seed(InterstitialSeed(script.seed));
         mSeededWith = script.seed;
     }
     if (script.failLoads > 0) {
         --script.failLoads;
         return false;
     }
-    return std::uniform_real_distribution<double>(0.0, 1.0)(mRandom) < script.fillRate;
+    std::mt19937& random = pStream == FillStream::Video ? mVideoRandom : mInterstitialRandom;
+    return std::uniform_real_distribution<double>(0.0, 1.0)(random) < script.fillRate;
 }
 
 void AdNetworkSdk::Init(std::string pAppKey) {
@@ -115,7 +129,7 @@ void AdNetworkSdk::LoadVideo() {
     ++mLoadsRequested;
     At(script.loadSeconds, [this] {
         mVideoLoading = false;
-        if (DrawFill()) {
+        if (DrawFill(FillStream::Video)) {
             mVideoAvailable = true;
             if (events.rewardedVideoAvailabilityChanged) {
                 events.rewardedVideoAvailabilityChanged(true);
@@ -134,7 +148,7 @@ void AdNetworkSdk::LoadInterstitial() {
     ++mLoadsRequested;
     At(script.loadSeconds, [this] {
         mInterstitialLoading = false;
-        if (DrawFill()) {
+        if (DrawFill(FillStream::Interstitial)) {
             mInterstitialReady = true;
             if (events.interstitialReady) {
                 events.interstitialReady();

@@ -20,7 +20,7 @@ struct AdNetworkScript {
     int failLoads = 0;           // this many loads fail first, whatever the fill rate
     int failShows = 0;           // this many shows fail to play first
     bool closeEarly = false;     // the player closes rewarded videos before they end
-    std::uint32_t seed = 1;      // the fill draw's seed, so a run can be repeated
+    std::uint32_t seed = 1;      // the fill draws' seed, so a run can be repeated
 };
 
 // Reads "fill=0.5;load=3;video=15;failLoads=2;failShows=1;closeEarly=1;seed=7" (any subset, in
@@ -104,14 +104,18 @@ class AdNetworkSdk {
         std::function<void()> deliver;
     };
     void At(double pDelay, std::function<void()> pDeliver);
-    bool DrawFill();
+    // Each kind of advert draws its fills from a stream of its own: when one kind's loads end
+    // relative to the other's depends on the play's timing, and must not change either's draws.
+    enum class FillStream { Video, Interstitial };
+    bool DrawFill(FillStream pStream);
     void LoadVideo();
     void Impression(std::string_view pUnit);
 
     std::vector<Pending> mPending;
     std::uint64_t mNextOrder = 0;
     double mNow = 0;
-    std::mt19937 mRandom;
+    std::mt19937 mVideoRandom;
+    std::mt19937 mInterstitialRandom;
     std::uint32_t mSeededWith = 0;
     std::string mAppKey;
     std::string mUserId;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "framework/ads/AdCatalogue.h"
 #include "framework/ads/AdManager.h"
 #include "framework/ads/AdVideoPlayer.h"
+#include "framework/ads/EventReporter.h"
+#include "framework/ads/ServerReporter.h"
 #include "framework/ads/ZidovRewardVideoInst.h"
 #include "framework/core/module/LumbraApp.h"
 #include "framework/core/tool/DeviceStorage.h"
@@ -273,6 +276,12 @@ TEST_F(FallbackVideoTest, TheHouseVideoPlaysWithACountdownThenCloseRewardsTheVie
     ads.AddAdSuccessShown([&](const AdImpressionData&) { ++shown; });
     ads.ShowVideo([&](const AdErrorCode& code) { codes.push_back(code); });
     world->Step(0.1);
+    ASSERT_NE(EventReporter::Server(), nullptr);
+    const std::vector<ServerEvent>& sent = EventReporter::Server()->batch().events;
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const ServerEvent& event) { return event.eventName == "rode_ads_show"; }),
+              1)
+        << "the show is reported to the statistics once";
     engine::GameObject* canvas = world->Find("VideoCanvas");
     ASSERT_NE(canvas, nullptr);
     EXPECT_TRUE(canvas->ActiveInHierarchy());

@@ -110,6 +110,32 @@ TEST_F(AdvertScene, WithNoAllowanceLeftNoButtonShowsUntilTheNextDay) {
     EXPECT_TRUE(Visible(std::string(kOffer) + "ADBtn"));
 }
 
+TEST_F(AdvertScene, ARunningGameRenewsTheAllowanceAtMidnightAndARestartThatDayKeepsWhatIsLeft) {
+    GameData::Instance().SetAdTimesLeft(0);
+    OpenSpinOffer();
+    // The game's clock stands two seconds before midnight (UTC) of its day.
+    constexpr std::int64_t kDayMs = 86'400'000;
+    NowMs = (NowMs / kDayMs + 1) * kDayMs - 2'000;
+    StepSeconds(1);
+    EXPECT_EQ(GameData::Instance().TotalAdTimesLeft, 0) << "still the old day";
+    EXPECT_FALSE(Visible(std::string(kOffer) + "ADBtn"));
+    StepSeconds(1.5);
+    EXPECT_EQ(GameData::Instance().TotalAdTimesLeft, GameData::kDailyAdTimes);
+    EXPECT_EQ(Store.GetInt("totalAdTimes"), GameData::kDailyAdTimes);
+    StepSeconds(1.1);
+    ASSERT_TRUE(Visible(std::string(kOffer) + "ADBtn")) << "the open offer shows its button again";
+    ASSERT_TRUE(ClickUi(std::string(kOffer) + "ADBtn"));
+    ASSERT_TRUE(Ads.Finish(AdErrorCode::None));
+    EXPECT_EQ(GameData::Instance().TotalAdTimesLeft, GameData::kDailyAdTimes - 1);
+
+    Restart(60'000);  // the new day's first start: the allowance was renewed already
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
+    EXPECT_EQ(GameData::Instance().TotalAdTimesLeft, GameData::kDailyAdTimes - 1);
+    Restart(kDayMs);
+    ASSERT_TRUE(StepUntil([&] { return Loaded(); }));
+    EXPECT_EQ(GameData::Instance().TotalAdTimesLeft, GameData::kDailyAdTimes);
+}
+
 TEST_F(AdvertScene, NoVideoReadyShowsTheLoadingRingAndTheButtonOnceOneIs) {
     Ads.VideoReady = false;
     OpenSpinOffer();

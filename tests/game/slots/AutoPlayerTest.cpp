@@ -27,24 +27,27 @@ struct Session {
     std::int32_t levelsFinished = 0;
     std::int32_t levelReward = 0;
     std::int64_t cannonGamesPlayed = 0;
+    std::int32_t advertsLeft = 0;
 
     friend bool operator==(const Session&, const Session&) = default;
 };
 
-// An hour of game time played by the built-in player, as `lumbra --headless --autoplay
-// --quit-after 3600 --seed N` runs it.
-Session PlayAnHour(std::uint64_t seed) {
+// `seconds` of game time played by the built-in player, as `lumbra --headless --autoplay
+// --quit-after SECONDS --seed N [--decline-ads]` runs it.
+Session Play(std::uint64_t seed, int seconds, bool declineAds) {
     testing::AutoplayRun game;
     Session session;
-    EXPECT_EQ(game.Play(seed, 3600,
-                        [&](engine::World& world) {
-                            if (auto* player = world.Find("AutoPlayer")) {
-                                session.autoSpins = player->GetComponent<AutoPlayer>()->Spins();
-                                session.autoStops = player->GetComponent<AutoPlayer>()->Stops();
-                                session.closedScreens = player->GetComponent<AutoPlayer>()->ClosedScreens();
-                                session.cannonGamesPlayed = player->GetComponent<AutoPlayer>()->CannonGames();
-                            }
-                        }),
+    EXPECT_EQ(game.Play(
+                  seed, seconds,
+                  [&](engine::World& world) {
+                      if (auto* player = world.Find("AutoPlayer")) {
+                          session.autoSpins = player->GetComponent<AutoPlayer>()->Spins();
+                          session.autoStops = player->GetComponent<AutoPlayer>()->Stops();
+                          session.closedScreens = player->GetComponent<AutoPlayer>()->ClosedScreens();
+                          session.cannonGamesPlayed = player->GetComponent<AutoPlayer>()->CannonGames();
+                      }
+                  },
+                  declineAds),
               0);
     const GameData& data = GameData::Instance();
     session.coins = data.Coin.Value;
@@ -58,6 +61,7 @@ Session PlayAnHour(std::uint64_t seed) {
     session.cannonGamesOpened = data.CannoUseTimes.Value;
     session.levelsFinished = data.CurrentLevel.Value;
     session.levelReward = data.GameConfig.LevelReward;
+    session.advertsLeft = data.TotalAdTimesLeft;
     // Balls the autoplay paid for level steps were won all the same.
     const auto& costs = data.GameConfig.levelUnlockCostData;
     for (std::int32_t level = 0;
@@ -76,8 +80,13 @@ Session PlayAnHour(std::uint64_t seed) {
     return session;
 }
 
+Session PlayAnHour(std::uint64_t seed, bool declineAds) {
+    return Play(seed, 3600, declineAds);
+}
+
 TEST(AutoPlay, AnHourOfUnattendedPlaySpendsEverySpinAndReplaysFromItsSeed) {
-    const Session first = PlayAnHour(9);
+    // Adverts declined: the spins counted below are those of the game alone.
+    const Session first = PlayAnHour(9, true);
     // 20 spins to start with, one back every 300 s while below 20, and the spins a finished level
     // pays.
     const std::int32_t levelSpins = first.levelsFinished * first.levelReward;
@@ -94,14 +103,26 @@ TEST(AutoPlay, AnHourOfUnattendedPlaySpendsEverySpinAndReplaysFromItsSeed) {
     EXPECT_EQ(first.closedScreens, 0)
         << "the wheel is played to its end, not closed as a screen it cannot play";
 
-    EXPECT_EQ(PlayAnHour(9), first) << "the same seed plays the same session";
-    const Session other = PlayAnHour(10);
+    EXPECT_EQ(first.advertsLeft, GameData::kDailyAdTimes);
+    EXPECT_EQ(PlayAnHour(9, true), first) << "the same seed plays the same session";
+    const Session other = PlayAnHour(10, true);
     EXPECT_NE(other.coins, first.coins);
     // Every cannon game a line opened was played to its result and closed there.
     EXPECT_GT(first.cannonGamesOpened + other.cannonGamesOpened, 0)
         << "an hour of two seeds meets the cannon";
     EXPECT_EQ(first.cannonGamesPlayed, first.cannonGamesOpened);
     EXPECT_EQ(other.cannonGamesPlayed, other.cannonGamesOpened);
+}
+
+TEST(AutoPlay, WatchingAdvertsSpendsTheDaysAllowanceAndReplaysFromItsSeed) {
+    // Forty-five minutes: the sixty adverts of the day are watched well before.
+    const Session watched = Play(9, 2700, false);
+    EXPECT_EQ(watched.advertsLeft, 0) << "the player watches every advert the day allows";
+    const std::int32_t levelSpins = watched.levelsFinished * watched.levelReward;
+    EXPECT_GT(watched.spinsMade, 32 + levelSpins) << "more than the game's own spins: the adverts paid some";
+    EXPECT_EQ(watched.storedCoins, watched.coins);
+    EXPECT_LE(watched.spinsLeft, 1) << "every spin is spent once the allowance is";
+    EXPECT_EQ(Play(9, 2700, false), watched) << "adverts do not change what a seed replays";
 }
 
 }  // namespace

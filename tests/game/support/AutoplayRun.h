@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
@@ -20,10 +21,15 @@ namespace lumbra::testing {
 // when Play returns, and Store() reads what the run left on disk.
 class AutoplayRun {
   public:
-    int Play(std::uint64_t seed, int seconds, const std::function<void(engine::World&)>& onFrame) {
-        GameCommandLine line =
-            ParseGameCommandLine({"--headless", "--autoplay", "--quit-after", std::to_string(seconds),
-                                  "--seed", std::to_string(seed)});
+    int Play(std::uint64_t seed, int seconds, const std::function<void(engine::World&)>& onFrame,
+             bool declineAds = false) {
+        std::vector<std::string> flags{"--headless",   "--autoplay",
+                                       "--quit-after", std::to_string(seconds),
+                                       "--seed",       std::to_string(seed)};
+        if (declineAds) {
+            flags.push_back("--decline-ads");
+        }
+        GameCommandLine line = ParseGameCommandLine(flags);
         EXPECT_TRUE(line.error.empty()) << line.error;
         line.dataDir = mFolder.Path().string();
         line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";

@@ -51,13 +51,14 @@ TEST_F(SettingManagerTest, LaunchReadsTheShippedResource) {
     SettingManager& settings = LumbraApp::Setting();
     EXPECT_EQ(settings.priority(), ModulePriorityId::kSetting);
     for (GameSettingNames name : {GameSettingNames::OneSignal, GameSettingNames::Bugly, GameSettingNames::Max,
-                                  GameSettingNames::Appsflyer}) {
+                                  GameSettingNames::IronSource, GameSettingNames::Appsflyer}) {
         const GameSettingData* entry = settings.GetData(name);
         ASSERT_NE(entry, nullptr) << SettingNameText(name);
         EXPECT_FALSE(entry->GetParam(0).empty()) << SettingNameText(name);
     }
     ASSERT_FALSE(settings.ad().empty());
-    EXPECT_EQ(settings.ad().front()->name, GameSettingNames::Max);
+    // The first advert entry is the runtime the ad module looks for first: the ad network's.
+    EXPECT_EQ(settings.ad().front()->name, GameSettingNames::IronSource);
     EXPECT_EQ(settings.game().GetChannelId(), 1001);
 }
 
