@@ -38,6 +38,10 @@ TEST(Program, FlagsAreCheckedBeforeAnythingRuns) {
     EXPECT_EQ(good.dataDir, "/tmp/x");
     EXPECT_DOUBLE_EQ(good.window.run.quitAfter, 30);
     EXPECT_EQ(good.serviceUrl, "https://h/");
+    EXPECT_EQ(ParseGameCommandLine({"--headless", "--start-at", "2026-06-01T12:00:00Z"}).startAtMs,
+              1780315200000);
+    EXPECT_EQ(ParseGameCommandLine({"--headless", "--start-at", "2028-02-29T23:59:59Z"}).startAtMs,
+              1835481599000);
 
     struct Case {
         std::vector<std::string> args;
@@ -52,6 +56,12 @@ TEST(Program, FlagsAreCheckedBeforeAnythingRuns) {
         {{"--ready-fd", "x"}, "--ready-fd: not a file descriptor: \"x\""},
         {{"--ready-fd", "-1"}, "--ready-fd: not a file descriptor"},
         {{"--ready-fd", "999999"}, "--ready-fd: descriptor 999999 is not open"},
+        {{"--start-at", "2026-06-01T12:00:00Z"}, "--start-at only applies with --headless"},
+        {{"--headless", "--realtime", "--start-at", "2026-06-01T12:00:00Z"}, "--start-at only applies"},
+        {{"--headless", "--start-at", "2026-02-30T12:00:00Z"}, "--start-at needs a UTC time"},
+        {{"--headless", "--start-at", "2026-06-01T24:00:00Z"}, "--start-at needs a UTC time"},
+        {{"--headless", "--start-at", "2026-06-01 12:00:00"}, "--start-at needs a UTC time"},
+        {{"--headless", "--start-at", "2026-06-01T12:00:00Zjunk"}, "--start-at needs a UTC time"},
         {{"--console", "--service-url", "https://h/"},
          "--console is served by the in-process reference service"},
         {{"--console", "--replay", "a.rec"}, "--console is served by the in-process reference service"},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/storage/TempFolder.h"
+#include "game/support/FixedStart.h"
 
 namespace lumbra {
 namespace {
@@ -116,7 +117,8 @@ std::vector<std::string> EventNames(const std::string& log) {
     return names;
 }
 
-// `count` processes of `lumbra --headless --verbose --autoplay --seed S --quit-after T --data-dir <fresh>`
+// `count` processes of `lumbra --headless --verbose --autoplay --seed S --quit-after T --start-at <noon
+// today> --data-dir <fresh>`
 // at once, each with the reference service it starts in-process.
 std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
     engine::testing::TempFolder folder;
@@ -129,9 +131,10 @@ std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
         const auto dir = folder / name;
         command += "(" + std::string(LUMBRA_BINARY_DIR) +
                    "/src/app/lumbra --headless --verbose --autoplay --seed " + std::to_string(seed) +
-                   " --quit-after " + std::to_string(quitAfter) + " --data-dir " + dir.string() +
-                   " --assets " + LUMBRA_SOURCE_DIR + "/assets >" + (folder / name).string() +
-                   ".log 2>&1; echo $? >" + (folder / name).string() + ".status) & ";
+                   " --quit-after " + std::to_string(quitAfter) + " --start-at " + testing::NoonTodayUtc() +
+                   " --data-dir " + dir.string() + " --assets " + LUMBRA_SOURCE_DIR + "/assets >" +
+                   (folder / name).string() + ".log 2>&1; echo $? >" + (folder / name).string() +
+                   ".status) & ";
     }
     command += "wait";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;

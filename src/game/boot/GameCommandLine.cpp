@@ -1,6 +1,8 @@
 #include "game/boot/GameCommandLine.h"
 
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 
 #include "game/boot/ServiceAddress.h"
 
@@ -10,6 +12,30 @@ namespace {
 bool ParseSeed(const std::string& text, std::uint64_t& seed) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ", a real date and time, UTC.
+std::optional<std::int64_t> ParseUtcTime(const std::string& text) {
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int length = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2uT%2d:%2d:%2dZ%n", &year, &month, &day, &hour, &minute, &second,
+                    &length) != 6 ||
+        length != static_cast<int>(text.size()) || text.size() != 20) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month},
+                                           std::chrono::day{day}};
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59 || hour < 0 || minute < 0 || second < 0) {
+        return std::nullopt;
+    }
+    const auto at = std::chrono::sys_days{date} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
+                    std::chrono::seconds{second};
+    return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
 }
 
 }  // namespace
@@ -25,7 +51,8 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& flag = rest[i];
         const bool takesValue = flag == "--data-dir" || flag == "--service-url" || flag == "--seed" ||
-                                flag == "--assets" || flag == "--record" || flag == "--replay";
+                                flag == "--assets" || flag == "--record" || flag == "--replay" ||
+                                flag == "--start-at";
         if (takesValue && i + 1 >= rest.size()) {
             line.error = flag + " needs a value";
             return line;
@@ -48,6 +75,12 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
                 return line;
             }
             line.seed = seed;
+        } else if (flag == "--start-at") {
+            line.startAtMs = ParseUtcTime(rest[++i]);
+            if (!line.startAtMs) {
+                line.error = "--start-at needs a UTC time as 2026-06-01T12:00:00Z, not \"" + rest[i] + "\"";
+                return line;
+            }
         } else if (flag == "--record" || flag == "--replay") {
             if (rest[i + 1].empty()) {
                 line.error = flag + " needs a file";
@@ -83,6 +116,9 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
         line.error = "--replay takes the seed, the player and the service from the recording";
     } else if (line.replayFile && !line.headless && line.window.run.screenshot) {
         line.error = "--replay runs headless; --screenshot needs a window";
+    } else if (line.startAtMs && (!line.headless || line.realtime || line.replayFile)) {
+        line.error =
+            "--start-at only applies with --headless on the virtual clock, not with --realtime or --replay";
     } else if (line.console && (line.serviceUrl || line.replayFile)) {
         line.error =
             "--console is served by the in-process reference service: not with --service-url or --replay";
@@ -110,6 +146,8 @@ std::string GameUsage() {
                "  --seed N             seed the game's draws: with --headless the same seed plays the\n"
                "                       same prizes, stores the same player state and logs the same\n"
                "                       events (lines 'Event \"name\"'); ids and time stamps still differ\n"
+               "  --start-at TIME      with --headless: the game's clock starts at this UTC time\n"
+               "                       (2026-06-01T12:00:00Z) instead of now; the service keeps its own\n"
                "  --autoplay           a built-in player presses Spin whenever the machine is idle\n"
                "  --decline-ads        with --autoplay: decline every advert offered\n"
                "  --record FILE        write a recording of the session to FILE as it runs (the seed,\n"

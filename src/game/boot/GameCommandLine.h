@@ -21,6 +21,9 @@ struct GameCommandLine {
     // The built-in player declines every advert offered.
     bool declineAds = false;
     std::optional<std::uint64_t> seed;
+    // With --headless: the game's clock starts at this UTC time (ms since 1970) instead of now, so
+    // two seeded runs see the same dates whenever they run.
+    std::optional<std::int64_t> startAtMs;
     // Writes a recording of the session to this file as it runs.
     std::optional<std::string> recordFile;
     // Plays this recording back headless (its seed, settings, player and replies) and compares.

@@ -191,7 +191,9 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     FrameworkAdverts adverts;
     services.SetAds(adverts);
     const bool recording = line.recordFile.has_value();
-    const std::int64_t startMs = launch.replay != nullptr ? launch.replay->header.startMs : WallMs();
+    const std::int64_t startMs = launch.replay != nullptr ? launch.replay->header.startMs
+                                 : line.startAtMs         ? *line.startAtMs
+                                                          : WallMs();
     if ((line.headless && !line.realtime) || recording || launch.replay != nullptr) {
         // The virtual clock outruns the wall: the game's notion of now follows game time. A
         // recorded session's does too, so that its replay sees the same dates.

@@ -13,19 +13,20 @@
 #include "game/boot/GameCommandLine.h"
 #include "game/boot/GameProgram.h"
 #include "game/data/GameData.h"
+#include "game/support/FixedStart.h"
 
 namespace lumbra::testing {
 
-// `lumbra --headless --autoplay --quit-after SECONDS --seed N` in a data folder of its own, as the
-// soak runs play it. `onFrame` sees the world after every frame; GameData still holds the player
-// when Play returns, and Store() reads what the run left on disk.
+// `lumbra --headless --autoplay --quit-after SECONDS --seed N --start-at <noon today>` in a data
+// folder of its own, as the soak runs play it. `onFrame` sees the world after every frame; GameData still
+// holds the player when Play returns, and Store() reads what the run left on disk.
 class AutoplayRun {
   public:
     int Play(std::uint64_t seed, int seconds, const std::function<void(engine::World&)>& onFrame,
              bool declineAds = false) {
-        std::vector<std::string> flags{"--headless",   "--autoplay",
-                                       "--quit-after", std::to_string(seconds),
-                                       "--seed",       std::to_string(seed)};
+        std::vector<std::string> flags{
+            "--headless", "--autoplay",         "--quit-after", std::to_string(seconds),
+            "--seed",     std::to_string(seed), "--start-at",   NoonTodayUtc()};
         if (declineAds) {
             flags.push_back("--decline-ads");
         }
