@@ -41,13 +41,13 @@ std::unique_ptr<AdRuntimeBase> AdFactory::FindAvailable() {
 
 std::unique_ptr<AdRuntimeBase> AdFactory::MakeDummy() {
     auto runtime = std::make_unique<DummyRuntime>();
-    runtime->mOriginalParam = std::string(AdAssistData::kDummyAppKey);
+    runtime->mOriginalParam = AdAssistData::kDummyAppKey();
     return runtime;
 }
 
 std::unique_ptr<AdRuntimeBase> AdFactory::MakeFavour() {
     auto runtime = std::make_unique<FavourRuntime>();
-    runtime->mOriginalParam = std::string(AdAssistData::kFavourAppKey);
+    runtime->mOriginalParam = AdAssistData::kFavourAppKey();
     return runtime;
 }
 

@@ -137,7 +137,7 @@ void AdManager::UseDummy() {
     }
     mRuntime = mDummy.get();
     Wire(*mRuntime);
-    StartInit(AdAssistData::kDummyAppKey);
+    StartInit(AdAssistData::kDummyAppKey());
 }
 
 void AdManager::UseFavour() {
@@ -146,7 +146,7 @@ void AdManager::UseFavour() {
     }
     mRuntime = mFavour.get();
     Wire(*mRuntime);
-    StartInit(AdAssistData::kFavourAppKey);
+    StartInit(AdAssistData::kFavourAppKey());
 }
 
 void AdManager::AdLoaded(const AdType& pType) {

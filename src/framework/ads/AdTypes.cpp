@@ -7,6 +7,8 @@ namespace {
 
 struct AdAssistState {
     std::string customAdUrl;
+    std::string dummyAppKey;
+    std::string favourAppKey;
 };
 
 }  // namespace
@@ -43,6 +45,20 @@ AdImpressionData& AdImpressionData::instance() {
 
 const std::string& AdAssistData::customAdUrl() {
     return engine::ProcessContext::Current().Get<AdAssistState>().customAdUrl;
+}
+
+const std::string& AdAssistData::kDummyAppKey() {
+    return engine::ProcessContext::Current().Get<AdAssistState>().dummyAppKey;
+}
+
+const std::string& AdAssistData::kFavourAppKey() {
+    return engine::ProcessContext::Current().Get<AdAssistState>().favourAppKey;
+}
+
+void AdAssistData::SetPlaceholderKeys(std::string pDummy, std::string pFavour) {
+    AdAssistState& state = engine::ProcessContext::Current().Get<AdAssistState>();
+    state.dummyAppKey = std::move(pDummy);
+    state.favourAppKey = std::move(pFavour);
 }
 
 void AdAssistData::SetCustomAdUrl(std::string pUrl) {

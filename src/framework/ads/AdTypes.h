@@ -69,9 +69,12 @@ struct AdImpressionData {
 };
 
 struct AdAssistData {
-    // "app key|rewarded ids|interstitial ids" of the sources that need no network.
-    static constexpr std::string_view kDummyAppKey = "dummy-app-key|dummy_video_0001|dummy_full_0001";
-    static constexpr std::string_view kFavourAppKey = "favour-app-key|favour_video_0001|favour_full_0001";
+    // "app key|rewarded ids|interstitial ids" of the sources that need no network: placeholder
+    // keys, so they come from the program's settings (SetPlaceholderKeys) rather than the code.
+    // Empty until set: such a source then has no instances.
+    static const std::string& kDummyAppKey();
+    static const std::string& kFavourAppKey();
+    static void SetPlaceholderKeys(std::string pDummy, std::string pFavour);
     static constexpr int standard = AdShowResult::Shown | AdShowResult::Closed | AdShowResult::Impression;
 
     // The fallback-video catalogue's address; empty leaves the fallback video out.

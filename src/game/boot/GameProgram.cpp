@@ -22,6 +22,7 @@
 #include "engine/web/WebClient.h"
 #include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowBackend.h"
+#include "framework/ads/AdTypes.h"
 #include "framework/ads/EventReporter.h"
 #include "framework/ads/IronSourceRuntime.h"
 #include "framework/ads/SdkAdapters.h"
@@ -210,6 +211,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     Vrel::RegisterSdkAdapters(paths.DataDir());
     // Found by the ad module when it initialises: the NuvrelSetting "Ad" entries name the runtime.
     Vrel::RegisterAdRuntimes();
+    Vrel::AdAssistData::SetPlaceholderKeys(settings.adDummyParam, settings.adFavourParam);
     if (!settings.statisticsUrl.empty()) {
         Vrel::EventReporter::SetDefaultReportUrl(settings.statisticsUrl);
     }
@@ -308,6 +310,8 @@ ReplayOutcome ReplayGame(const GameCommandLine& line, const std::function<void(e
     settings.webLoginUrl = recorded.webLoginUrl;
     settings.deepLinkUrl = recorded.deepLinkUrl;
     settings.statisticsUrl = recorded.statisticsUrl;
+    // The advert placeholders are not recorded: a recorded session's adverts come from its ad network
+    // settings, and the sources without a network change nothing a replay compares.
     // The recording holds no secrets; nothing reaches a service in a replay, so stand-ins do.
     settings.appKey = "replay";
     settings.signingPrefix = "replay";

@@ -24,7 +24,7 @@ struct Setting {
     bool serviceAddress = false;
 };
 
-constexpr std::array<Setting, 12> kSettings{{
+constexpr std::array<Setting, 14> kSettings{{
     {"appId", "LUMBRA_APP_ID", &GameSettings::appId, false},
     {"appKey", "LUMBRA_APP_KEY", &GameSettings::appKey, true},
     {"attributionKey", "LUMBRA_ATTRIBUTION_KEY", &GameSettings::attributionKey, false},
@@ -38,6 +38,8 @@ constexpr std::array<Setting, 12> kSettings{{
     {"webLoginUrl", "LUMBRA_WEB_LOGIN_URL", &GameSettings::webLoginUrl, false},
     {"deepLinkUrl", "LUMBRA_DEEP_LINK_URL", &GameSettings::deepLinkUrl, false},
     {"statisticsUrl", "LUMBRA_STATISTICS_URL", &GameSettings::statisticsUrl, false},
+    {"adDummyParam", "LUMBRA_AD_DUMMY_PARAM", &GameSettings::adDummyParam, false},
+    {"adFavourParam", "LUMBRA_AD_FAVOUR_PARAM", &GameSettings::adFavourParam, false},
 }};
 
 std::string Listed(const std::vector<std::string>& names) {
@@ -81,6 +83,8 @@ GameSettings Defaults() {
     defaults.saverKey = SaverKeyText();
     defaults.webLoginUrl = "http://127.0.0.1/login";
     defaults.deepLinkUrl = "lumbra://login";
+    defaults.adDummyParam = "dummy-app-key|dummy_video_0001|dummy_full_0001";
+    defaults.adFavourParam = "favour-app-key|favour_video_0001|favour_full_0001";
     return defaults;
 }
 

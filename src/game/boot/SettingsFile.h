@@ -28,6 +28,9 @@ struct GameSettings {
     std::string webLoginUrl;
     std::string deepLinkUrl;
     std::string statisticsUrl;  // empty: the framework's statistics batch is kept, never sent
+    // "app key|rewarded ids|interstitial ids" of the advert sources that need no network.
+    std::string adDummyParam;
+    std::string adFavourParam;
 };
 
 // Reads "settings.json" in the data folder, creating it (owner-only) with development values and

@@ -17,6 +17,12 @@ namespace {
 
 class IronSourceRuntimeTest : public testing::FrameworkFixture {
   protected:
+    // The sources without a network take their placeholder keys from the program's settings.
+    void SetUp() override {
+        AdAssistData::SetPlaceholderKeys("dummy-app-key|dummy_video_0001|dummy_full_0001",
+                                         "favour-app-key|favour_video_0001|favour_full_0001");
+        FrameworkFixture::SetUp();
+    }
     // The settings name the network with `pScript` as its second parameter (none when empty);
     // the module finds the network runtime and is started as the game starts it.
     IronSourceRuntime& Start(const std::string& pScript) {
@@ -219,6 +225,7 @@ TEST_F(IronSourceRuntimeTest, WithoutARegisteredNetworkTheDummyRuntimeNeverHasAn
 
 TEST_F(IronSourceRuntimeTest, TheHouseRuntimeLoadsInTwoSecondsAndRewardsEveryShow) {
     ads().UseFavour();
+    ASSERT_EQ(ads().runtime()->mAppKey, "favour-app-key");
     world->Step(1.9);
     EXPECT_FALSE(ads().HasVideo());
     world->Step(0.2);
