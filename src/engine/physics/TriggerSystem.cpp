@@ -45,6 +45,21 @@ std::uint8_t TriggerSystem::Touch(std::uint32_t a, std::uint32_t b) const {
     return mTouching[static_cast<std::size_t>(a) * mStride + b];
 }
 
+void TriggerSystem::SetTouch(std::uint32_t a, std::uint32_t b, bool touching) {
+    std::uint8_t& was = Touch(a, b);
+    if ((was != 0) == touching) {
+        return;
+    }
+    was = touching ? 1 : 0;
+    if (touching) {
+        ++mSlots[a].contacts;
+        ++mSlots[b].contacts;
+    } else {
+        --mSlots[a].contacts;
+        --mSlots[b].contacts;
+    }
+}
+
 std::uint32_t TriggerSystem::Add(BoxCollider2D& collider) {
     std::uint32_t slot;
     if (!mFree.empty()) {
@@ -68,7 +83,7 @@ void TriggerSystem::Remove(std::uint32_t slot) {
     // without passing through the world (a template that failed to build).
     for (std::uint32_t other = 0; other < mSlots.size(); ++other) {
         if (other != slot) {
-            Touch(slot, other) = 0;
+            SetTouch(slot, other, false);
         }
     }
     mSlots[slot].collider = nullptr;
@@ -105,14 +120,22 @@ void TriggerSystem::FixedUpdate() {
     // affect the next step, not the rest of this one.
     mEvents.clear();
     const auto count = static_cast<std::uint32_t>(mSlots.size());
+    // A slot that can touch nothing now and touched nothing before has no pair that changes: most
+    // colliders sit on screens that are not showing, and skipping them keeps a step short.
+    const auto unchanged = [](const Slot& slot) { return !slot.eligible && slot.contacts == 0; };
     for (std::uint32_t a = 0; a < count; ++a) {
         const Slot& first = mSlots[a];
+        if (unchanged(first)) {
+            continue;
+        }
         for (std::uint32_t b = a + 1; b < count; ++b) {
             const Slot& second = mSlots[b];
+            if (unchanged(second)) {
+                continue;
+            }
             const bool now = first.eligible && second.eligible && first.bounds.Overlaps(second.bounds);
-            std::uint8_t& was = Touch(a, b);
-            if (now != (was != 0)) {
-                was = now ? 1 : 0;
+            if (now != (Touch(a, b) != 0)) {
+                SetTouch(a, b, now);
                 mEvents.push_back({a, b, first.serial, second.serial, now});
             }
         }
@@ -169,7 +192,7 @@ void TriggerSystem::EndContacts(std::uint32_t slot) {
         if (other == slot || !Touch(slot, other)) {
             continue;
         }
-        Touch(slot, other) = 0;
+        SetTouch(slot, other, false);
         BoxCollider2D* mine = mSlots[slot].collider;
         BoxCollider2D* theirs = mSlots[other].collider;
         if (mine && theirs) {
@@ -190,7 +213,7 @@ void TriggerSystem::OnComponentDestroyed(Component& component) {
             if (other == slot || !Touch(slot, other)) {
                 continue;
             }
-            Touch(slot, other) = 0;
+            SetTouch(slot, other, false);
             if (BoxCollider2D* theirs = mSlots[other].collider) {
                 Notify(*theirs, *mine, false);
             }

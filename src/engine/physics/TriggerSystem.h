@@ -38,6 +38,7 @@ class TriggerSystem : public WorldSubsystem {
         BoxCollider2D* collider = nullptr;
         std::uint32_t serial = 0;  // changes whenever the slot changes hands
         bool eligible = false;
+        std::uint32_t contacts = 0;  // how many slots this one touches
         Rect bounds{};
     };
     struct Event {
@@ -50,6 +51,8 @@ class TriggerSystem : public WorldSubsystem {
 
     std::uint8_t& Touch(std::uint32_t a, std::uint32_t b);
     std::uint8_t Touch(std::uint32_t a, std::uint32_t b) const;
+    // Every change of a contact goes through here, so that each slot's count stays true.
+    void SetTouch(std::uint32_t a, std::uint32_t b, bool touching);
     void Grow();
     // Ends every contact of `slot`, telling the other side unless it is going away too.
     void EndContacts(std::uint32_t slot);

@@ -42,6 +42,11 @@ class CannedHttpServer {
         mServer.Get(".*", handler);
         mServer.Post(".*", handler);
         mServer.Put(".*", handler);
+        // stop() waits for every kept-alive connection to time out, and the process-wide web
+        // client keeps its connections past the test's server: httplib's default of 5 s was
+        // most of several tests' time. Not less than a second: a connection the server drops
+        // while the client reuses it arrives as an empty reply, which a loaded machine showed.
+        mServer.set_keep_alive_timeout(1);
         mPort = mServer.bind_to_any_port("127.0.0.1");
         mThread = std::thread([this] { mServer.listen_after_bind(); });
         while (!mServer.is_running()) {
