@@ -117,9 +117,8 @@ std::vector<std::string> EventNames(const std::string& log) {
     return names;
 }
 
-// `count` processes of `lumbra --headless --verbose --autoplay --seed S --quit-after T --start-at <noon
-// today> --data-dir <fresh>`
-// at once, each with the reference service it starts in-process.
+// `count` processes of `lumbra --headless --verbose --autoplay --decline-ads --seed S --quit-after T
+// --start-at <noon today> --data-dir <fresh>` at once, each with the reference service it starts in-process.
 std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
     engine::testing::TempFolder folder;
     std::vector<std::string> names;
@@ -130,11 +129,11 @@ std::vector<GameRun> RunSeeded(std::uint64_t seed, int quitAfter, int count) {
     for (const std::string& name : names) {
         const auto dir = folder / name;
         command += "(" + std::string(LUMBRA_BINARY_DIR) +
-                   "/src/app/lumbra --headless --verbose --autoplay --seed " + std::to_string(seed) +
-                   " --quit-after " + std::to_string(quitAfter) + " --start-at " + testing::NoonTodayUtc() +
-                   " --data-dir " + dir.string() + " --assets " + LUMBRA_SOURCE_DIR + "/assets >" +
-                   (folder / name).string() + ".log 2>&1; echo $? >" + (folder / name).string() +
-                   ".status) & ";
+                   "/src/app/lumbra --headless --verbose --autoplay --decline-ads --seed " +
+                   std::to_string(seed) + " --quit-after " + std::to_string(quitAfter) + " --start-at " +
+                   testing::NoonTodayUtc() + " --data-dir " + dir.string() + " --assets " +
+                   LUMBRA_SOURCE_DIR + "/assets >" + (folder / name).string() + ".log 2>&1; echo $? >" +
+                   (folder / name).string() + ".status) & ";
     }
     command += "wait";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -169,16 +168,11 @@ std::string LogAround(const std::string& log, std::size_t index) {
     return excerpt;
 }
 
-std::size_t CountStartingWith(const std::vector<std::string>& events, const std::string& prefix) {
-    return static_cast<std::size_t>(std::count_if(
-        events.begin(), events.end(), [&](const std::string& name) { return name.rfind(prefix, 0) == 0; }));
-}
-
 TEST(SeededRun, TwoProcessesWithTheSameSeedStoreTheSameStateAndLogTheSameEvents) {
-    // Forty-five minutes of game time, adverts watched: the day's sixty adverts are spent by then
-    // and the player waits on recovered spins, so where the run stops does not depend on how long
-    // the start-up's real replies took. About thirteen seconds of CPU per process.
-    const std::vector<GameRun> runs = RunSeeded(9, 2700, 2);
+    // Ten minutes of game time, adverts declined: the twenty spins of a new player and one
+    // recovered spin. That adverts watched replay from a seed too is AutoPlay's test, in one
+    // process, over the hour it takes to spend the day's allowance.
+    const std::vector<GameRun> runs = RunSeeded(9, 600, 2);
     for (const GameRun& run : runs) {
         ASSERT_EQ(run.status, 0) << run.log;
         ASSERT_NE(run.log.find("Service session started"), std::string::npos)
@@ -186,11 +180,8 @@ TEST(SeededRun, TwoProcessesWithTheSameSeedStoreTheSameStateAndLogTheSameEvents)
             << run.log;
         ASSERT_FALSE(run.events.empty()) << "no event trail in the log\n" << run.log;
         EXPECT_EQ(run.events.front(), "game_start");
-        EXPECT_GT(std::count(run.events.begin(), run.events.end(), "spin"), 21)
-            << "more than the 20 to start with and the recovered ones: the adverts paid spins";
-        EXPECT_GT(CountStartingWith(run.events, "ad_success_video_"), 0u) << "rewarded videos were watched";
-        EXPECT_GT(CountStartingWith(run.events, "ad_play_full_"), 0u) << "interstitials were shown";
-        EXPECT_EQ(run.stored.at("totalAdTimes"), "0") << "the day's allowance is spent";
+        EXPECT_EQ(std::count(run.events.begin(), run.events.end(), "spin"), 21)
+            << "20 to start with, 1 recovered";
         EXPECT_GT(std::stoi(run.stored.at("3002")), 1500) << "at least the scripted coins";
     }
     // The trail compared line by line: the first place two runs part is where an advert's

@@ -86,43 +86,39 @@ Session PlayAnHour(std::uint64_t seed, bool declineAds) {
 
 TEST(AutoPlay, AnHourOfUnattendedPlaySpendsEverySpinAndReplaysFromItsSeed) {
     // Adverts declined: the spins counted below are those of the game alone.
-    const Session first = PlayAnHour(9, true);
+    const Session declined = PlayAnHour(10, true);
     // 20 spins to start with, one back every 300 s while below 20, and the spins a finished level
     // pays.
-    const std::int32_t levelSpins = first.levelsFinished * first.levelReward;
-    EXPECT_GE(first.spinsMade, 30 + levelSpins);
-    EXPECT_LE(first.spinsMade, 32 + levelSpins);
-    EXPECT_EQ(first.autoSpins, first.spinsMade) << "every spin went through the Spin button";
-    EXPECT_GE(first.autoStops, first.autoSpins / 3 - 1) << "Stop pressed on every third spin";
-    EXPECT_LE(first.spinsLeft, 1);
-    EXPECT_GT(first.coins, 1500) << "at least the scripted start paid";
-    EXPECT_EQ(first.storedCoins, first.coins) << "what was won is what was stored";
-    EXPECT_FALSE(SlotsManager::IsRunning);
-    EXPECT_GE(first.wheelGames, 1) << "the scripted start has a wheel line";
-    EXPECT_GE(first.balls, first.wheelGames) << "every wheel game paid at least one ball";
-    EXPECT_EQ(first.closedScreens, 0)
-        << "the wheel is played to its end, not closed as a screen it cannot play";
+    const std::int32_t levelSpins = declined.levelsFinished * declined.levelReward;
+    EXPECT_GE(declined.spinsMade, 30 + levelSpins);
+    EXPECT_LE(declined.spinsMade, 32 + levelSpins);
+    EXPECT_EQ(declined.autoSpins, declined.spinsMade) << "every spin went through the Spin button";
+    EXPECT_GE(declined.autoStops, declined.autoSpins / 3 - 1) << "Stop pressed on every third spin";
+    EXPECT_LE(declined.spinsLeft, 1);
+    EXPECT_EQ(declined.advertsLeft, GameData::kDailyAdTimes);
 
-    EXPECT_EQ(first.advertsLeft, GameData::kDailyAdTimes);
-    EXPECT_EQ(PlayAnHour(9, true), first) << "the same seed plays the same session";
-    const Session other = PlayAnHour(10, true);
-    EXPECT_NE(other.coins, first.coins);
-    // Every cannon game a line opened was played to its result and closed there.
-    EXPECT_GT(first.cannonGamesOpened + other.cannonGamesOpened, 0)
-        << "an hour of two seeds meets the cannon";
-    EXPECT_EQ(first.cannonGamesPlayed, first.cannonGamesOpened);
-    EXPECT_EQ(other.cannonGamesPlayed, other.cannonGamesOpened);
-}
-
-TEST(AutoPlay, WatchingAdvertsSpendsTheDaysAllowanceAndReplaysFromItsSeed) {
-    // Forty-five minutes: the sixty adverts of the day are watched well before.
-    const Session watched = Play(9, 2700, false);
+    // Adverts watched: the sixty of the day are spent well inside the hour, then every spin.
+    const Session watched = PlayAnHour(9, false);
     EXPECT_EQ(watched.advertsLeft, 0) << "the player watches every advert the day allows";
-    const std::int32_t levelSpins = watched.levelsFinished * watched.levelReward;
-    EXPECT_GT(watched.spinsMade, 32 + levelSpins) << "more than the game's own spins: the adverts paid some";
-    EXPECT_EQ(watched.storedCoins, watched.coins);
+    EXPECT_GT(watched.spinsMade, 32 + watched.levelsFinished * watched.levelReward)
+        << "more than the game's own spins: the adverts paid some";
     EXPECT_LE(watched.spinsLeft, 1) << "every spin is spent once the allowance is";
-    EXPECT_EQ(Play(9, 2700, false), watched) << "adverts do not change what a seed replays";
+    for (const Session& session : {declined, watched}) {
+        EXPECT_GT(session.coins, 1500) << "at least the scripted start paid";
+        EXPECT_EQ(session.storedCoins, session.coins) << "what was won is what was stored";
+        EXPECT_GE(session.wheelGames, 1) << "the scripted start has a wheel line";
+        EXPECT_GE(session.balls, session.wheelGames) << "every wheel game paid at least one ball";
+        EXPECT_EQ(session.closedScreens, 0)
+            << "the wheel is played to its end, not closed as a screen it cannot play";
+        // Every cannon game a line opened was played to its result and closed there.
+        EXPECT_EQ(session.cannonGamesPlayed, session.cannonGamesOpened);
+    }
+    EXPECT_FALSE(SlotsManager::IsRunning);
+    EXPECT_GT(declined.cannonGamesOpened + watched.cannonGamesOpened, 0)
+        << "an hour of two seeds meets the cannon";
+    EXPECT_NE(declined.coins, watched.coins);
+
+    EXPECT_EQ(PlayAnHour(9, false), watched) << "the same seed plays the same session, adverts and all";
 }
 
 }  // namespace
