@@ -34,12 +34,19 @@ void FullADManager::PlayFullAD(const std::string& placement) {
 
 void FullADManager::FullADCallBack(AdErrorCode code) {
     IsPlayFull = false;
-    PlayerEventController::LogEvent(mWorld, "ad_success_full" + currentPlacement);
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->SetFullTimer();
-    } else {
-        // Without the game's manager nothing would ever end the cool-down.
+    // An interstitial the module refused or could not find was never on screen: no success to
+    // report and nothing to cool down from. One closed early was seen all the same.
+    const bool shown = code == AdErrorCode::None || code == AdErrorCode::NoReward;
+    if (!shown) {
         IsFullCoolTime = false;
+    } else {
+        PlayerEventController::LogEvent(mWorld, "ad_success_full" + currentPlacement);
+        if (GameManager* manager = GameManager::Instance()) {
+            manager->SetFullTimer();
+        } else {
+            // Without the game's manager nothing would ever end the cool-down.
+            IsFullCoolTime = false;
+        }
     }
     engine::Log::Info("Full AD End Show ----- ErrorCode:" + std::to_string(static_cast<int>(code)));
 }

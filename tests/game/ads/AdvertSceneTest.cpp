@@ -169,6 +169,30 @@ TEST_F(AdvertScene, InterstitialsWithinTheCoolDownAreDropped) {
     EXPECT_EQ(full.currentPlacement, "wheel");
 }
 
+TEST_F(AdvertScene, AnInterstitialThatNeverShowedReportsNoSuccessAndStartsNoCoolDown) {
+    FullADManager& full = World->Get<FullADManager>();
+    const struct {
+        AdErrorCode code;
+        bool seen;
+    } cases[] = {{AdErrorCode::None, true},
+                 {AdErrorCode::NoReward, true},
+                 {AdErrorCode::DisplayErr, false},
+                 {AdErrorCode::Loading, false},
+                 {AdErrorCode::NoInst, false}};
+    int successes = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        StepSeconds(GameData::Instance().GameConfig.InsertAdCD + 1.0);
+        ASSERT_FALSE(full.IsFullCoolTime);
+        full.PlayFullAD("level_reward");
+        ASSERT_TRUE(Ads.Finish(c.code));
+        successes += c.seen ? 1 : 0;
+        EXPECT_EQ(Count("ad_success_fulllevel_reward"), successes);
+        EXPECT_FALSE(full.IsPlayFull);
+        EXPECT_EQ(full.IsFullCoolTime, c.seen) << "only one seen cools the next down";
+    }
+}
+
 TEST_F(AdvertScene, NoInterstitialReadyIsLoggedAndStartsNoCoolDown) {
     Ads.FullReady = false;
     FullADManager& full = World->Get<FullADManager>();
