@@ -59,6 +59,9 @@ struct GameManager::Ports : IPlayerDisplay, IPlayerReporter {
         world.Get<GameServices>().Session().SubAsset(code, amount);
     }
     void LogEvent(const std::string& name) override { PlayerEventController::LogEvent(world, name); }
+    void AddBehaviour(const std::string& code, std::int32_t value) override {
+        world.Get<GameServices>().Session().AddBehaviour(code, value);
+    }
 
     engine::World& world;
 };

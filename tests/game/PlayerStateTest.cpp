@@ -67,6 +67,8 @@ TEST_F(PlayerState, AReturningPlayerFindsEverythingAsItWasLeft) {
     EXPECT_EQ(Recorded.Shown, (std::vector<std::string>{"3002 0+1500"}));
     EXPECT_EQ(Recorded.Reports, (std::vector<std::string>{"add 3002 1500", "add 3003 30"}));
     EXPECT_EQ(Recorded.Events, (std::vector<std::string>{"spin"}));
+    EXPECT_EQ(Recorded.Behaviours, (std::vector<std::string>{"spin 1"}))
+        << "the uploaded counter counts its behaviour; the sun tally is not uploaded";
     EXPECT_EQ(Recorded.LevelChecks, 1);
 
     GameData& back = Restart(60'000);

@@ -24,6 +24,7 @@ void Counter::AddValue() {
     }
     if (NeedUpload && ports.Reporter != nullptr) {
         ports.Reporter->LogEvent(Name);
+        ports.Reporter->AddBehaviour(Name, 1);
     }
 }
 

@@ -5,7 +5,8 @@
 
 namespace lumbra {
 
-// A stored tally; an uploaded one sends the event named after it on every count.
+// A stored tally; an uploaded one sends the event named after it on every count and counts the
+// service's behaviour of the same name.
 class Counter {
   public:
     Counter() = default;

@@ -23,14 +23,16 @@ class IPlayerDisplay {
     virtual void ShowGuide(const std::string& name, bool showMask) = 0;
 };
 
-// Where the player state reports: the service's asset ledger and the event pipeline. Reports are
-// sent and not awaited; a failed one never changes the local value.
+// Where the player state reports: the service's asset ledger, its behaviour counters and the event
+// pipeline. Reports are sent and not awaited; a failed one never changes the local value.
 class IPlayerReporter {
   public:
     virtual ~IPlayerReporter() = default;
     virtual void AddAsset(const std::string& code, std::int32_t amount) = 0;
     virtual void SubAsset(const std::string& code, std::int32_t amount) = 0;
     virtual void LogEvent(const std::string& name) = 0;
+    // Adds `value` to the service's behaviour counter `code`.
+    virtual void AddBehaviour(const std::string& code, std::int32_t value) = 0;
 };
 
 // What the player state needs from outside. Display and Reporter may be absent (nothing is shown

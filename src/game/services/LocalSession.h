@@ -22,6 +22,8 @@ class LocalSession : public IServiceSession {
     void LogEvent(const std::string&) override {}
     void AddAsset(const std::string&, std::int32_t) override {}
     void SubAsset(const std::string&, std::int32_t) override {}
+    // The tallies themselves are in the device store; without a service there is no one to count for.
+    void AddBehaviour(const std::string&, std::int32_t) override {}
 
   private:
     std::string mControlData;

@@ -117,4 +117,8 @@ void QuorexSession::SubAsset(const std::string& code, std::int32_t amount) {
     (void)mQuorex.SubAsset(code, amount);
 }
 
+void QuorexSession::AddBehaviour(const std::string& code, std::int32_t value) {
+    (void)mQuorex.AddBehaviour(code, value);
+}
+
 }  // namespace lumbra

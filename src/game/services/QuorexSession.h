@@ -47,6 +47,8 @@ class QuorexSession : public IServiceSession {
     // Into the session's asset ledger, reported to the service with the player's figures.
     void AddAsset(const std::string& code, std::int32_t amount) override;
     void SubAsset(const std::string& code, std::int32_t amount) override;
+    // Into the session's behaviour counters, reported with the same figures.
+    void AddBehaviour(const std::string& code, std::int32_t value) override;
 
   private:
     QuorexCloud::Quorex& mQuorex;

@@ -32,6 +32,7 @@ class IServiceSession {
     virtual void LogEvent(const std::string& name) = 0;
     virtual void AddAsset(const std::string& code, std::int32_t amount) = 0;
     virtual void SubAsset(const std::string& code, std::int32_t amount) = 0;
+    virtual void AddBehaviour(const std::string& code, std::int32_t value) = 0;
 };
 
 // The application framework's start (it broadcasts its launch and enter-game states).

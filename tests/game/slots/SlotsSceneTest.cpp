@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,8 @@ TEST_F(SlotsScene, TheScriptedStartOfANewPlayer) {
     EXPECT_EQ(data.BoxUseTimes.Value, 1);
     EXPECT_EQ(data.SpinTimes.Value, 16);
     EXPECT_EQ(data.SpinUseTimes.Value, 4);
+    EXPECT_EQ(Session.Behaviours, (std::map<std::string, std::int64_t>{{"spin", 4}}))
+        << "the session counts each spin; the wheel and box tallies are not uploaded";
 }
 
 TEST_F(SlotsScene, ANoRewardLineShowsThreeDifferentSymbolsAndPaysNothing) {

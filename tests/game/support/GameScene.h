@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -58,6 +59,8 @@ class ScriptedSession : public IServiceSession {
     void SubAsset(const std::string& code, std::int32_t amount) override {
         Assets.push_back("-" + code + " " + std::to_string(amount));
     }
+    // Summed per code, as the service counts them; a code counted before costs no allocation.
+    void AddBehaviour(const std::string& code, std::int32_t value) override { Behaviours[code] += value; }
 
     bool CompleteAtOnce = true;
     SessionWait Wait;
@@ -68,6 +71,7 @@ class ScriptedSession : public IServiceSession {
     std::function<std::int64_t()> NowMs;
     std::vector<std::string> Events;
     std::vector<std::string> Assets;
+    std::map<std::string, std::int64_t> Behaviours;
 
   private:
     std::function<void(bool)> mDone;

@@ -34,10 +34,14 @@ class RecordingPorts : public IPlayerDisplay, public IPlayerReporter {
         Reports.push_back("sub " + code + " " + std::to_string(amount));
     }
     void LogEvent(const std::string& name) override { Events.push_back(name); }
+    void AddBehaviour(const std::string& code, std::int32_t value) override {
+        Behaviours.push_back(code + " " + std::to_string(value));
+    }
 
     std::vector<std::string> Shown;
     std::vector<std::string> Reports;
     std::vector<std::string> Events;
+    std::vector<std::string> Behaviours;
     int Redraws = 0;
     int LevelChecks = 0;
     std::vector<std::string> Guides;
