@@ -1,6 +1,7 @@
 #include "logevents/assets/UserAsset.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/crypto/Uuid.h"
 
@@ -74,11 +75,17 @@ std::int64_t UserBehaviour::AddBehaviour(const std::string& code, std::int64_t v
         behaviour = Behaviours.end() - 1;
     }
     const std::int64_t old = behaviour->Value;
-    behaviour->Value = old + value;
-    if (value != 0 && BehaviourChanged) {
+    // A stored counter is outside input: one near the end of the range stops there instead of
+    // wrapping.
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(old, value, &sum)) {
+        sum = value > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    behaviour->Value = sum;
+    if (sum != old && BehaviourChanged) {
         BehaviourChanged(code, behaviour->Value, old);
     }
-    return old + value;
+    return sum;
 }
 
 void to_json(Json& json, const Asset& value) {

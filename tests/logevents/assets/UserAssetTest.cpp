@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,20 @@ AssetChangedEventGenerator CoinGenerator() {
         {"ticket", "ticket_reach", {5}},
         {"gem", "gem_reach", {}},
     });
+}
+
+TEST(UserAssetTest, ABehaviourCounterStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    UserBehaviour behaviours;
+    behaviours.Behaviours = {{"spin", kMax - 1}, {"loss", kMin + 1}};
+    int changes = 0;
+    behaviours.BehaviourChanged = [&](const std::string&, std::int64_t, std::int64_t) { ++changes; };
+    EXPECT_EQ(behaviours.AddBehaviour("spin", 5), kMax);
+    EXPECT_EQ(behaviours.AddBehaviour("spin", 1), kMax);
+    EXPECT_EQ(behaviours.AddBehaviour("loss", -5), kMin);
+    EXPECT_EQ(behaviours.AddBehaviour("new", 3), 3);
+    EXPECT_EQ(changes, 3) << "a counter held at its end does not change";
 }
 
 TEST(AssetChangedEventGeneratorTest, CrossingsUpwardsNameTheirThresholdsInListOrder) {
