@@ -54,7 +54,10 @@ void SessionRecorder::OnInput(const engine::InputRecord& input) {
 
 void SessionRecorder::OnReply(std::uint64_t sequence, engine::WebMethod method, std::string_view url,
                               const engine::WebResponse& response) {
-    mFrame.replies.push_back({sequence, mWorld.GetClock().FrameCount(), method, std::string(url), response});
+    engine::WebResponse kept = response;
+    kept.body = mClaimTokens.Masked(url, std::move(kept.body));
+    mFrame.replies.push_back(
+        {sequence, mWorld.GetClock().FrameCount(), method, std::string(url), std::move(kept)});
 }
 
 void SessionRecorder::LateUpdate() {

@@ -8,6 +8,7 @@
 #include "engine/core/InputObserver.h"
 #include "engine/core/WorldSubsystem.h"
 #include "engine/web/WebSource.h"
+#include "game/replay/ClaimTokenMask.h"
 #include "game/replay/PlayerDigest.h"
 #include "game/replay/SessionRecording.h"
 
@@ -62,6 +63,7 @@ class SessionRecorder : public engine::WorldSubsystem, engine::InputObserver, en
     double mFrameSeconds = 0;
     RecordedFrame mFrame;
     std::int64_t mLastLineFrame = 0;
+    ClaimTokenMask mClaimTokens;
 };
 
 }  // namespace lumbra
