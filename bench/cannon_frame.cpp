@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/sdl/SdlAllocations.h"
 #include "engine/sdl/SdlApp.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/storage/KeyValueStore.h"
@@ -27,7 +28,8 @@
 // fixed step. The balls fly beside the lanes, so the load stays the same from frame to frame (a hit
 // would end a ball and park a plane); a plane that leaves the screen is sent again at once. The
 // game's own work alone (target: at most 50 us a frame), and with the software renderer drawing at
-// 720 x 1280 (target: at most 2 ms). "allocs/frame" counts operator new over the timed frames.
+// 720 x 1280 (target: at most 2 ms). "allocs/frame" counts operator new and
+// SDL_malloc/calloc/realloc over the timed frames.
 // Drawn, most of the time goes to redrawing what lies under the moving planes in the regions that
 // changed: the sky, and the slot machine and the mask beneath the cannon screen.
 
@@ -117,12 +119,13 @@ void Run(benchmark::State& state, bool drawn) {
     const long long blendedBefore = drawn ? game.app->Drawer().SpriteBlendedPixels() : 0;
     {
         engine::testing::AllocationScope scope;
+        const engine::testing::SdlAllocationScope sdlScope;
         for (auto _ : state) {
             game.Frame();
             planes += game.PlanesFlying();
             redrawn += drawn ? game.app->Drawer().RedrawnPixels() : 0;
         }
-        allocations = scope.Count();
+        allocations = scope.Count() + static_cast<std::size_t>(sdlScope.Count());
     }
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;

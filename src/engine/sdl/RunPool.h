@@ -38,6 +38,8 @@ struct RunTexture {
     BakedRun baked[4];
     int lastBaked[2] = {0, 0};    // of each pass, the one drawn last
     Uint8 lastAlpha[2] = {0, 0};  // of each pass, the fade it was drawn in last (0 before it was)
+    // A pixel the run leaves fully clear (x < 0: none known), where copying it changes nothing.
+    SDL_Point clear{-1, -1};
 };
 
 // What a run was rendered in.

@@ -28,6 +28,24 @@ void MatchRoom(const TextLayout& used, TextLayout& spare) {
     spare.scratch.unused.reserve(used.scratch.unused.capacity());
 }
 
+// Every layout starts with room for a short label (more characters when its text has more bytes):
+// a counter that gains a digit, or an entry a shorter text passed on, lays out without growing.
+constexpr std::size_t kLeastTextRoom = 16;
+constexpr std::size_t kLeastPieceRoom = 4;
+
+void GiveRoom(TextLayout& layout, std::size_t textBytes) {
+    layout.pieces.reserve(kLeastPieceRoom);
+    layout.lineWidths.reserve(kLeastPieceRoom);
+    layout.scratch.characters.reserve(std::max(textBytes, kLeastTextRoom));
+    layout.scratch.spans.reserve(kLeastPieceRoom);
+    layout.scratch.unused.reserve(kLeastPieceRoom);
+}
+
+// Commands queued (and flushed) once at start: SDL keeps the flushed ones for later frames, so no
+// frame with more commands than any before it grows the queue. The heaviest screens queue a few
+// hundred.
+constexpr int kWarmQueueCommands = 4096;
+
 constexpr int kSmallestFont = 4;
 constexpr int kLargestFont = 512;
 
@@ -81,6 +99,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::file
     mSteadyFrames.reserve(512);
     mNextSteady.reserve(512);
     SDL_SetRenderDrawBlendMode(&mRenderer, SDL_BLENDMODE_BLEND);
+    WarmQueue();
     // The software renderer draws into the window's own surface, which keeps its pixels after a
     // present; other renderers' back buffers hold nothing reliable then.
     SDL_RendererInfo info{};
@@ -88,6 +107,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer& renderer, Resources& resources, std::file
 }
 
 SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::WarmQueue() {
+    // Points outside the screen: queued like any command, drawn nowhere.
+    for (int i = 0; i < kWarmQueueCommands; ++i) {
+        SDL_RenderDrawPoint(&mRenderer, -1, -1);
+    }
+    SDL_RenderFlush(&mRenderer);
+}
 
 void SdlRenderer::Draw(const DrawList& list, const CanvasScaling& scaling) {
     Record(list, scaling);
@@ -970,7 +997,7 @@ TTF_Font* SdlRenderer::Font(int pixelSize, TextFont face, int outlinePixels) {
     return raw;
 }
 
-RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text) {
+RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text, bool findClear) {
     RunTexture result;
     ++mTextRenders;
     SurfaceHandle surface(TTF_RenderUTF8_Blended(&font, text.c_str(), SDL_Color{255, 255, 255, 255}));
@@ -980,7 +1007,39 @@ RunTexture SdlRenderer::RenderString(TTF_Font& font, const std::string& text) {
     result.texture.reset(SDL_CreateTextureFromSurface(&mRenderer, surface.get()));
     result.width = surface->w;
     result.height = surface->h;
+    if (findClear && surface->format->BytesPerPixel == 4 && surface->format->Amask != 0 &&
+        SDL_LockSurface(surface.get()) == 0) {
+        const auto* bytes = static_cast<const Uint8*>(surface->pixels);
+        for (int y = 0; y < surface->h && result.clear.x < 0; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(bytes + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) {
+                if ((row[x] & surface->format->Amask) == 0) {
+                    result.clear = {x, y};
+                    break;
+                }
+            }
+        }
+        SDL_UnlockSurface(surface.get());
+    }
     return result;
+}
+
+void SdlRenderer::SetUpCopy(const RunTexture& run, SDL_Texture& texture) {
+    if (run.clear.x < 0) {
+        return;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(&mRenderer);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(&mRenderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(&mRenderer) == SDL_TRUE;
+    SDL_SetRenderTarget(&mRenderer, nullptr);
+    SDL_RenderSetClipRect(&mRenderer, nullptr);
+    const SDL_Rect from{run.clear.x, run.clear.y, 1, 1};
+    const SDL_Rect to{0, 0, 1, 1};
+    SDL_RenderCopy(&mRenderer, &texture, &from, &to);
+    SDL_SetRenderTarget(&mRenderer, previous);
+    SDL_RenderSetClipRect(&mRenderer, clipped ? &clip : nullptr);
 }
 
 SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit,
@@ -1017,6 +1076,7 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wa
     if (wanted.tabularDigits) {
         WarmDigits(*font, {wanted.font, wanted.pixelSize, 0}, ToSdl(colour, 1));
     }
+    GiveRoom(entry.layout, entry.key.text.size());
     text.LayOut(TtfMetrics(*font), wanted.width, pixelsPerUnit, entry.layout);
     MatchRoom(entry.layout, entry.spareLayout);
     RenderPieces(*font, {wanted.font, wanted.pixelSize, 0}, previous, entry.layout, entry.pieces);
@@ -1068,11 +1128,11 @@ void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colo
     char digit[2] = {'0', '\0'};
     for (; digit[0] <= '9'; ++digit[0]) {
         for (int copy = 0; copy < kCopies; ++copy) {
-            RunTexture run = RenderString(font, digit);
-            if (run.texture) {
-                // Baked now in the counter's colour: a digit first shown while the reels run draws
-                // without making or drawing into a texture.
-                Bake(run, run.baked[0], colour, 255);
+            RunTexture run = RenderString(font, digit, true);
+            if (run.texture && Bake(run, run.baked[0], colour, 255)) {
+                // Baked now in the counter's colour, and copied once: a digit first shown while the
+                // reels run draws without making, drawing into or setting up a texture.
+                SetUpCopy(run, *run.baked[0].texture);
             }
             mRunPool.Give(face, digit, std::move(run));
         }

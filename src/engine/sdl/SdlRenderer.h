@@ -194,7 +194,12 @@ class SdlRenderer {
     // Renders the run's white pixels in `colour` into `texture` (made at the run's size if missing).
     bool BakeInto(RunTexture& run, TextureHandle& texture, SDL_Color colour, Uint8 alpha);
     TTF_Font* Font(int pixelSize, TextFont face = TextFont::Body, int outlinePixels = 0);
-    RunTexture RenderString(TTF_Font& font, const std::string& text);
+    // `findClear`: also looks for a pixel the run leaves clear (for SetUpCopy).
+    RunTexture RenderString(TTF_Font& font, const std::string& text, bool findClear = false);
+    // Copies the run's clear pixel from `texture` onto the screen, which shows nothing: SDL sets up
+    // (and allocates for) a texture's copy to a surface the first time it is copied there, so a
+    // run made now and first shown much later (a counter's digit) draws then without allocating.
+    void SetUpCopy(const RunTexture& run, SDL_Texture& texture);
     // `colour`: what its untagged runs are drawn in.
     TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit, Color colour);
     // The text's entry, a retired one taken over or a new one when it has none.
@@ -205,6 +210,8 @@ class SdlRenderer {
     // good) the first time a text with
     // tabular digits uses it, so that a counter changing while the reels run renders nothing.
     void WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colour);
+    // Grows SDL's command queue to what the heaviest frame needs.
+    void WarmQueue();
     // Gives a text's runs to the pool, leaving it none.
     void GiveRuns(TextEntry& entry);
     GlyphEntry* GlyphFor(const Image& image, int pixelSize);

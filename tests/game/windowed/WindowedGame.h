@@ -21,7 +21,8 @@ namespace lumbra::testing {
 // store, drawn with the software renderer. Frames run on the virtual clock and end drawn.
 class WindowedGame {
   public:
-    WindowedGame() {
+    // 450 x 800 unless a test asks for another size (the canvas's own, 720 x 1280, draws 1:1).
+    explicit WindowedGame(int width = 450, int height = 800) {
         GameData::ResetInstance();
         GameRewardManager::Instance() = GameRewardManager{};
         world.Get<engine::Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
@@ -29,8 +30,8 @@ class WindowedGame {
         world.Get<GameServices>().SetAds(ads);
         engine::WindowOptions options;
         options.software = true;
-        options.width = 450;  // a fixed size, whatever the display
-        options.height = 800;
+        options.width = width;  // a fixed size, whatever the display
+        options.height = height;
         app = std::make_unique<engine::SdlApp>(world, options);
         LoadGameScene(world);
     }

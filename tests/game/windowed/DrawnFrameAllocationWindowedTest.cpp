@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "engine/core/GameObject.h"
+#include "engine/sdl/SdlAllocations.h"
+#include "engine/support/AllocationCounter.h"
+#include "game/GameManager.h"
+#include "game/cannon/Cannon.h"
+#include "game/cannon/CannonPanel.h"
+#include "game/cannon/Plane.h"
+#include "game/data/GameData.h"
+#include "game/reward/GameRewardManager.h"
+#include "game/slots/SlotsManager.h"
+#include "game/ui/UIManager.h"
+#include "game/windowed/WindowedGame.h"
+
+namespace lumbra {
+namespace {
+
+using engine::testing::AllocationScope;
+using engine::testing::SdlAllocationScope;
+
+// What a stretch of drawn frames allocated: operator new and SDL's own, counted apart.
+struct Allocated {
+    std::size_t ours = 0;
+    long long sdl = 0;
+};
+
+template <typename Frame>
+Allocated CountOver(int frames, Frame&& frame) {
+    AllocationScope ours;
+    const SdlAllocationScope sdl;
+    for (int i = 0; i < frames; ++i) {
+        frame();
+    }
+    return {ours.Count(), sdl.Count()};
+}
+
+// The reels spinning back to back as the program draws them (only what changed) at the canvas's own
+// size, a plain no-win
+// line every time so that no bonus screen opens: after twenty seconds in which every symbol of
+// every cell and every digit of the spin counter has been seen, a further minute allocates
+// nothing, SDL's own allocations included (a digit's texture first copied, a frame with more draw
+// commands than any before).
+TEST(DrawnFrameAllocations, AMinuteOfDrawnSpinningReelsAllocatesNothing) {
+    if (!testing::WindowedRunRequested()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_tests";
+    }
+    testing::WindowedGame game(720, 1280);
+    ASSERT_TRUE(game.RunPastLoading());
+    GameData::Instance().SpinTimes.Value = 1'000'000;
+    GameRewardManager::Instance().OriginalSlots.clear();
+    for (auto& row : GameRewardManager::Instance().SlotsWeights) {
+        row = {0, 0, 0, 0, 0, 0, 1};
+    }
+    auto* machine =
+        game.world.Find("Game/Canvas/UIManager/BasePanel/SlotsPanel")->GetComponent<SlotsManager>();
+    ASSERT_NE(machine, nullptr);
+    int spins = 0;
+    int drawn = 0;
+    const auto frame = [&] {
+        if (!SlotsManager::IsRunning) {
+            machine->StartSpin();
+            ++spins;
+        }
+        game.world.RunFrame(1.0 / 60);
+        drawn += game.app->PresentIfChanged() ? 1 : 0;
+    };
+    for (int i = 0; i < 1200; ++i) {
+        frame();
+    }
+    const int spinsBefore = spins;
+    drawn = 0;
+    const Allocated allocated = CountOver(3600, frame);
+    EXPECT_EQ(allocated.ours, 0u) << "operator new while the reels ran";
+    EXPECT_EQ(allocated.sdl, 0) << "SDL allocated while the reels ran";
+    EXPECT_GT(spins - spinsBefore, 10) << "the reels kept spinning";
+    EXPECT_GT(drawn, 2000) << "the frames were drawn";
+}
+
+// The cannon game under its heaviest load (every pooled plane in the air, four balls flying beside
+// the lanes so that the load holds), planes sent again with new values as they leave, at the
+// canvas's own size: after ten
+// seconds, laying out and drawing a further thirty allocates nothing of the program's own.
+TEST(DrawnFrameAllocations, TheDrawnCannonGameAllocatesNothingOfItsOwn) {
+    if (!testing::WindowedRunRequested()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_tests";
+    }
+    testing::WindowedGame game(720, 1280);
+    ASSERT_TRUE(game.RunPastLoading());
+    GameManager::Instance()->StartCannoGame();
+    auto* panel = UIManager::Instance()->GetPanel<CannonPanel>(GamePanel::CannonPanel);
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < 600 && !panel->IsVisible(); ++i) {
+        game.Frames(1);
+    }
+    ASSERT_TRUE(panel->IsVisible());
+    panel->CancelInvoke();  // the test keeps the sky full itself
+    panel->GetGameObject().Find("Finger")->SetActive(false);
+    panel->shootTimes = 1'000'000;
+    for (const char* part : {"Balls", "AimPos"}) {
+        engine::Transform& transform = panel->GetGameObject().Find(part)->GetTransform();
+        transform.SetLocalPosition(transform.LocalPosition().WithX(-640));
+    }
+    constexpr CannonPanel::Size kSizes[] = {CannonPanel::Size::Small, CannonPanel::Size::Middle,
+                                            CannonPanel::Size::Big};
+    const auto flyingIn = [&](CannonPanel::Size size) {
+        int flying = 0;
+        for (const auto& child : panel->Lane(size)->Children()) {
+            flying += child->GetComponent<Plane>()->Flying() ? 1 : 0;
+        }
+        return flying;
+    };
+    for (CannonPanel::Size size : kSizes) {
+        for (int n = flyingIn(size); n < CannonPanel::PlaneCountBase; ++n) {
+            panel->SpawnPlane(size);
+        }
+    }
+    int sent = 0;
+    const auto frame = [&] {
+        int balls = 0;
+        for (const auto& child : panel->GetGameObject().Find("Balls")->Children()) {
+            balls += child->GetComponent<Cannon>()->Flying() ? 1 : 0;
+        }
+        for (; balls < 4; ++balls) {
+            panel->LaunchCannonball();
+        }
+        game.world.RunFrame(1.0 / 60);
+        for (CannonPanel::Size size : kSizes) {
+            for (const auto& child : panel->Lane(size)->Children()) {
+                if (!child->GetComponent<Plane>()->Flying()) {
+                    panel->SpawnPlane(size);
+                    ++sent;
+                }
+            }
+        }
+        game.app->PresentIfChanged();
+    };
+    for (int i = 0; i < 600; ++i) {
+        frame();
+    }
+    const int sentBefore = sent;
+    const Allocated allocated = CountOver(1800, frame);
+    EXPECT_EQ(allocated.ours, 0u) << "operator new while the cannon game ran";
+    EXPECT_GT(sent - sentBefore, 20) << "planes were sent again, with new values to lay out";
+    EXPECT_EQ(flyingIn(kSizes[0]) + flyingIn(kSizes[1]) + flyingIn(kSizes[2]),
+              3 * CannonPanel::PlaneCountBase);
+}
+
+}  // namespace
+}  // namespace lumbra
