@@ -19,7 +19,8 @@
 #include "support/LoadedGame.h"
 
 // Frames of the main screen while the reels run: the game's own work alone, and with the software
-// renderer drawing at the canvas's own size (the slower of SDL's renderers, so an upper bound).
+// renderer drawing at the canvas's own size and at the default window's, 450 x 800, where every
+// picture is scaled (the slower of SDL's renderers, so an upper bound).
 // Without a display SDL's offscreen driver gives the renderer a surface. Targets: at most 0.5 ms a
 // frame, drawing included, and no allocation per frame, SDL's own included ("allocs/frame" counts
 // operator new and SDL_malloc/calloc/realloc over the timed frames).
@@ -31,7 +32,7 @@ using namespace lumbra;
 struct SpinningGame : bench::LoadedGame {
     SlotsManager* machine = nullptr;
 
-    explicit SpinningGame(bool drawn) : LoadedGame(drawn) {
+    explicit SpinningGame(bool drawn, int width = 720, int height = 1280) : LoadedGame(drawn, width, height) {
         machine = world->Find("Game/Canvas/UIManager/BasePanel/SlotsPanel")->GetComponent<SlotsManager>();
         // Enough spins that the machine never runs dry, and the line a plain no-win so that no
         // bonus screen opens over the reels.
@@ -68,7 +69,7 @@ void BM_ReelFrameHeadless(benchmark::State& state) {
 BENCHMARK(BM_ReelFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
-    SpinningGame game(true);
+    SpinningGame game(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (int i = 0; i < 1200; ++i) {
         game.Frame();  // twenty seconds of spins: every symbol of every cell seen, its texture made
     }
@@ -105,6 +106,10 @@ void BM_ReelFrameSoftwareDrawn(benchmark::State& state) {
     state.counters["sprite_blended_kpx/frame"] =
         static_cast<double>(drawer.SpriteBlendedPixels() - blendedBefore) / frames / 1000.0;
 }
-BENCHMARK(BM_ReelFrameSoftwareDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReelFrameSoftwareDrawn)
+    ->ArgNames({"width", "height"})
+    ->Args({720, 1280})
+    ->Args({450, 800})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

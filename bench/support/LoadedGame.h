@@ -17,14 +17,14 @@
 namespace lumbra::bench {
 
 // The game scene past its loading screen, headless or drawn by the software renderer into a hidden
-// window of the canvas's own size (720 x 1280), whatever the display; the benchmarks of a running
-// game start from here.
+// window (by default of the canvas's own size, 720 x 1280), whatever the display; the benchmarks of
+// a running game start from here.
 struct LoadedGame {
     engine::KeyValueStore store = engine::KeyValueStore::InMemory();
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
     std::unique_ptr<engine::SdlApp> app;
 
-    explicit LoadedGame(bool drawn) {
+    explicit LoadedGame(bool drawn, int width = 720, int height = 1280) {
         GameData::ResetInstance();
         GameRewardManager::Instance() = GameRewardManager{};
         world->Get<GameServices>().SetStore(store);
@@ -34,8 +34,8 @@ struct LoadedGame {
             }
             engine::WindowOptions options;
             options.software = true;
-            options.width = 720;
-            options.height = 1280;
+            options.width = width;
+            options.height = height;
             options.hidden = true;
             options.background = {0x1b / 255.0f, 0x16 / 255.0f, 0x40 / 255.0f, 1};
             app = std::make_unique<engine::SdlApp>(*world, options);

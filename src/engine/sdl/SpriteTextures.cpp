@@ -171,10 +171,13 @@ bool SpriteTextures::Target(const DrawCommand& command, const CanvasScaling& sca
                        ? FittedRect(command.rect, static_cast<float>(source.w) / static_cast<float>(source.h))
                        : command.rect;
     const Vec2 topLeft = scaling.CanvasToScreen(m.Apply({r.x, r.y + r.height}));
-    const Vec2 bottomRight = scaling.CanvasToScreen(m.Apply({r.x + r.width, r.y}));
+    // The size is rounded from the picture's own extent, not as the distance between its rounded
+    // edges: scaled to a fraction of a pixel (116 units at 0.625), a picture moving down a reel
+    // would otherwise change size by a pixel from frame to frame, each change a new copy's size
+    // and so a frame drawn as triangles.
     target = {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-              static_cast<int>(std::lround(bottomRight.x)) - static_cast<int>(std::lround(topLeft.x)),
-              static_cast<int>(std::lround(bottomRight.y)) - static_cast<int>(std::lround(topLeft.y))};
+              static_cast<int>(std::lround(r.width * m.a * scaling.scale)),
+              static_cast<int>(std::lround(r.height * m.d * scaling.scale))};
     return target.w > 0 && target.h > 0 && target.w <= kLargestSpriteSide && target.h <= kLargestSpriteSide;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/sdl/SdlAllocations.h"
@@ -37,17 +38,24 @@ Allocated CountOver(int frames, Frame&& frame) {
     return {ours.Count(), sdl.Count()};
 }
 
-// The reels spinning back to back as the program draws them (only what changed) at the canvas's own
-// size, a plain no-win
-// line every time so that no bonus screen opens: after twenty seconds in which every symbol of
-// every cell and every digit of the spin counter has been seen, a further minute allocates
-// nothing, SDL's own allocations included (a digit's texture first copied, a frame with more draw
-// commands than any before).
-TEST(DrawnFrameAllocations, AMinuteOfDrawnSpinningReelsAllocatesNothing) {
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+class DrawnReelAllocations : public ::testing::TestWithParam<WindowSize> {};
+
+// The reels spinning back to back as the program draws them (only what changed), at the canvas's
+// own size and at the default window's (where every picture is scaled and the moving cells land
+// between pixels), a plain no-win line every time so that no bonus screen opens: after twenty
+// seconds in which every symbol of every cell and every digit of the spin counter has been seen,
+// a further minute allocates nothing, SDL's own allocations included (a digit's texture first
+// copied, a frame with more draw commands than any before).
+TEST_P(DrawnReelAllocations, AMinuteOfDrawnSpinningReelsAllocatesNothing) {
     if (!testing::WindowedRunRequested()) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_tests";
     }
-    testing::WindowedGame game(720, 1280);
+    testing::WindowedGame game(GetParam().width, GetParam().height);
     ASSERT_TRUE(game.RunPastLoading());
     GameData::Instance().SpinTimes.Value = 1'000'000;
     GameRewardManager::Instance().OriginalSlots.clear();
@@ -78,6 +86,13 @@ TEST(DrawnFrameAllocations, AMinuteOfDrawnSpinningReelsAllocatesNothing) {
     EXPECT_GT(spins - spinsBefore, 10) << "the reels kept spinning";
     EXPECT_GT(drawn, 2000) << "the frames were drawn";
 }
+
+INSTANTIATE_TEST_SUITE_P(CanvasAndDefaultWindow, DrawnReelAllocations,
+                         ::testing::Values(WindowSize{720, 1280}, WindowSize{450, 800}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 // The cannon game under its heaviest load (every pooled plane in the air, four balls flying beside
 // the lanes so that the load holds), planes sent again with new values as they leave, at the
