@@ -157,5 +157,48 @@ TEST(WindowedSmoke, ASpriteThatDimsAndLightsAgainBakesEachLookOnce) {
     }
 }
 
+constexpr const char* kReelCell = R"({
+  "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+  "children": [
+    { "name": "Cell", "transform": { "position": [-185, 170], "size": [116, 116] },
+      "components": [ { "type": "Image", "sprite": "sprites/box" } ] }
+  ]
+})";
+
+// A sprite scaled to a fraction of a pixel (116 units is 72.5 pixels in the default window) that
+// slides down as a reel's cell does, landing between pixels: it keeps one size, so every frame is
+// a copy, none drawn as triangles (which SDL allocates for), and its picture is not squeezed.
+TEST(WindowedSmoke, ASpriteMovingBetweenPixelsIsCopiedAtOneSize) {
+    if (!WindowedRun()) {
+        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+    }
+    World world;
+    PrepareUiWorld(world);
+    WindowOptions options = SoftwareWindow(450, 800);
+    options.hidden = true;
+    SdlApp app(world, options);
+    world.Instantiate(Template::Parse(kReelCell, "cell.json"));
+    Transform& cell = world.Find("Canvas/Cell")->GetTransform();
+    float y = 170;
+    const auto step = [&] {
+        y -= 0.7f;  // a little over a pixel's worth of units every second frame
+        cell.SetLocalPosition(cell.LocalPosition().WithY(y));
+        world.RunFrame(1.0 / 60);
+        app.PresentIfChanged();
+    };
+    for (int i = 0; i < 30; ++i) {
+        step();
+    }
+    const std::size_t blitsBefore = app.Drawer().SpriteBlits();
+    const SdlAllocationScope sdlAllocations;
+    constexpr int kFrames = 60;
+    for (int i = 0; i < kFrames; ++i) {
+        step();
+    }
+    EXPECT_EQ(app.Drawer().SpriteBlits() - blitsBefore, static_cast<std::size_t>(kFrames))
+        << "each frame of the moving cell is a copy";
+    EXPECT_EQ(sdlAllocations.Count(), 0) << "SDL allocated while the cell moved";
+}
+
 }  // namespace
 }  // namespace engine
