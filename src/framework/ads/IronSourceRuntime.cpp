@@ -3,12 +3,14 @@
 #include <charconv>
 
 #include "engine/core/World.h"
+#include "framework/ads/StandInAdvert.h"
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/event/EventManager.h"
 #include "framework/core/log/TLogger.h"
 #include "framework/core/module/EventId.h"
 #include "framework/core/module/LumbraApp.h"
 #include "framework/core/module/ModuleHub.h"
+#include "framework/core/module/TransformHub.h"
 #include "framework/core/util/StringUtil.h"
 
 namespace Vrel {
@@ -32,6 +34,7 @@ class IronSourceRewardInst final : public AdInst {
             return false;
         }
         network.ShowRewardedVideo();
+        Owner(mRuntime).PresentAdvert();
         return true;
     }
 };
@@ -49,6 +52,7 @@ class IronSourceFullInst final : public AdInst {
             return false;
         }
         network.ShowInterstitial();
+        Owner(mRuntime).PresentAdvert();
         return true;
     }
 };
@@ -161,6 +165,18 @@ void IronSourceRuntime::OnInit() {
 void IronSourceRuntime::Pump() {
     if (engine::World* world = LumbraApp::World()) {
         mSdk->Pump(world->GetClock().Time());
+    }
+}
+
+// Where the game has a top layer the player sees the advert and closes it; elsewhere (a bare
+// framework, no screens) the network closes it as it ends.
+void IronSourceRuntime::PresentAdvert() {
+    engine::World* world = LumbraApp::World();
+    engine::GameObject* top = TransformHub::topUI();
+    const bool drawn = world != nullptr && top != nullptr && mSdk->shownAdvert().has_value();
+    mSdk->SetPlayerCloses(drawn);
+    if (drawn) {
+        StandInAdvert::Show(*world, *top);
     }
 }
 

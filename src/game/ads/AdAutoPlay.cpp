@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTestDriver.h"
+#include "framework/ads/StandInAdvert.h"
+#include "framework/core/module/TransformHub.h"
 #include "game/ads/ADManager.h"
 #include "game/ui/UIManager.h"
 
@@ -15,9 +17,26 @@ bool Ready(engine::GameObject* object) {
     return button != nullptr && object->ActiveInHierarchy() && button->IsInteractable();
 }
 
+// The network's advert covers every screen until its close is pressed; nothing else can act.
+bool CloseShownAdvert(engine::World& world) {
+    engine::GameObject* top = Vrel::TransformHub::topUI();
+    engine::GameObject* advert = top != nullptr ? top->Find(Vrel::StandInAdvert::kName) : nullptr;
+    if (advert == nullptr || !advert->ActiveInHierarchy()) {
+        return false;
+    }
+    engine::GameObject* close = advert->Find("Close");
+    if (Ready(close)) {
+        engine::ClickAt(world, *close);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool AdAutoPlay::Play(engine::World& world, bool declineAds) {
+    if (CloseShownAdvert(world)) {
+        return true;
+    }
     UIManager* manager = UIManager::Instance();
     if (manager == nullptr) {
         return false;
