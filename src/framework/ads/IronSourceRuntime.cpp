@@ -10,7 +10,6 @@
 #include "framework/core/module/EventId.h"
 #include "framework/core/module/LumbraApp.h"
 #include "framework/core/module/ModuleHub.h"
-#include "framework/core/module/TransformHub.h"
 #include "framework/core/util/StringUtil.h"
 
 namespace Vrel {
@@ -168,15 +167,14 @@ void IronSourceRuntime::Pump() {
     }
 }
 
-// Where the game has a top layer the player sees the advert and closes it; elsewhere (a bare
-// framework, no screens) the network closes it as it ends.
+// With a world the player sees the advert and closes it; a bare network (no world) closes it
+// as it ends.
 void IronSourceRuntime::PresentAdvert() {
     engine::World* world = LumbraApp::World();
-    engine::GameObject* top = TransformHub::topUI();
-    const bool drawn = world != nullptr && top != nullptr && mSdk->shownAdvert().has_value();
+    const bool drawn = world != nullptr && mSdk->shownAdvert().has_value();
     mSdk->SetPlayerCloses(drawn);
     if (drawn) {
-        StandInAdvert::Show(*world, *top);
+        StandInAdvert::Show(*world);
     }
 }
 

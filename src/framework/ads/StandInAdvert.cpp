@@ -10,6 +10,7 @@
 #include "framework/ads/AdManager.h"
 #include "framework/ads/IronSourceRuntime.h"
 #include "framework/core/module/ModuleEntry.h"
+#include "framework/core/module/TransformHub.h"
 
 namespace Vrel {
 namespace {
@@ -61,12 +62,22 @@ const sdk::AdNetworkSdk* Network() {
     return runtime != nullptr ? &runtime->Sdk() : nullptr;
 }
 
+engine::GameObject* Layer() {
+    engine::GameObject* top = TransformHub::topUI();
+    return top != nullptr ? top : TransformHub::mainCanvas();
+}
+
 }  // namespace
 
-StandInAdvert& StandInAdvert::Show(engine::World& pWorld, engine::GameObject& pParent) {
-    engine::GameObject* root = pParent.Find(kName);
+engine::GameObject* StandInAdvert::Find(engine::World& pWorld) {
+    engine::GameObject* layer = Layer();
+    return layer != nullptr ? layer->Find(kName) : pWorld.Find(kName);
+}
+
+StandInAdvert& StandInAdvert::Show(engine::World& pWorld) {
+    engine::GameObject* root = Find(pWorld);
     if (root == nullptr) {
-        root = &pWorld.CreateObject(std::string(kName), &pParent);
+        root = &pWorld.CreateObject(std::string(kName), Layer());
         root->GetTransform().SetAnchorMin({0, 0});
         root->GetTransform().SetAnchorMax({1, 1});
         root->AddComponent<StandInAdvert>().Build();

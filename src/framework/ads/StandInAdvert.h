@@ -24,10 +24,12 @@ class StandInAdvert : public engine::Behaviour {
 
     using Behaviour::Behaviour;
 
-    // The overlay under `pParent` (made on first use), shown on top of its siblings. It draws
-    // the advert of the ad module's network runtime, found afresh every frame, so it outlives
-    // neither; with no advert shown it hides.
-    static StandInAdvert& Show(engine::World& pWorld, engine::GameObject& pParent);
+    // The overlay (made on first use) on the framework's top layer, else its main canvas, else
+    // the world's root, shown on top of its siblings. It draws the advert of the ad module's
+    // network runtime, found afresh every frame, so it outlives neither; with none shown it hides.
+    static StandInAdvert& Show(engine::World& pWorld);
+    // The overlay's object where Show puts it, if made.
+    static engine::GameObject* Find(engine::World& pWorld);
 
     void Update() override;
 

@@ -5,7 +5,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTestDriver.h"
 #include "framework/ads/StandInAdvert.h"
-#include "framework/core/module/TransformHub.h"
 #include "game/ads/ADManager.h"
 #include "game/ui/UIManager.h"
 
@@ -17,10 +16,10 @@ bool Ready(engine::GameObject* object) {
     return button != nullptr && object->ActiveInHierarchy() && button->IsInteractable();
 }
 
-// The network's advert covers every screen until its close is pressed; nothing else can act.
-bool CloseShownAdvert(engine::World& world) {
-    engine::GameObject* top = Vrel::TransformHub::topUI();
-    engine::GameObject* advert = top != nullptr ? top->Find(Vrel::StandInAdvert::kName) : nullptr;
+}  // namespace
+
+bool AdAutoPlay::CloseShownAdvert(engine::World& world) {
+    engine::GameObject* advert = Vrel::StandInAdvert::Find(world);
     if (advert == nullptr || !advert->ActiveInHierarchy()) {
         return false;
     }
@@ -30,8 +29,6 @@ bool CloseShownAdvert(engine::World& world) {
     }
     return true;
 }
-
-}  // namespace
 
 bool AdAutoPlay::Play(engine::World& world, bool declineAds) {
     if (CloseShownAdvert(world)) {
