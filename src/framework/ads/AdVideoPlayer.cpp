@@ -98,6 +98,8 @@ void AdVideoPlayer::Build() {
     engine::GameObject& icon = Node(world, "Icon", mDownloadGo, {0, 0.5f}, {0, 0.5f}, {72, 72});
     icon.GetTransform().SetLocalPosition({50, 0, 0});
     mIcon = &icon.AddComponent<engine::Image>();
+    mIcon->SetSprite(std::string(kDefaultIcon));
+    mIcon->SetPreserveAspect(true);
 }
 
 bool AdVideoPlayer::PlayWithUrl(const std::string& pClipBytes, std::string pIconPath, std::string pTargetUrl,
@@ -109,7 +111,7 @@ bool AdVideoPlayer::PlayWithUrl(const std::string& pClipBytes, std::string pIcon
         return false;
     }
     GetGameObject().SetActive(true);
-    mIcon->SetSprite(std::move(pIconPath));
+    mIcon->SetSprite(pIconPath.empty() ? std::string(kDefaultIcon) : std::move(pIconPath));
     mOnVideoComplete = std::move(pCallback);
     mTargetUrl = IsWebAddress(pTargetUrl) ? std::move(pTargetUrl) : std::string();
     mDownloadSwith = false;

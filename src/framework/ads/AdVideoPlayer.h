@@ -21,6 +21,8 @@ class AdVideoPlayer : public engine::Behaviour {
   public:
     static constexpr std::string_view kName = "VideoCanvas";
     static constexpr int kInitialTotalTime = 30;
+    // The house advert's own icon, for an advert whose catalogue names none.
+    static constexpr std::string_view kDefaultIcon = "sprites/ads/video_icon";
 
     using Behaviour::Behaviour;
 

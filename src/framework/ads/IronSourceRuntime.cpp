@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/World.h"
+#include "framework/ads/StandInAdvert.h"
 #include "framework/core/agent/MonoManager.h"
 #include "framework/core/event/EventManager.h"
 #include "framework/core/log/TLogger.h"
@@ -32,6 +33,7 @@ class IronSourceRewardInst final : public AdInst {
             return false;
         }
         network.ShowRewardedVideo();
+        Owner(mRuntime).PresentAdvert();
         return true;
     }
 };
@@ -49,6 +51,7 @@ class IronSourceFullInst final : public AdInst {
             return false;
         }
         network.ShowInterstitial();
+        Owner(mRuntime).PresentAdvert();
         return true;
     }
 };
@@ -161,6 +164,17 @@ void IronSourceRuntime::OnInit() {
 void IronSourceRuntime::Pump() {
     if (engine::World* world = LumbraApp::World()) {
         mSdk->Pump(world->GetClock().Time());
+    }
+}
+
+// With a world the player sees the advert and closes it; a bare network (no world) closes it
+// as it ends.
+void IronSourceRuntime::PresentAdvert() {
+    engine::World* world = LumbraApp::World();
+    const bool drawn = world != nullptr && mSdk->shownAdvert().has_value();
+    mSdk->SetPlayerCloses(drawn);
+    if (drawn) {
+        StandInAdvert::Show(*world);
     }
 }
 

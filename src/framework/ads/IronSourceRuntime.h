@@ -25,6 +25,8 @@ class IronSourceRuntime : public AdRuntimeBase {
     void ShowOfferWall(const AdShowParam& pParam) override;
 
     sdk::AdNetworkSdk& Sdk() { return *mSdk; }
+    // Draws the advert the network has just started showing, if there is a screen to draw on.
+    void PresentAdvert();
     bool mIsInit = false;
     bool hasLoadVideo = false;
     bool hasLoadFull = false;

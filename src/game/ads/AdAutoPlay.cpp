@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTestDriver.h"
+#include "framework/ads/StandInAdvert.h"
 #include "game/ads/ADManager.h"
 #include "game/ui/UIManager.h"
 
@@ -17,7 +18,22 @@ bool Ready(engine::GameObject* object) {
 
 }  // namespace
 
+bool AdAutoPlay::CloseShownAdvert(engine::World& world) {
+    engine::GameObject* advert = Vrel::StandInAdvert::Find(world);
+    if (advert == nullptr || !advert->ActiveInHierarchy()) {
+        return false;
+    }
+    engine::GameObject* close = advert->Find("Close");
+    if (Ready(close)) {
+        engine::ClickAt(world, *close);
+    }
+    return true;
+}
+
 bool AdAutoPlay::Play(engine::World& world, bool declineAds) {
+    if (CloseShownAdvert(world)) {
+        return true;
+    }
     UIManager* manager = UIManager::Instance();
     if (manager == nullptr) {
         return false;

@@ -15,6 +15,9 @@ class AdAutoPlay {
   public:
     // One frame; true when it acted or an offer screen is waiting, so nothing else should.
     bool Play(engine::World& world, bool declineAds);
+    // The network's advert covers every screen until its close is pressed, so nothing else can
+    // act: true while one is shown (its close pressed once it appears).
+    bool CloseShownAdvert(engine::World& world);
 
     std::int64_t Watched() const { return mWatched; }
     std::int64_t Declined() const { return mDeclined; }

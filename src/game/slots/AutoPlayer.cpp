@@ -64,6 +64,9 @@ void AutoPlayer::Update() {
     if (!data.IsGameDataInitSuccess) {
         return;
     }
+    if (mAdverts.CloseShownAdvert(GetWorld())) {
+        return;
+    }
     UIManager* manager = UIManager::Instance();
     if (manager != nullptr && (mLevels.Play(GetWorld(), *manager, GetWorld().GetClock().Time()) ||
                                mLotto.Play(GetWorld(), *manager, GetWorld().GetClock().Time()))) {

@@ -198,6 +198,7 @@ void AdNetworkSdk::ShowRewardedVideo() {
             events.rewardedVideoStarted();
         }
     });
+    mShown = ShownAdvert{true, mNow, script.videoSeconds, false, false};
     At(early ? script.videoSeconds / 2 : script.videoSeconds, [this, early] {
         if (!early) {
             if (events.rewardedVideoEnded) {
@@ -208,12 +209,37 @@ void AdNetworkSdk::ShowRewardedVideo() {
                 events.rewardedVideoRewarded(std::string(kRewardedPlacement));
             }
         }
-        mShowing = false;
-        if (events.rewardedVideoClosed) {
-            events.rewardedVideoClosed();
-        }
-        LoadVideo();
+        mShown->closedEarly = early;
+        EndShow([this] {
+            if (events.rewardedVideoClosed) {
+                events.rewardedVideoClosed();
+            }
+            LoadVideo();
+        });
     });
+}
+
+// The network reports the close only once the advert is off the screen: at its end, or when a
+// watching player presses close.
+void AdNetworkSdk::EndShow(std::function<void()> pClosed) {
+    mShown->ended = true;
+    mAwaitingClose = [this, closed = std::move(pClosed)] {
+        mShowing = false;
+        mShown.reset();
+        closed();
+    };
+    if (!mPlayerCloses) {
+        CloseAdvert();
+    }
+}
+
+bool AdNetworkSdk::CloseAdvert() {
+    if (!mAwaitingClose) {
+        return false;
+    }
+    std::function<void()> close = std::exchange(mAwaitingClose, {});
+    close();
+    return true;
 }
 
 void AdNetworkSdk::ShowInterstitial() {
@@ -239,12 +265,14 @@ void AdNetworkSdk::ShowInterstitial() {
             events.interstitialShowSucceeded();
         }
     });
+    mShown = ShownAdvert{false, mNow, script.videoSeconds, false, false};
     At(script.videoSeconds, [this] {
         Impression("interstitial");
-        mShowing = false;
-        if (events.interstitialClosed) {
-            events.interstitialClosed();
-        }
+        EndShow([this] {
+            if (events.interstitialClosed) {
+                events.interstitialClosed();
+            }
+        });
     });
 }
 

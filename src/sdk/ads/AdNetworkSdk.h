@@ -83,6 +83,24 @@ class AdNetworkSdk {
     void ShowRewardedVideo();
     void ShowOfferWall(std::optional<std::string> pPlacement = std::nullopt);
 
+    // With a player watching (an overlay drawn over the game), a shown advert that has ended
+    // (played out, or left early by the scripted player) stays open until CloseAdvert; without
+    // one it closes on its own as it ends.
+    void SetPlayerCloses(bool pOn) { mPlayerCloses = pOn; }
+    bool playerCloses() const { return mPlayerCloses; }
+    // The player's close of an ended advert; false, changing nothing, when none waits for it.
+    bool CloseAdvert();
+
+    // What a shown advert looks like to whoever draws it.
+    struct ShownAdvert {
+        bool rewarded = false;
+        double startedAt = 0;
+        double length = 0;
+        bool ended = false;
+        bool closedEarly = false;
+    };
+    const std::optional<ShownAdvert>& shownAdvert() const { return mShown; }
+
     // Delivers every event due at or before `pNow` (game seconds), in order.
     void Pump(double pNow);
 
@@ -110,6 +128,7 @@ class AdNetworkSdk {
     bool DrawFill(FillStream pStream);
     void LoadVideo();
     void Impression(std::string_view pUnit);
+    void EndShow(std::function<void()> pClosed);
 
     std::vector<Pending> mPending;
     std::uint64_t mNextOrder = 0;
@@ -129,6 +148,9 @@ class AdNetworkSdk {
     bool mInterstitialReady = false;
     bool mInterstitialLoading = false;
     bool mShowing = false;
+    bool mPlayerCloses = false;
+    std::optional<ShownAdvert> mShown;
+    std::function<void()> mAwaitingClose;
     int mLoadsRequested = 0;
     int mShowsStarted = 0;
 };

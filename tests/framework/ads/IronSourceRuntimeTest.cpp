@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/ui/UiTestDriver.h"
 #include "framework/ads/AdManager.h"
 #include "framework/ads/DummyRuntime.h"
 #include "framework/ads/IronSourceRuntime.h"
@@ -41,6 +42,12 @@ class IronSourceRuntimeTest : public testing::FrameworkFixture {
         return *runtime;
     }
     AdManager& ads() { return LumbraApp::Ad(); }
+    // The player presses the drawn advert's close, which appears once the advert has ended.
+    bool PressClose() {
+        const bool pressed = engine::Click(*world, "StandInAdvert/Close");
+        world->Step(0.05);
+        return pressed;
+    }
     LuGameAction<AdErrorCode> Record(std::vector<AdErrorCode>& pCodes) {
         return [&pCodes](const AdErrorCode& code) { pCodes.push_back(code); };
     }
@@ -70,6 +77,8 @@ TEST_F(IronSourceRuntimeTest, TheNetworkIsStartedWithTheSettingsKeyAndItsVideoPl
     EXPECT_TRUE(codes.empty());
     EXPECT_TRUE(network.showing());
     world->Step(1);
+    EXPECT_TRUE(codes.empty()) << "the ended advert waits for the player's close";
+    EXPECT_TRUE(PressClose());
     EXPECT_EQ(codes, std::vector<AdErrorCode>{AdErrorCode::None});
     EXPECT_EQ(shown, 1);
     const AdImpressionData& impression = AdImpressionData::instance();
@@ -91,8 +100,10 @@ TEST_F(IronSourceRuntimeTest, AnInterstitialClosedCountsAsRewardedAndAVideoClose
     std::vector<AdErrorCode> codes;
     ads().ShowFull(Record(codes));
     world->Step(4.2);
+    EXPECT_TRUE(PressClose());
     ads().ShowVideo(Record(codes));
     world->Step(2.2);
+    EXPECT_TRUE(PressClose());
     EXPECT_EQ(codes, (std::vector<AdErrorCode>{AdErrorCode::None, AdErrorCode::NoReward}));
     EXPECT_EQ(runtime.Sdk().showsStarted(), 2);
     EXPECT_EQ(runtime.mCurShowInst, nullptr);
@@ -108,6 +119,7 @@ TEST_F(IronSourceRuntimeTest, ASecondRequestForTheSameNetworkAdvertIsRefusedAndB
     ads().ShowVideo(Record(second));  // the network still says ready: its show step has not run
     EXPECT_EQ(second, std::vector<AdErrorCode>{AdErrorCode::DisplayErr});
     world->Step(3.2);
+    EXPECT_TRUE(PressClose());
     EXPECT_EQ(first, std::vector<AdErrorCode>{AdErrorCode::None});
 }
 
@@ -128,6 +140,7 @@ TEST_F(IronSourceRuntimeTest, FailedShowsAndUnfilledLoadsEndAndRetry) {
     EXPECT_EQ(codes, std::vector<AdErrorCode>{AdErrorCode::NoReward}) << "failed to play";
     ads().ShowVideo(Record(codes));
     world->Step(3.2);
+    EXPECT_TRUE(PressClose());
     EXPECT_EQ(codes.back(), AdErrorCode::None);
     EXPECT_EQ(network.showsStarted(), 1);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
 #include "framework/core/module/TransformHub.h"
 #include "framework/support/BundleFixture.h"
 #include "framework/support/WindowFixture.h"

@@ -24,19 +24,23 @@ struct Autoplayed {
     friend bool operator==(const Autoplayed&, const Autoplayed&) = default;
 };
 
-// `lumbra --headless --autoplay --quit-after 1200 --seed N` with a fresh data folder.
+// `lumbra --headless --autoplay --decline-ads --quit-after 1200 --seed N` with a fresh data
+// folder. Adverts are declined: a watched take-all video ends a box game by itself, and the
+// player sees it to its end, so it would stand in for the Close this test is about.
 Autoplayed PlayTwentyMinutes(std::uint64_t seed) {
     testing::AutoplayRun game;
     Autoplayed run;
-    EXPECT_EQ(game.Play(seed, 1200,
-                        [&](engine::World& world) {
-                            if (auto* object = world.Find("AutoPlayer")) {
-                                const AutoPlayer& player = *object->GetComponent<AutoPlayer>();
-                                run.boxesOpened = player.Boxes().Opened();
-                                run.boxesClosed = player.Boxes().Closed();
-                                run.screensForceClosed = player.ClosedScreens();
-                            }
-                        }),
+    EXPECT_EQ(game.Play(
+                  seed, 1200,
+                  [&](engine::World& world) {
+                      if (auto* object = world.Find("AutoPlayer")) {
+                          const AutoPlayer& player = *object->GetComponent<AutoPlayer>();
+                          run.boxesOpened = player.Boxes().Opened();
+                          run.boxesClosed = player.Boxes().Closed();
+                          run.screensForceClosed = player.ClosedScreens();
+                      }
+                  },
+                  true),
               0);
     run.boxGames = GameData::Instance().BoxUseTimes.Value;
     run.spinsMade = GameData::Instance().SpinUseTimes.Value;
