@@ -110,9 +110,11 @@ TEST(AutoPlay, AnHourOfUnattendedPlaySpendsEverySpinAndReplaysFromItsSeed) {
         EXPECT_GE(session.balls, session.wheelGames) << "every wheel game paid at least one ball";
         EXPECT_EQ(session.closedScreens, 0)
             << "the wheel is played to its end, not closed as a screen it cannot play";
-        // Every cannon game a line opened was played to its result and closed there.
-        EXPECT_EQ(session.cannonGamesPlayed, session.cannonGamesOpened);
     }
+    // Every cannon game a line opened was played to its result and closed there. With adverts
+    // watched, the result's double-reward video ends some of them instead of its Close.
+    EXPECT_EQ(declined.cannonGamesPlayed, declined.cannonGamesOpened);
+    EXPECT_LE(watched.cannonGamesPlayed, watched.cannonGamesOpened);
     EXPECT_FALSE(SlotsManager::IsRunning);
     EXPECT_GT(declined.cannonGamesOpened + watched.cannonGamesOpened, 0)
         << "an hour of two seeds meets the cannon";

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/sdl/SdlAllocations.h"
+#include "engine/sdl/SdlApp.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "engine/support/AllocationCounter.h"
 #include "game/GameManager.h"
 #include "game/cannon/Cannon.h"
@@ -28,8 +32,20 @@ struct Allocated {
     long long sdl = 0;
 };
 
+// Pictures first drawn in the warm-up are decoded on workers in real time, and taking one in
+// allocates: on a slow machine one could land inside the counted stretch. Frames run until none is
+// outstanding (a generous real-time bound), then a second more, before counting.
 template <typename Frame>
-Allocated CountOver(int frames, Frame&& frame) {
+Allocated CountOver(testing::WindowedGame& game, int frames, Frame&& frame) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (game.app->Drawer().PicturesOutstanding() > 0 && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(game.app->Drawer().PicturesOutstanding(), 0u) << "pictures still being decoded";
+    for (int i = 0; i < 60; ++i) {
+        frame();
+    }
     AllocationScope ours;
     const SdlAllocationScope sdl;
     for (int i = 0; i < frames; ++i) {
@@ -80,7 +96,7 @@ TEST_P(DrawnReelAllocations, AMinuteOfDrawnSpinningReelsAllocatesNothing) {
     }
     const int spinsBefore = spins;
     drawn = 0;
-    const Allocated allocated = CountOver(3600, frame);
+    const Allocated allocated = CountOver(game, 3600, frame);
     EXPECT_EQ(allocated.ours, 0u) << "operator new while the reels ran";
     EXPECT_EQ(allocated.sdl, 0) << "SDL allocated while the reels ran";
     EXPECT_GT(spins - spinsBefore, 10) << "the reels kept spinning";
@@ -156,7 +172,7 @@ TEST(DrawnFrameAllocations, TheDrawnCannonGameAllocatesNothingOfItsOwn) {
         frame();
     }
     const int sentBefore = sent;
-    const Allocated allocated = CountOver(1800, frame);
+    const Allocated allocated = CountOver(game, 1800, frame);
     EXPECT_EQ(allocated.ours, 0u) << "operator new while the cannon game ran";
     EXPECT_GT(sent - sentBefore, 20) << "planes were sent again, with new values to lay out";
     EXPECT_EQ(flyingIn(kSizes[0]) + flyingIn(kSizes[1]) + flyingIn(kSizes[2]),
