@@ -19,6 +19,12 @@ for shot in game-main game-loading slots-during slots-after slots-win slots-no-s
   echo "docs/screens/$shot.png"
 done
 
+# An advert of the ad network's stand-in as it plays: the real program under the built-in player,
+# run in real time until the first advert (seed 9: out of spins, the cannon's offer of more bullets).
+timeout 600 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$build/src/app/lumbra" --autoplay --seed 9 \
+  --data-dir "$(mktemp -d)" --screenshot-delay 345 --screenshot "$root/docs/screens/advert.png"
+echo "docs/screens/advert.png"
+
 # The operator console's pages, taken by its browser tests in headless Chromium.
 cmake --build "$build" --target lumbra-server --target lumbra --target lumbra-sim
 LUMBRA_CONSOLE_SCREENS="$root/docs/screens" "$root/tests/console/run_console_browser_tests.sh" "$root" "$build"
