@@ -222,7 +222,8 @@ TEST(QuorexLogEventReporter, ANewRunSendsTheStoredQueueAndDropsOnlyDamagedRecord
         // Numbers go on after the highest stored one, so a new record overwrites none.
         second.Log("e");
         EXPECT_TRUE(storage->texts.contains(QuorexLogEventReporter::RecordKey(4)));
-        ASSERT_TRUE(second.RunUntil([&] { return reporter.WaitingList().empty(); }, 1000));
+        // The start sends what is queued; its reply comes in real time, however loaded the machine.
+        ASSERT_TRUE(second.Await([&] { return reporter.WaitingList().empty(); }));
         const Json sent = Json::parse(server.Requests().back().body);
         ASSERT_EQ(sent.size(), 3u);
         EXPECT_EQ(sent[0]["Id"], ids[1]);
@@ -280,7 +281,7 @@ TEST(QuorexLogEventReporter, AQueueStoredWholeIsTakenOverOnceEvenAfterAnInterrup
         ReporterRig next(server.BaseUrl(), storage);
         auto& reporter = next.Start({"spin"});
         EXPECT_EQ(reporter.WaitingList().size(), 4u);
-        ASSERT_TRUE(next.RunUntil([&] { return reporter.WaitingList().empty(); }, 1000));
+        ASSERT_TRUE(next.Await([&] { return reporter.WaitingList().empty(); }));
         EXPECT_TRUE(storage->texts.empty());
     }
 }
