@@ -18,6 +18,31 @@ enum class CellCode : std::int32_t {
     NoReward = 8,
 };
 
+// The symbol's name as the tables and reports spell it.
+constexpr const char* CellCodeName(CellCode code) {
+    switch (code) {
+        case CellCode::Coin_1:
+            return "Coin_1";
+        case CellCode::Coin_2:
+            return "Coin_2";
+        case CellCode::Coin_3:
+            return "Coin_3";
+        case CellCode::Ticket:
+            return "Ticket";
+        case CellCode::Canno:
+            return "Canno";
+        case CellCode::Wheel:
+            return "Wheel";
+        case CellCode::Box:
+            return "Box";
+        case CellCode::Spin:
+            return "Spin";
+        case CellCode::NoReward:
+            return "NoReward";
+    }
+    return "?";
+}
+
 enum class RewardType : std::int32_t {
     Coin = 0,
     Spin = 1,

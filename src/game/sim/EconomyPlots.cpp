@@ -9,30 +9,6 @@
 namespace lumbra {
 namespace {
 
-const char* PlotLineName(CellCode code) {
-    switch (code) {
-        case CellCode::Coin_1:
-            return "Coin_1";
-        case CellCode::Coin_2:
-            return "Coin_2";
-        case CellCode::Coin_3:
-            return "Coin_3";
-        case CellCode::Ticket:
-            return "Ticket";
-        case CellCode::Canno:
-            return "Canno";
-        case CellCode::Wheel:
-            return "Wheel";
-        case CellCode::Box:
-            return "Box";
-        case CellCode::Spin:
-            return "Spin";
-        case CellCode::NoReward:
-            return "NoReward";
-    }
-    return "?";
-}
-
 // Tickets a spin brings through the lucky boxes: the box line's share times the tickets a box
 // holds on average (one box is opened per box game).
 double TicketsPerSpin(const SimReport& report) {
@@ -77,7 +53,7 @@ EconomyPlotData MeasureEconomyPlots(const GameTables& tables, const EconomyPlotO
         data.CoinsPerSpinSpread[level] = report.CoinsPerSpinSpread.Simulated;
         if (data.LineNames.empty()) {
             for (const SymbolLine& line : report.Lines) {
-                data.LineNames.emplace_back(PlotLineName(line.Code));
+                data.LineNames.emplace_back(CellCodeName(line.Code));
             }
             data.LineShares.resize(report.Lines.size());
         }

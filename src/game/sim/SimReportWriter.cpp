@@ -7,30 +7,6 @@
 namespace lumbra {
 namespace {
 
-const char* NameOf(CellCode code) {
-    switch (code) {
-        case CellCode::Coin_1:
-            return "Coin_1";
-        case CellCode::Coin_2:
-            return "Coin_2";
-        case CellCode::Coin_3:
-            return "Coin_3";
-        case CellCode::Ticket:
-            return "Ticket";
-        case CellCode::Canno:
-            return "Canno";
-        case CellCode::Wheel:
-            return "Wheel";
-        case CellCode::Box:
-            return "Box";
-        case CellCode::Spin:
-            return "Spin";
-        case CellCode::NoReward:
-            return "NoReward";
-    }
-    return "?";
-}
-
 constexpr const char* kZodiac[13]{"aries",    "taurus", "gemini",  "cancer",      "leo",
                                   "virgo",    "libra",  "scorpio", "sagittarius", "capricorn",
                                   "aquarius", "pisces", "sun"};
@@ -245,7 +221,8 @@ std::string SimReportText(const SimReport& report) {
     out += Row(report, "coins per spin (mean)", report.CoinsPerSpin, "%.3f");
     out += Row(report, "coins per spin (spread)", report.CoinsPerSpinSpread, "%.3f");
     for (const SymbolLine& line : report.Lines) {
-        out += Row(report, std::string("hit rate ") + NameOf(line.Code) + " (%)", line.Rate, "%.4f", 100);
+        out +=
+            Row(report, std::string("hit rate ") + CellCodeName(line.Code) + " (%)", line.Rate, "%.4f", 100);
     }
     out += Row(report, "spins per cannon game", report.SpinsPerCannon, "%.3f");
     out += Row(report, "spins per wheel game", report.SpinsPerWheel, "%.3f");
@@ -256,7 +233,7 @@ std::string SimReportText(const SimReport& report) {
         out += " none";
     }
     for (const ScriptedSpin& spin : report.ScriptedStart) {
-        out += " spin " + std::to_string(spin.Spin) + " " + NameOf(spin.Code) + ";";
+        out += " spin " + std::to_string(spin.Spin) + " " + CellCodeName(spin.Code) + ";";
     }
     out += "\n";
     if (report.FirstWheelKind >= 0) {
@@ -282,12 +259,13 @@ std::string SimReportText(const SimReport& report) {
 std::string SimReportJson(const SimReport& report) {
     nlohmann::json lines = nlohmann::json::array();
     for (const SymbolLine& line : report.Lines) {
-        lines.push_back(
-            {{"line", NameOf(line.Code)}, {"hits", line.Hits}, {"rate", FigureJson(report, line.Rate)}});
+        lines.push_back({{"line", CellCodeName(line.Code)},
+                         {"hits", line.Hits},
+                         {"rate", FigureJson(report, line.Rate)}});
     }
     nlohmann::json scripted = nlohmann::json::array();
     for (const ScriptedSpin& spin : report.ScriptedStart) {
-        scripted.push_back({{"spin", spin.Spin}, {"line", NameOf(spin.Code)}});
+        scripted.push_back({{"spin", spin.Spin}, {"line", CellCodeName(spin.Code)}});
     }
     const nlohmann::json out{
         {"spins", report.Options.Spins},
