@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClips.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/audio/AudioClip.h"
@@ -25,6 +26,20 @@ std::shared_ptr<const AudioClip> AudioClips::Load(std::string_view path) {
     auto clip = AudioClip::LoadWav(*file, std::filesystem::path(std::string(path)).filename().string());
     mClips.emplace(std::string(path), clip);
     return clip;
+}
+
+bool AudioClips::UnloadAsset(const AudioClip& clip) {
+    const auto found = std::find_if(mClips.begin(), mClips.end(),
+                                    [&](const auto& entry) { return entry.second.get() == &clip; });
+    if (found == mClips.end()) {
+        return false;
+    }
+    mClips.erase(found);
+    return true;
+}
+
+std::size_t AudioClips::UnloadUnusedAssets() {
+    return std::erase_if(mClips, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 }  // namespace engine

@@ -22,6 +22,13 @@ class AudioClips : public WorldSubsystem {
     // Throws AudioClipError naming the path when there is no such sound or it is broken.
     std::shared_ptr<const AudioClip> Load(std::string_view path);
 
+    // Forgets the cache's copy of the clip, so the next load reads its file again; sources playing
+    // it keep theirs. False when the cache does not hold it.
+    bool UnloadAsset(const AudioClip& clip);
+    // Forgets every cached clip that nobody else holds; how many went.
+    std::size_t UnloadUnusedAssets();
+    std::size_t CachedCount() const { return mClips.size(); }
+
   private:
     World& mWorld;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> mClips;

@@ -44,6 +44,10 @@ void AudioSource::SetVolume(float volume) {
     }
 }
 
+float AudioSource::EffectiveVolume() const {
+    return mMute ? 0.0f : mVolume * mSystem.ListenerVolume();
+}
+
 void AudioSource::SetMute(bool mute) {
     mMute = mute;
     if (mState != State::Stopped) {

@@ -53,7 +53,8 @@ class AudioSource : public Behaviour {
     friend class AudioSystem;
     enum class State { Stopped, Playing, Paused };
 
-    float EffectiveVolume() const { return mMute ? 0.0f : mVolume; }
+    // The volume heard: the source's own, scaled by the world's listener.
+    float EffectiveVolume() const;
     void StartVoice();
     // Called by the system each frame while playing.
     void Advance(double seconds);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SilentAudioDevice.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -56,6 +59,44 @@ VoiceId AudioSystem::Register(AudioSource& source) {
 
 void AudioSystem::Unregister(AudioSource& source) {
     std::erase(mSources, &source);
+}
+
+float AudioSystem::ListenerVolume() const {
+    return mListeners.empty() ? 1.0f : mListeners.front()->Volume();
+}
+
+void AudioSystem::AddListener(AudioListener& listener) {
+    if (!mListeners.empty()) {
+        Log::Warning(
+            "\"" + listener.GetGameObject().Name() + "\": the world already has an audio listener, on \"" +
+            mListeners.front()->GetGameObject().Name() + "\"; this one hears only once that one is gone");
+    }
+    mListeners.push_back(&listener);
+    if (mListeners.size() == 1) {
+        SendVolumes();
+    }
+}
+
+void AudioSystem::RemoveListener(AudioListener& listener) {
+    const bool wasHearing = !mListeners.empty() && mListeners.front() == &listener;
+    std::erase(mListeners, &listener);
+    if (wasHearing) {
+        SendVolumes();
+    }
+}
+
+void AudioSystem::ListenerChanged(const AudioListener& listener) {
+    if (!mListeners.empty() && mListeners.front() == &listener) {
+        SendVolumes();
+    }
+}
+
+void AudioSystem::SendVolumes() {
+    for (AudioSource* source : mSources) {
+        if (source->mState != AudioSource::State::Stopped) {
+            mDevice->SetVolume(source->mVoice, source->EffectiveVolume());
+        }
+    }
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class AudioListener;
 class AudioSource;
 class World;
 
@@ -24,16 +25,28 @@ class AudioSystem : public WorldSubsystem {
 
     std::size_t PlayingCount() const;
 
+    // The listener that hears, or none (see AudioListener).
+    const AudioListener* Listener() const { return mListeners.empty() ? nullptr : mListeners.front(); }
+    // What every source's volume is multiplied by: the listener's volume, 1 without a listener.
+    float ListenerVolume() const;
+
     void Update() override;
 
   private:
     friend class AudioSource;
+    friend class AudioListener;
     VoiceId Register(AudioSource& source);
     void Unregister(AudioSource& source);
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    void ListenerChanged(const AudioListener& listener);
+    // Tells the device the volume of every source that is not stopped.
+    void SendVolumes();
 
     World& mWorld;
     std::unique_ptr<AudioDevice> mDevice;
     std::vector<AudioSource*> mSources;
+    std::vector<AudioListener*> mListeners;
     VoiceId mNextVoice = 1;
 };
 

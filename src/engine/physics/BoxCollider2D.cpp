@@ -24,17 +24,15 @@ void BoxCollider2D::SetSize(Vec2 size) {
     mOwnSize = true;
 }
 
-Rect BoxCollider2D::WorldBounds() const {
-    const Transform& transform = GetTransform();
-    Rect local;
-    if (mOwnSize) {
-        local = {-mSize.x / 2, -mSize.y / 2, mSize.x, mSize.y};
-    } else {
-        local = transform.LocalRect();
-    }
+Rect BoxCollider2D::LocalBox() const {
+    Rect local = mOwnSize ? Rect{-mSize.x / 2, -mSize.y / 2, mSize.x, mSize.y} : GetTransform().LocalRect();
     local.x += mOffset.x;
     local.y += mOffset.y;
-    return BoundsOf(local, transform.WorldMatrix());
+    return local;
+}
+
+Rect BoxCollider2D::WorldBounds() const {
+    return BoundsOf(LocalBox(), GetTransform().WorldMatrix());
 }
 
 }  // namespace engine

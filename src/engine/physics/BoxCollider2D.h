@@ -26,6 +26,8 @@ class BoxCollider2D : public Component {
     Vec2 Offset() const { return mOffset; }
     void SetOffset(Vec2 offset) { mOffset = offset; }
 
+    // The box in the object's local space (its offset applied).
+    Rect LocalBox() const;
     // The axis-aligned bounds of the (possibly rotated or scaled) box in canvas space.
     Rect WorldBounds() const;
 

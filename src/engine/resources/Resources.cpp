@@ -1,5 +1,7 @@
 #include "engine/resources/Resources.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/ProcessContext.h"
 #include "engine/resources/TemplateError.h"
@@ -87,32 +89,56 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     return ReadFile(*file);
 }
 
-const Template& Resources::LoadTemplate(std::string_view path) {
+Resources::CachedTemplate& Resources::Cache(std::string_view path) {
     if (const auto cached = mTemplates.find(path); cached != mTemplates.end()) {
-        return *cached->second;
+        return cached->second;
     }
+    std::shared_ptr<const Template> parsed;
     if (mSource) {
         if (const auto text = mSource->Read(path, {".json"})) {
-            auto parsed = std::make_unique<Template>(Template::Parse(*text, mSource->Describe(path)));
-            const Template& result = *parsed;
-            mTemplates.emplace(std::string(path), std::move(parsed));
-            return result;
+            parsed = std::make_shared<const Template>(Template::Parse(*text, mSource->Describe(path)));
         }
     }
-    const auto file = Locate(path, {".json"});
-    if (!file) {
-        throw TemplateError(std::string(path) + ": no such template under " + Root().string());
+    if (!parsed) {
+        const auto file = Locate(path, {".json"});
+        if (!file) {
+            throw TemplateError(std::string(path) + ": no such template under " + Root().string());
+        }
+        std::string text;
+        try {
+            text = ReadFile(*file);
+        } catch (const StorageError& e) {
+            throw TemplateError(std::string(path) + ": " + e.what());
+        }
+        parsed = std::make_shared<const Template>(Template::Parse(text, file->string()));
     }
-    std::string text;
-    try {
-        text = ReadFile(*file);
-    } catch (const StorageError& e) {
-        throw TemplateError(std::string(path) + ": " + e.what());
+    return mTemplates.emplace(std::string(path), CachedTemplate{std::move(parsed)}).first->second;
+}
+
+std::shared_ptr<const Template> Resources::LoadTemplateShared(std::string_view path) {
+    return Cache(path).asset;
+}
+
+const Template& Resources::LoadTemplate(std::string_view path) {
+    CachedTemplate& cached = Cache(path);
+    cached.pinned = true;
+    return *cached.asset;
+}
+
+bool Resources::UnloadAsset(const Template& asset) {
+    const auto found = std::find_if(mTemplates.begin(), mTemplates.end(),
+                                    [&](const auto& entry) { return entry.second.asset.get() == &asset; });
+    if (found == mTemplates.end() || found->second.pinned) {
+        return false;
     }
-    auto parsed = std::make_unique<Template>(Template::Parse(text, file->string()));
-    const Template& result = *parsed;
-    mTemplates.emplace(std::string(path), std::move(parsed));
-    return result;
+    mTemplates.erase(found);
+    return true;
+}
+
+std::size_t Resources::UnloadUnusedAssets() {
+    return std::erase_if(mTemplates, [](const auto& entry) {
+        return !entry.second.pinned && entry.second.asset.use_count() == 1;
+    });
 }
 
 }  // namespace engine

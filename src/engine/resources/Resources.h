@@ -44,15 +44,32 @@ class Resources : public WorldSubsystem {
 
     // A text asset (".txt", ".json", ".csv" or no extension); nothing when there is none.
     std::optional<std::string> LoadText(std::string_view path);
-    // An object template or scene (".json"), parsed once and kept. Throws TemplateError naming the
-    // path when the file is missing or broken.
+    // An object template or scene (".json"), parsed once and shared with the cache: it stays valid
+    // while held, whatever is unloaded meanwhile. Throws TemplateError naming the path when the
+    // file is missing or broken.
+    std::shared_ptr<const Template> LoadTemplateShared(std::string_view path);
+    // The same for a caller that keeps a plain reference: the template is pinned, kept while the
+    // root and source stay, and never unloaded.
     const Template& LoadTemplate(std::string_view path);
+
+    // Forgets the cache's copy of the template, so the next load reads its file again; holders
+    // keep theirs. False when the cache does not hold it, or holds it pinned.
+    bool UnloadAsset(const Template& asset);
+    // Forgets every cached template that nobody else holds and nothing pinned; how many went.
+    std::size_t UnloadUnusedAssets();
+    std::size_t CachedTemplateCount() const { return mTemplates.size(); }
 
   private:
     std::optional<std::filesystem::path> mRoot;
     std::unique_ptr<ResourceSource> mSource;
     std::map<std::string, std::filesystem::path, std::less<>> mMounts;
-    std::map<std::string, std::unique_ptr<Template>, std::less<>> mTemplates;
+    struct CachedTemplate {
+        std::shared_ptr<const Template> asset;
+        bool pinned = false;
+    };
+    CachedTemplate& Cache(std::string_view path);
+
+    std::map<std::string, CachedTemplate, std::less<>> mTemplates;
 };
 
 }  // namespace engine

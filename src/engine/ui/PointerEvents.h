@@ -52,4 +52,28 @@ class IEndDragHandler {
     virtual void OnEndDrag(PointerEventData& event) = 0;
 };
 
+// What a world (non-UI) object learns of a press on it: the pointer's place, and whether the press
+// went down on the UI: over a raycast target drawn over the object, not its own picture (the
+// object itself or one of its children) nor a panel beneath it.
+struct WorldPointerEventData {
+    Vec2 position{};
+    Vec2 pressPosition{};
+    bool pressOverUi = false;
+};
+
+// Behaviours on scene objects implement these to hear the pointer pressed on their collider
+// (PickCollider) and released, wherever it is released, like a Unity-style OnMouseDown/Up. Each
+// goes to the nearest handler from the picked object up through its ancestors. A press is sent
+// whether or not the UI took it too; pressOverUi tells which.
+class IWorldPointerDownHandler {
+  public:
+    virtual ~IWorldPointerDownHandler() = default;
+    virtual void OnWorldPointerDown(const WorldPointerEventData& event) = 0;
+};
+class IWorldPointerUpHandler {
+  public:
+    virtual ~IWorldPointerUpHandler() = default;
+    virtual void OnWorldPointerUp(const WorldPointerEventData& event) = 0;
+};
+
 }  // namespace engine

@@ -1,13 +1,49 @@
 #include "engine/ui/PointerInput.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/World.h"
+#include "engine/physics/ColliderPick.h"
 #include "engine/ui/EventDispatch.h"
 #include "engine/ui/Raycaster.h"
 #include "engine/ui/TextInput.h"
 
 namespace engine {
+namespace {
+
+std::size_t DepthOf(const GameObject* node) {
+    std::size_t depth = 0;
+    for (; node->Parent(); node = node->Parent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+// Whether `ui` is drawn over `object` without being part of it: not the object, not inside it, and
+// later in draw order (an ancestor, or a subtree drawn before the object's, lies beneath it).
+bool DrawnOver(const GameObject& ui, const GameObject& object) {
+    const GameObject* a = &ui;
+    const GameObject* b = &object;
+    std::size_t depthA = DepthOf(a);
+    std::size_t depthB = DepthOf(b);
+    for (; depthA > depthB; --depthA) {
+        a = a->Parent();
+    }
+    for (; depthB > depthA; --depthB) {
+        b = b->Parent();
+    }
+    if (a == b) {
+        return false;  // one holds the other: the object's own picture, or something beneath it
+    }
+    while (a->Parent() != b->Parent()) {
+        a = a->Parent();
+        b = b->Parent();
+    }
+    return a->SiblingIndex() > b->SiblingIndex();
+}
+
+}  // namespace
 
 PointerInput::PointerInput(World& world) : mWorld(world) {
     // A fast drag reports many moves a frame; room for them up front keeps frames allocation-free.
@@ -75,7 +111,12 @@ void PointerInput::Down(Vec2 position) {
     // An object that only handles clicks still takes the press, so its click can fire.
     mEvent.pointerPress = pressed ? pressed : FindHandler<IPointerClickHandler>(mEvent.hit);
     mEvent.pointerDrag = FindHandler<IDragHandler>(mEvent.hit);
+    mWorldPress = PickCollider(mWorld, position);
+    mWorldEvent = {position, position, mEvent.hit && (!mWorldPress || DrawnOver(*mEvent.hit, *mWorldPress))};
     Send<IPointerDownHandler>(pressed, [this](IPointerDownHandler& h) { h.OnPointerDown(mEvent); });
+    Send<IWorldPointerDownHandler>(
+        FindHandler<IWorldPointerDownHandler>(mWorldPress),
+        [this](IWorldPointerDownHandler& h) { h.OnWorldPointerDown(mWorldEvent); });
 }
 
 void PointerInput::Move(Vec2 position) {
@@ -118,6 +159,9 @@ void PointerInput::Up(Vec2 position) {
     if (mEvent.dragging) {
         Send<IEndDragHandler>(mEvent.pointerDrag, [this](IEndDragHandler& h) { h.OnEndDrag(mEvent); });
     }
+    mWorldEvent.position = position;
+    Send<IWorldPointerUpHandler>(FindHandler<IWorldPointerUpHandler>(std::exchange(mWorldPress, nullptr)),
+                                 [this](IWorldPointerUpHandler& h) { h.OnWorldPointerUp(mWorldEvent); });
     mPressed = false;
     mEvent.pointerPress = nullptr;
     mEvent.pointerDrag = nullptr;
@@ -137,6 +181,9 @@ void PointerInput::OnObjectDestroyed(GameObject& object) {
     }
     if (mEvent.pointerDrag == &object) {
         mEvent.pointerDrag = nullptr;
+    }
+    if (mWorldPress == &object) {
+        mWorldPress = nullptr;
     }
 }
 

@@ -19,6 +19,9 @@ class World;
 //            drag goes to another object, e.g. a list scrolled by a press that began on a button);
 //   up    -> OnPointerUp on the pressed object, OnPointerClick when the pointer is released over
 //            the same click handler it pressed, then OnEndDrag.
+// Scene objects with a collider hear the same press apart from the UI: the topmost one under the
+// pointer at the press (PickCollider) gets OnWorldPointerDown after the UI's down, and
+// OnWorldPointerUp after the UI's up, wherever the pointer is released.
 class PointerInput : public WorldSubsystem {
   public:
     static constexpr float kDragThreshold = 10;
@@ -55,7 +58,9 @@ class PointerInput : public WorldSubsystem {
     std::vector<Queued> mDelivering;
     PointerEventData mEvent;
     bool mPressed = false;
-    GameObject* mTarget = nullptr;  // the object a handler is being called on
+    WorldPointerEventData mWorldEvent;
+    GameObject* mWorldPress = nullptr;  // the scene object the press picked, if any
+    GameObject* mTarget = nullptr;      // the object a handler is being called on
     bool mTargetGone = false;
 };
 

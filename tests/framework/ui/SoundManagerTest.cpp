@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/WavBytes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "framework/core/module/TransformHub.h"
 #include "framework/core/tool/PersistHelper.h"
 #include "framework/support/BundleFixture.h"
 #include "framework/ui/sound/SoundManager.h"
@@ -153,6 +156,28 @@ TEST_F(SoundManagerTest, AMissingClipFreesItsPlayersAndStopsWaitingPlayers) {
     const std::string bundle = LoadHelper::GetAbName("theme", AssetSubType::MusicBg);
     Frames(LoadManager::kDelayTime + 2);
     EXPECT_EQ(LumbraApp::Asset().Loader().Cached(bundle), nullptr);
+}
+
+TEST_F(SoundManagerTest, StartingTheModuleMakesTheListeningSoundRootThatOutlivesScenes) {
+    EXPECT_EQ(TransformHub::rootSound(), nullptr);
+    SoundPlayer* theme = sound().PlayBgm("theme");
+    engine::GameObject* root = world->Find(SoundManager::kRootName);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(TransformHub::rootSound(), root);
+    ASSERT_NE(root->GetComponent<engine::AudioListener>(), nullptr);
+    EXPECT_EQ(world->Get<engine::AudioSystem>().Listener(), root->GetComponent<engine::AudioListener>());
+    EXPECT_EQ(theme->Object().Parent(), root);
+
+    LoadScene();
+    Frames(1);
+    EXPECT_EQ(world->Find(SoundManager::kRootName), root) << "kept across scene loads";
+    ASSERT_TRUE(WaitPlaying(theme));
+    EXPECT_TRUE(Sounding(theme));
+
+    // Destroyed by someone else, the root is no longer published as the sound anchor.
+    world->DestroyImmediate(*root);
+    EXPECT_EQ(TransformHub::rootSound(), nullptr);
+    EXPECT_EQ(world->Get<engine::AudioSystem>().Listener(), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/audio/AudioClips.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/log/TLogger.h"
@@ -70,6 +71,25 @@ void AssetManager::DelBundle(IBundleResponse& pResponse) {
 
 void AssetManager::UnloadBundleLink(IBundleResponse& pResponse) {
     mLoader->UnloadBundleLink(pResponse);
+}
+
+bool AssetManager::UnloadAsset(const engine::Template& pAsset) {
+    engine::World* world = LumbraApp::World();
+    return world && world->Get<engine::Resources>().UnloadAsset(pAsset);
+}
+
+bool AssetManager::UnloadAsset(const engine::AudioClip& pAsset) {
+    engine::World* world = LumbraApp::World();
+    return world && world->Get<engine::AudioClips>().UnloadAsset(pAsset);
+}
+
+std::size_t AssetManager::UnloadUnuseAssets() {
+    engine::World* world = LumbraApp::World();
+    if (!world) {
+        return 0;
+    }
+    return world->Get<engine::Resources>().UnloadUnusedAssets() +
+           world->Get<engine::AudioClips>().UnloadUnusedAssets();
 }
 
 }  // namespace Vrel

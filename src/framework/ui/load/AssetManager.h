@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
 #include "framework/core/module/LuGameModule.h"
 #include "framework/ui/bundle/LoadManager.h"
+
+namespace engine {
+class AudioClip;
+class Template;
+}  // namespace engine
 
 namespace Vrel {
 
@@ -29,6 +35,14 @@ class AssetManager : public LuGameModule {
     void DelBundle(AssetSubType pSubType, std::string_view pName);
     void DelBundle(IBundleResponse& pResponse);
     void UnloadBundleLink(IBundleResponse& pResponse);
+    // The engine's unloading, in the attached world's caches: one asset is forgotten so that its
+    // next load reads it again (false when no cache holds it, or a template is pinned by a plain
+    // reference); unused assets are those nothing outside the caches holds. What is held stays
+    // valid: callers keep shared ownership. Nothing happens without an attached world.
+    bool UnloadAsset(const engine::Template& pAsset);
+    bool UnloadAsset(const engine::AudioClip& pAsset);
+    // How many assets went.
+    std::size_t UnloadUnuseAssets();
 
     LoadManager& Loader() { return *mLoader; }
 

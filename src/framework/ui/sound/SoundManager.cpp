@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -17,6 +18,10 @@ SoundManager::SoundManager()
     : mOnDestroyed(std::make_shared<NodeDestroyed>([this](engine::GameObject& pObject) {
           if (&pObject == mRoot) {
               mRoot = nullptr;
+              // The anchor would point at a freed node otherwise.
+              if (TransformHub::rootSound() == &pObject) {
+                  TransformHub::SetRootSound(nullptr);
+              }
           }
           const auto found = std::find_if(mPlayers.begin(), mPlayers.end(), [&](const auto& pPlayer) {
               return &pPlayer->Object() == &pObject;
@@ -54,6 +59,7 @@ void SoundManager::Init() {
         mWorld->Get<NodeWatch>().Watch(mOnDestroyed);
         if (!mRoot) {
             mRoot = &mWorld->CreateObject(kRootName);
+            mRoot->AddComponent<engine::AudioListener>();
             mWorld->DontDestroyOnLoad(*mRoot);
         }
         TransformHub::SetRootSound(mRoot);

@@ -19,7 +19,8 @@ class World;
 namespace Vrel {
 
 // The sound module (LumbraApp::Sound): named clips from the music bundles played through a pool
-// of players under the persistent object "[SoundGo]", each sound of a type the player can switch
+// of players under the persistent object "[SoundGo]" (which carries the world's audio listener, and
+// is published as TransformHub::rootSound), each sound of a type the player can switch
 // off (the switches are stored). A sound of a type switched off starts paused and sounds when its
 // type is switched on again; switching one type never touches the sounds of another.
 class SoundManager : public LuGameModule {
