@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -96,12 +97,29 @@ void SessionRecorder::Finish() {
 }
 
 void SessionRecorder::Write(const std::string& line) {
+    if (mSizeLimit != 0 && mBytes + line.size() > mSizeLimit) {
+        Cut();
+        return;
+    }
+    mBytes += line.size();
     if (std::fwrite(line.data(), 1, line.size(), mFile.get()) != line.size() ||
         std::fflush(mFile.get()) != 0) {
         engine::Log::Error("recording " + mPath.string() + " cannot be written (" + std::strerror(errno) +
                            "); the session goes on unrecorded");
         Stop();
     }
+}
+
+void SessionRecorder::Cut() {
+    const std::string note = "{\"cut\": " + std::to_string(mWorld.GetClock().FrameCount()) +
+                             ", \"reason\": \"the recording reached its size limit of " +
+                             std::to_string(mSizeLimit) + " bytes\"}";
+    std::fwrite(note.data(), 1, note.size(), mFile.get());
+    engine::Log::Warning("recording " + mPath.string() + " reached its size limit of " +
+                         std::to_string(mSizeLimit) + " bytes at frame " +
+                         std::to_string(mWorld.GetClock().FrameCount()) +
+                         "; the rest of the session is not recorded");
+    Stop();
 }
 
 void SessionRecorder::Stop() {
