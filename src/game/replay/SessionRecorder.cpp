@@ -41,7 +41,22 @@ void SessionRecorder::Start(const std::filesystem::path& file, RecordingHeader h
     header.player = store.Entries();
     header.playerDigest = mDigest->Current();
     mFrameSeconds = header.frameSeconds;
-    Write(HeaderLine(header));
+    // A header that does not get written is a recording that did not start, not one that did and
+    // went on listening to a session it cannot write.
+    const std::string line = HeaderLine(header);
+    if (mSizeLimit != 0 && line.size() > mSizeLimit) {
+        mFile.reset();
+        throw RecordingError("recording " + file.string() +
+                             " cannot be written: its header alone is past the " +
+                             std::to_string(mSizeLimit) + " bytes it may take");
+    }
+    if (std::fwrite(line.data(), 1, line.size(), mFile.get()) != line.size() ||
+        std::fflush(mFile.get()) != 0) {
+        const int error = errno;
+        mFile.reset();
+        throw RecordingError("recording " + file.string() + " cannot be written: " + std::strerror(error));
+    }
+    mBytes = line.size();
     mClient = &client;
     client.SetObserver(this);
     mWorld.SetInputObserver(this);

@@ -35,7 +35,8 @@ class SessionRecorder : public engine::WorldSubsystem, engine::InputObserver, en
     ~SessionRecorder() override;
 
     // Opens `file` (owner-only, replacing it) and writes `header` with the store's entries as the
-    // starting player state. Throws RecordingError naming the file when it cannot be written.
+    // starting player state. Throws RecordingError naming the file when it cannot be written (the
+    // header included: then nothing is recorded).
     void Start(const std::filesystem::path& file, RecordingHeader header, engine::KeyValueStore& store,
                engine::WebClient& client);
     // Past `bytes` the recorder writes no more frames: it ends the file with a note of the cut that

@@ -275,6 +275,17 @@ TEST(DataFolderRecording, ARecordingPastItsSizeLimitStopsAtAWholeFrame) {
         warnings += line.text.find("size limit") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(warnings, 1);
+
+    // A header past the limit is a recording that never starts, and then hears nothing.
+    recorder.LimitSize(64);
+    EXPECT_THROW(recorder.Start(folder / "tiny.rec", header, store,
+                                engine::ProcessContext::Current().Get<engine::WebClient>()),
+                 RecordingError);
+    EXPECT_FALSE(recorder.Recording());
+    world.SetFocused(true);
+    world.RunFrame(engine::World::kDefaultFrameSeconds);
+    recorder.Finish();
+    EXPECT_EQ(std::filesystem::file_size(folder / "tiny.rec"), 0u);
 }
 
 // The game's now in a recorded window: the frames' real seconds, in step with the wall until the
