@@ -35,6 +35,8 @@
 #include "game/lotto/QuorexLottoClient.h"
 #include "game/replay/ProblemReport.h"
 #include "game/replay/RecentLog.h"
+#include "game/replay/RecordedClock.h"
+#include "game/replay/RecordingFolder.h"
 #include "game/replay/ReplayFolder.h"
 #include "game/replay/SessionRecorder.h"
 #include "game/replay/SessionReplayer.h"
@@ -178,10 +180,14 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     services.Settings = BuildSettings{settings.appId,          settings.appKey,
                                       settings.attributionKey, settings.socialLoginAppId,
                                       settings.webLoginUrl,    settings.deepLinkUrl};
+    // Every session but a replay is recorded: to the named file, or else to the data folder's own,
+    // so that a problem report holds the session a player did not know to record.
+    const bool recording = launch.replay == nullptr;
+    const RecordingFolder recordings(paths.DataDir());
     // A recorded session is always seeded, with a seed of its own when none was given, so that
     // its replay draws the same prizes.
     std::optional<std::uint64_t> seed = line.seed;
-    if (!seed && line.recordFile) {
+    if (!seed && recording) {
         seed = std::random_device()();
     }
     if (seed) {
@@ -191,16 +197,18 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     services.SetFramework(framework);
     FrameworkAdverts adverts;
     services.SetAds(adverts);
-    const bool recording = line.recordFile.has_value();
     const std::int64_t startMs = launch.replay != nullptr ? launch.replay->header.startMs
                                  : line.startAtMs         ? *line.startAtMs
                                                           : WallMs();
-    if ((line.headless && !line.realtime) || recording || launch.replay != nullptr) {
-        // The virtual clock outruns the wall: the game's notion of now follows game time. A
-        // recorded session's does too, so that its replay sees the same dates.
+    if ((line.headless && !line.realtime) || launch.replay != nullptr) {
+        // The virtual clock outruns the wall: the game's notion of now follows the frames' seconds,
+        // as a recording's replay gives them again.
         services.SetWallClock([&world, startMs] {
-            return startMs + static_cast<std::int64_t>(world.GetClock().Time() * 1000.0);
+            return startMs + static_cast<std::int64_t>(world.GetClock().RealtimeSinceStartup() * 1000.0);
         });
+    } else if (recording) {
+        services.SetWallClock(
+            [clock = RecordedClock(world.GetClock(), startMs, WallMs)]() mutable { return clock.NowMs(); });
     }
     Vrel::LumbraApp::Attach(world);
     struct Detach {
@@ -217,15 +225,17 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
     }
 
     const RecentLog recentLog;
-    services.ReportProblem = [&paths, &settings, &store, &line, &recentLog, &services] {
+    std::optional<std::filesystem::path> sessionRecording;
+    services.ReportProblem = [&paths, &settings, &store, &line, &recentLog, &services, &sessionRecording,
+                              &recordings] {
         ProblemReportParts parts;
         parts.dataDir = paths.DataDir();
         parts.settings = WithoutSecrets(settings);
         parts.store = store.get();
         parts.log = recentLog.Text();
-        if (line.recordFile) {
-            parts.recording = std::filesystem::path(*line.recordFile);
-        }
+        parts.recording = sessionRecording;
+        // A session recorded to a named file leaves the data folder's recordings as they were.
+        parts.previousRecording = line.recordFile ? recordings.Current() : recordings.Last();
         parts.nowMs = services.UtcNowMs();
         const std::filesystem::path file = WriteProblemReport(parts);
         engine::Log::Info("Problem report written to " + file.string());
@@ -244,7 +254,20 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
         header.settings = WithoutSecrets(settings);
         header.tablesDigest = ShippedTablesDigest(paths);
         SessionRecorder& recorder = world.Get<SessionRecorder>();
-        recorder.Start(*line.recordFile, std::move(header), *store, web);
+        if (line.recordFile) {
+            recorder.Start(*line.recordFile, std::move(header), *store, web);
+            sessionRecording = std::filesystem::path(*line.recordFile);
+        } else {
+            // The game plays on without its own recording: nothing the player asked for is lost.
+            try {
+                recordings.Rotate();
+                recorder.LimitSize(RecordingFolder::kSizeCap);
+                recorder.Start(recordings.Current(), std::move(header), *store, web);
+                sessionRecording = recordings.Current();
+            } catch (const std::exception& error) {
+                engine::Log::Warning(std::string("this session is not recorded: ") + error.what());
+            }
+        }
         finishRecording.recorder = &recorder;
     }
     if (launch.replay != nullptr) {

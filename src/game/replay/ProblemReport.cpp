@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <ctime>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/StorageError.h"
 
@@ -69,10 +71,18 @@ std::filesystem::path WriteProblemReport(const ProblemReportParts& parts) {
                                                     : std::vector<engine::KeyValueStore::Entry>{}),
                  mtime);
     AppendMember(archive, "log.txt", parts.log, mtime);
-    if (parts.recording) {
-        // Written as it goes and flushed per line: what is on disk is whole up to its last frame.
-        if (std::optional<std::string> recording = engine::ReadFileIfExists(*parts.recording)) {
-            AppendMember(archive, "session.rec", *recording, mtime);
+    // Written as it goes and flushed per line: what is on disk is whole up to its last frame.
+    for (const auto& [path, name] : {std::pair{&parts.recording, "session.rec"},
+                                     std::pair{&parts.previousRecording, "previous-session.rec"}}) {
+        if (*path) {
+            // A recording that cannot be read costs the report that member, not the report.
+            try {
+                if (std::optional<std::string> recording = engine::ReadFileIfExists(**path)) {
+                    AppendMember(archive, name, *recording, mtime);
+                }
+            } catch (const engine::FileError& error) {
+                engine::Log::Warning(std::string("problem report: left out ") + name + ": " + error.what());
+            }
         }
     }
     archive.append(2 * kBlock, '\0');

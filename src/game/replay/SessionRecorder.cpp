@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -40,7 +41,22 @@ void SessionRecorder::Start(const std::filesystem::path& file, RecordingHeader h
     header.player = store.Entries();
     header.playerDigest = mDigest->Current();
     mFrameSeconds = header.frameSeconds;
-    Write(HeaderLine(header));
+    // A header that does not get written is a recording that did not start, not one that did and
+    // went on listening to a session it cannot write.
+    const std::string line = HeaderLine(header);
+    if (mSizeLimit != 0 && line.size() > mSizeLimit) {
+        mFile.reset();
+        throw RecordingError("recording " + file.string() +
+                             " cannot be written: its header alone is past the " +
+                             std::to_string(mSizeLimit) + " bytes it may take");
+    }
+    if (std::fwrite(line.data(), 1, line.size(), mFile.get()) != line.size() ||
+        std::fflush(mFile.get()) != 0) {
+        const int error = errno;
+        mFile.reset();
+        throw RecordingError("recording " + file.string() + " cannot be written: " + std::strerror(error));
+    }
+    mBytes = line.size();
     mClient = &client;
     client.SetObserver(this);
     mWorld.SetInputObserver(this);
@@ -96,12 +112,29 @@ void SessionRecorder::Finish() {
 }
 
 void SessionRecorder::Write(const std::string& line) {
+    if (mSizeLimit != 0 && mBytes + line.size() > mSizeLimit) {
+        Cut();
+        return;
+    }
+    mBytes += line.size();
     if (std::fwrite(line.data(), 1, line.size(), mFile.get()) != line.size() ||
         std::fflush(mFile.get()) != 0) {
         engine::Log::Error("recording " + mPath.string() + " cannot be written (" + std::strerror(errno) +
                            "); the session goes on unrecorded");
         Stop();
     }
+}
+
+void SessionRecorder::Cut() {
+    const std::string note = "{\"cut\": " + std::to_string(mWorld.GetClock().FrameCount()) +
+                             ", \"reason\": \"the recording reached its size limit of " +
+                             std::to_string(mSizeLimit) + " bytes\"}";
+    std::fwrite(note.data(), 1, note.size(), mFile.get());
+    engine::Log::Warning("recording " + mPath.string() + " reached its size limit of " +
+                         std::to_string(mSizeLimit) + " bytes at frame " +
+                         std::to_string(mWorld.GetClock().FrameCount()) +
+                         "; the rest of the session is not recorded");
+    Stop();
 }
 
 void SessionRecorder::Stop() {

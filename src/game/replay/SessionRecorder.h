@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -34,9 +35,14 @@ class SessionRecorder : public engine::WorldSubsystem, engine::InputObserver, en
     ~SessionRecorder() override;
 
     // Opens `file` (owner-only, replacing it) and writes `header` with the store's entries as the
-    // starting player state. Throws RecordingError naming the file when it cannot be written.
+    // starting player state. Throws RecordingError naming the file when it cannot be written (the
+    // header included: then nothing is recorded).
     void Start(const std::filesystem::path& file, RecordingHeader header, engine::KeyValueStore& store,
                engine::WebClient& client);
+    // Past `bytes` the recorder writes no more frames: it ends the file with a note of the cut that
+    // has no newline, which a reader takes for a cut-short last line and drops, replaying the frames
+    // before it, and logs a warning. Set before Start; 0 (the default) sets no limit.
+    void LimitSize(std::uintmax_t bytes) { mSizeLimit = bytes; }
     // Writes the end line and stops listening; again does nothing.
     void Finish();
     bool Recording() const { return mFile != nullptr; }
@@ -52,6 +58,7 @@ class SessionRecorder : public engine::WorldSubsystem, engine::InputObserver, en
     void OnReply(std::uint64_t sequence, engine::WebMethod method, std::string_view url,
                  const engine::WebResponse& response) override;
     void Write(const std::string& line);
+    void Cut();
     void Stop();
 
     engine::World& mWorld;
@@ -64,6 +71,8 @@ class SessionRecorder : public engine::WorldSubsystem, engine::InputObserver, en
     RecordedFrame mFrame;
     std::int64_t mLastLineFrame = 0;
     ClaimTokenMask mClaimTokens;
+    std::uintmax_t mSizeLimit = 0;
+    std::uintmax_t mBytes = 0;
 };
 
 }  // namespace lumbra

@@ -42,7 +42,7 @@ struct RecordingHeader {
     std::optional<std::uint64_t> seed;
     bool autoplay = false;
     bool declineAds = false;
-    // The wall clock at the start; the game's now is this plus game time while recording.
+    // The wall clock at the start; while recording, the game's now is this plus the frames' real seconds.
     std::int64_t startMs = 0;
     // Frames the recording does not list ran with this many real seconds and nothing happened.
     double frameSeconds = 0;

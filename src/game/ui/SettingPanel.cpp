@@ -59,9 +59,10 @@ void SettingPanel::ReportProblem() {
     }
     try {
         const std::filesystem::path file = services.ReportProblem();
-        ShowMessage("A problem report was written to\n\n" + file.string() +
-                    "\n\nIt holds the recording of this session if it is recorded, the log and the stored "
-                    "state, without secrets. Send it with a few words on what went wrong.");
+        ShowMessage(
+            "A problem report was written to\n\n" + file.string() +
+            "\n\nIt holds the recordings of this session and the previous one where there are, the log "
+            "and the stored state, without secrets. Send it with a few words on what went wrong.");
     } catch (const std::exception& error) {
         engine::Log::Error(std::string("Problem report: ") + error.what());
         ShowMessage(std::string("The problem report could not be written:\n\n") + error.what());
