@@ -30,8 +30,17 @@ std::vector<std::string>& Calls() {
     return engine::ProcessContext::Current().Get<WindowCalls>().list;
 }
 
+// A window of the module `pModule`, built from its template `pTemplate`, that records its life. A
+// window is known by its class's name, so each window of a test is a class of its own.
 class RecordingWindow : public UControllerBase {
   public:
+    RecordingWindow(std::string_view pModule, std::string_view pTemplate,
+                    UViewLayer pLayer = UViewLayer::Middle)
+        : mModule(pModule), mTemplate(pTemplate) {
+        layer = pLayer;
+    }
+    std::string_view uiName() const override { return mModule; }
+    std::string_view templateName() const override { return mTemplate; }
     void OnInit() override { Calls().push_back(name + ".OnInit"); }
     void OnShow() override { Calls().push_back(name + ".OnShow"); }
     void OnHide() override { Calls().push_back(name + ".OnHide"); }
@@ -41,48 +50,37 @@ class RecordingWindow : public UControllerBase {
     void OnAnimOutBegin() override { Calls().push_back(name + ".OnAnimOutBegin"); }
     void OnAnimOutEnd() override { Calls().push_back(name + ".OnAnimOutEnd"); }
     void OnCommand(int pCmd) override { Calls().push_back(name + ".OnCommand " + std::to_string(pCmd)); }
+
+  private:
+    std::string_view mModule;
+    std::string_view mTemplate;
 };
 
 // Two windows of one module, and a third in a module of its own.
-class Shop : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Shop"; }
-    std::string_view templateName() const override { return "Shop"; }
+struct Shop : RecordingWindow {
+    Shop() : RecordingWindow("Shop", "Shop") {}
 };
-class ShopDetail : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Shop"; }
-    std::string_view templateName() const override { return "ShopDetail"; }
+struct ShopDetail : RecordingWindow {
+    ShopDetail() : RecordingWindow("Shop", "ShopDetail") {}
 };
-class Notice : public RecordingWindow {
-  public:
-    Notice() { layer = UViewLayer::Screen; }
-    std::string_view uiName() const override { return "Notice"; }
-    std::string_view templateName() const override { return "Notice"; }
+struct Notice : RecordingWindow {
+    Notice() : RecordingWindow("Notice", "Notice", UViewLayer::Screen) {}
 };
 // Its module has no template of its name.
-class Broken : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Shop"; }
-    std::string_view templateName() const override { return "Missing"; }
+struct Broken : RecordingWindow {
+    Broken() : RecordingWindow("Shop", "Missing") {}
 };
 // Its bundle is listed but absent.
-class Lost : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Lost"; }
-    std::string_view templateName() const override { return "Lost"; }
+struct Lost : RecordingWindow {
+    Lost() : RecordingWindow("Lost", "Lost") {}
 };
-class Fancy : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Fancy"; }
-    std::string_view templateName() const override { return "Fancy"; }
+struct Fancy : RecordingWindow {
+    Fancy() : RecordingWindow("Fancy", "Fancy") {}
 };
 // Numbered windows of one module, to fill a layer.
 template <int N>
-class Slot : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Slots"; }
-    std::string_view templateName() const override { return "Slot"; }
+struct Slot : RecordingWindow {
+    Slot() : RecordingWindow("Slots", "Slot") {}
 };
 
 // A tween that ends when the test says so, as a real one ends some frames later.
