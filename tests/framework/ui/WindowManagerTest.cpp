@@ -4,6 +4,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -114,6 +115,14 @@ class WindowManagerTest : public testing::WindowFixture {
         ListOnly("Lost");
         StartLoader();
     }
+    // Opens Slot<First> to Slot<Last>, in that order.
+    template <int First, int Last>
+    void OpenSlots() {
+        [this]<int... N>(std::integer_sequence<int, N...>) {
+            (ui->Open<Slot<First + N>>(), ...);
+        }
+        (std::make_integer_sequence<int, Last - First + 1>{});
+    }
     template <class T>
     bool Shown() {
         return RunUntil([&] { return ui->Get<T>() && ui->Get<T>()->state == ULifeState::Showed; });
@@ -200,16 +209,7 @@ TEST_F(WindowManagerTest, OrdersDepthsAndMoveToTop) {
 }
 
 TEST_F(WindowManagerTest, ALayerHoldsTenWindowsAndRefusesAnEleventh) {
-    ui->Open<Slot<0>>();
-    ui->Open<Slot<1>>();
-    ui->Open<Slot<2>>();
-    ui->Open<Slot<3>>();
-    ui->Open<Slot<4>>();
-    ui->Open<Slot<5>>();
-    ui->Open<Slot<6>>();
-    ui->Open<Slot<7>>();
-    ui->Open<Slot<8>>();
-    ui->Open<Slot<9>>();
+    OpenSlots<0, 9>();
     ASSERT_TRUE(Shown<Slot<9>>());
     const auto& list = ui->Orders(UViewLayer::Middle).list();
     ASSERT_EQ(list.size(), 10u);
@@ -242,13 +242,7 @@ TEST_F(WindowManagerTest, MovesToTheTopDoNotRenumberButARegisterAtIndexNineDoes)
     EXPECT_EQ(second->orderIndex, 1);
     EXPECT_EQ(TransformHub::middleUI()->Children().back().get(), first->gameObject);
 
-    ui->Open<Slot<2>>();
-    ui->Open<Slot<3>>();
-    ui->Open<Slot<4>>();
-    ui->Open<Slot<5>>();
-    ui->Open<Slot<6>>();
-    ui->Open<Slot<7>>();
-    ui->Open<Slot<8>>();
+    OpenSlots<2, 8>();
     ASSERT_TRUE(Shown<Slot<8>>());
     EXPECT_EQ(ui->Get<Slot<8>>()->orderIndex, 8);
     ui->Hide<Slot<1>>();
