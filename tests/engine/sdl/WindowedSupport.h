@@ -47,7 +47,7 @@ inline WindowOptions HiddenSoftwareWindow(int width, int height) {
 }
 
 // A UI world and the window it is drawn in, the test skipped unless it runs windowed. A test opens
-// the window once, with the options it needs; they stay in `options` for whatever it compares the
+// the window with the options it needs; they stay in `options` for whatever it compares the
 // window against.
 class WindowedTest : public ::testing::Test {
   protected:
@@ -59,6 +59,7 @@ class WindowedTest : public ::testing::Test {
     }
 
     SdlApp& Open(const WindowOptions& windowOptions) {
+        window.reset();  // one window at a time: the old one closes before the next opens
         options = windowOptions;
         window = std::make_unique<SdlApp>(world, options);
         return *window;
