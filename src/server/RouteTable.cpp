@@ -2,7 +2,6 @@
 
 #include "server/handlers/Handlers.h"
 
-#include <algorithm>
 #include <array>
 
 namespace lumbra::server {
@@ -27,20 +26,8 @@ constexpr std::array kRoutes = {
 }  // namespace
 
 ServiceReply Dispatch(const ServiceRequest& request, ServiceContext& context) {
-    bool pathKnown = false;
-    for (const Route& route : kRoutes) {
-        if (route.path != request.path) {
-            continue;
-        }
-        pathKnown = true;
-        if (route.method == request.method) {
-            return route.handler(request, context);
-        }
-    }
-    if (pathKnown) {
-        return ServiceReply::Error(405, "method " + request.method + " not allowed on " + request.path);
-    }
-    return ServiceReply::Error(404, "no endpoint " + request.path);
+    return DispatchRoute<ServiceReply, ServiceRequest, ServiceContext>(kRoutes, request, context,
+                                                                       "no endpoint ");
 }
 
 }  // namespace lumbra::server

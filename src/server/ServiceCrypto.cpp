@@ -24,6 +24,8 @@ struct MacContextDeleter {
     throw std::runtime_error(std::string("OpenSSL failure: ") + what);
 }
 
+// Its own, not the engine's crypto support, which the client signs with: a fault there must not
+// hide behind the same fault in the signature check.
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';

@@ -2,21 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/HexDigit.h"
+
 namespace lumbra::server {
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 std::string PercentDecode(std::string_view text) {
     std::string decoded;
@@ -24,9 +13,10 @@ std::string PercentDecode(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             decoded.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-                   HexDigit(text[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+        } else if (text[i] == '%' && i + 2 < text.size() && engine::HexDigitValue(text[i + 1]) >= 0 &&
+                   engine::HexDigitValue(text[i + 2]) >= 0) {
+            decoded.push_back(static_cast<char>(engine::HexDigitValue(text[i + 1]) * 16 +
+                                                engine::HexDigitValue(text[i + 2])));
             i += 2;
         } else {
             decoded.push_back(text[i]);

@@ -103,7 +103,10 @@ TEST_F(AccountsTest, MalformedBindRequestsAreRefusedWith400) {
         EXPECT_EQ(reply.status, 400) << reply.body;
         EXPECT_EQ(reply.json["IsSuccessful"], false);
     }
-    EXPECT_EQ(Get("/thirdPartyUser/bind").status, 405);
+    const Reply wrongMethod = Get("/thirdPartyUser/bind");
+    EXPECT_EQ(wrongMethod.status, 405);
+    EXPECT_EQ(wrongMethod.json["Message"], "method GET not allowed on thirdPartyUser/bind")
+        << wrongMethod.body;
 }
 
 }  // namespace

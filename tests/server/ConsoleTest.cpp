@@ -121,6 +121,40 @@ TEST_F(ConsoleTest, EveryConsoleCallWithoutTheTokenIsRefusedAndChangesNothing) {
     EXPECT_EQ(Call("GET", "/console/api/players").status, 200);
 }
 
+// With the token, a call the console does not have is 404 and a known call under the other method
+// 405, each naming what was asked; only an exact path matches, so neither a longer nor a
+// differently cased one reaches a call, and nothing is changed by any of them.
+TEST_F(ConsoleTest, AMissedCallIsAnsweredByWhatWasWrongWithIt) {
+    StartConsole();
+    const std::string before = StoredConfig();
+    struct Case {
+        const char* method;
+        const char* path;
+        int status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"GET", "/console/api/no-such-call", 404, "no console call no-such-call"},
+        {"GET", "/console/api/", 404, "no console call "},
+        {"GET", "/console/api/players/1", 404, "no console call players/1"},
+        {"GET", "/console/api/Players", 404, "no console call Players"},
+        {"POST", "/console/api/players", 405, "method POST not allowed on players"},
+        {"GET", "/console/api/tables/cell", 405, "method GET not allowed on tables/cell"},
+        {"GET", "/console/api/lotto/draw", 405, "method GET not allowed on lotto/draw"},
+        {"GET", "/console/api/economy", 405, "method GET not allowed on economy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path);
+        const Reply reply = Call(c.method, c.path, R"({"table":"cannon","row":2,"column":2,"value":"401"})");
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        EXPECT_EQ(reply.json.value("error", ""), c.error) << reply.body;
+    }
+    EXPECT_EQ(StoredConfig(), before);
+    // The same paths under their own methods still answer.
+    EXPECT_EQ(Call("GET", "/console/api/players").status, 200);
+    EXPECT_EQ(Call("GET", "/console/api/tables").status, 200);
+}
+
 // The page itself needs no token (it holds nothing but code) and comes with a policy that lets
 // only the console's own files run: no inline script, no eval, nothing from elsewhere.
 TEST_F(ConsoleTest, ThePageIsServedUnderAStrictContentSecurityPolicyAndNothingOutsideItsFolder) {

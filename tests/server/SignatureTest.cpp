@@ -163,6 +163,7 @@ TEST_F(SignatureTest, QueryAndPathAreVerifiedAsTheyWereSentNotDecoded) {
     const Reply unknown = Get("/no%20such/path");
     EXPECT_EQ(unknown.status, 404) << unknown.body;
     EXPECT_EQ(unknown.json["Code"], 404);
+    EXPECT_EQ(unknown.json["Message"], "no endpoint no such/path") << unknown.body;
 }
 
 TEST_F(SignatureTest, NonceMemoryIsBoundedAndRefusesRatherThanForgets) {

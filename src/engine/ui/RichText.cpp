@@ -146,16 +146,7 @@ class RunWriter {
                 return;
             }
         }
-        if (mUnused.empty()) {
-            mRuns.push_back({std::string(piece), mLine, tagged, color});
-            return;
-        }
-        TextRun& run = mRuns.emplace_back(std::move(mUnused.back()));
-        mUnused.pop_back();
-        run.text.assign(piece);
-        run.line = mLine;
-        run.tagged = tagged;
-        run.color = color;
+        AppendReusedRun(mRuns, mUnused, piece, mLine, tagged, color);
     }
 
     std::vector<TextRun>& mRuns;
@@ -164,6 +155,20 @@ class RunWriter {
 };
 
 }  // namespace
+
+void AppendReusedRun(std::vector<TextRun>& runs, std::vector<TextRun>& unused, std::string_view text,
+                     int line, bool tagged, Color color) {
+    if (unused.empty()) {
+        runs.push_back({std::string(text), line, tagged, color});
+        return;
+    }
+    TextRun& run = runs.emplace_back(std::move(unused.back()));
+    unused.pop_back();
+    run.text.assign(text);
+    run.line = line;
+    run.tagged = tagged;
+    run.color = color;
+}
 
 std::optional<Color> ParseColorName(std::string_view value) {
     if (!value.empty() && value.front() == '#') {

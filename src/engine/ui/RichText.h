@@ -18,6 +18,11 @@ struct TextRun {
     Color color{};
 };
 
+// Appends a run that takes the string of one parsed before (the last of `unused`), so that its
+// text allocates nothing where that one's storage was large enough.
+void AppendReusedRun(std::vector<TextRun>& runs, std::vector<TextRun>& unused, std::string_view text,
+                     int line, bool tagged, Color color);
+
 // What parsing works with besides its result, kept so that parsing again allocates nothing once
 // it has held as many tags and nested colours.
 struct RichTextScratch {

@@ -28,22 +28,6 @@ void Text::SetLetterSpacing(float spacing) {
 
 namespace {
 
-// A run that takes the string of one parsed before, so that its text allocates nothing where that
-// one's storage was large enough.
-void AppendReusedRun(std::vector<TextRun>& runs, std::vector<TextRun>& unused, std::string_view text,
-                     int line, bool tagged, Color color) {
-    if (unused.empty()) {
-        runs.push_back({std::string(text), line, tagged, color});
-        return;
-    }
-    TextRun& run = runs.emplace_back(std::move(unused.back()));
-    unused.pop_back();
-    run.text.assign(text);
-    run.line = line;
-    run.tagged = tagged;
-    run.color = color;
-}
-
 // Last first, so that each run is given back the string it had before.
 void RetireRuns(std::vector<TextRun>& runs, std::vector<TextRun>& unused) {
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {

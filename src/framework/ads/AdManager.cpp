@@ -1,6 +1,5 @@
 #include "framework/ads/AdManager.h"
 
-#include <exception>
 #include <utility>
 
 #include "framework/ads/AdFactory.h"
@@ -11,21 +10,6 @@
 #include "framework/core/timer/TimerManager.h"
 
 namespace Vrel {
-namespace {
-
-template <class Call>
-void Logged(Call&& pCall) {
-    try {
-        pCall();
-    } catch (const std::exception& ex) {
-        TLogger::LogEx(ex, "");
-    } catch (...) {
-        TLogger::LogCurrentException("");
-    }
-}
-
-}  // namespace
-
 AdManager::AdManager() {
     // The runtimes' reload timers live in the timer module: made first, it goes after this one.
     ModuleHub::Timer();
@@ -94,7 +78,7 @@ bool AdManager::HasFull() const {
 
 void AdManager::ShowVideo(const LuGameAction<AdErrorCode>& pCallback, const AdShowParam& pParam) {
     if (!mRuntime) {
-        Logged([&] { pCallback(AdErrorCode::NoInst); });
+        TLogger::Guarded([&] { pCallback(AdErrorCode::NoInst); });
         return;
     }
     mRuntime->ShowWithType(AdType::Reward, pCallback, pParam);
@@ -102,7 +86,7 @@ void AdManager::ShowVideo(const LuGameAction<AdErrorCode>& pCallback, const AdSh
 
 void AdManager::ShowFull(const LuGameAction<AdErrorCode>& pCallback, const AdShowParam& pParam) {
     if (!mRuntime) {
-        Logged([&] { pCallback(AdErrorCode::NoInst); });
+        TLogger::Guarded([&] { pCallback(AdErrorCode::NoInst); });
         return;
     }
     mRuntime->ShowWithType(AdType::Full, pCallback, pParam);
@@ -116,7 +100,7 @@ void AdManager::ShowOfferWall(const LuGameAction<OfferWallShowData>& pCallback, 
     if (!mRuntime) {
         OfferWallShowData data;
         data.isError = true;
-        Logged([&] { pCallback(data); });
+        TLogger::Guarded([&] { pCallback(data); });
         return;
     }
     mRuntime->mOfferWallCallback = pCallback;
@@ -150,15 +134,15 @@ void AdManager::UseFavour() {
 }
 
 void AdManager::AdLoaded(const AdType& pType) {
-    Logged([&] { adLoaded(pType); });
+    TLogger::Guarded([&] { adLoaded(pType); });
 }
 
 void AdManager::AdShown(const AdImpressionData& pData) {
-    Logged([&] { adSuccessShown(pData); });
+    TLogger::Guarded([&] { adSuccessShown(pData); });
 }
 
 void AdManager::AdClose(const AdType& pType) {
-    Logged([&] { adClose(pType); });
+    TLogger::Guarded([&] { adClose(pType); });
 }
 
 }  // namespace Vrel

@@ -13,18 +13,6 @@
 namespace Vrel {
 namespace {
 
-// Runs a source's or a subscriber's code: what it throws is logged and the frame step goes on.
-template <class Call>
-void Guarded(Call&& pCall) {
-    try {
-        pCall();
-    } catch (const std::exception& ex) {
-        TLogger::LogEx(ex, "");
-    } catch (...) {
-        TLogger::LogCurrentException("");
-    }
-}
-
 std::vector<std::string> SplitIds(std::string_view pText) {
     std::vector<std::string> ids;
     while (!pText.empty()) {
@@ -61,7 +49,7 @@ void AdRuntimeBase::ClearInstances() {
     mAllInst.clear();
     mShowIndex.clear();
     for (const LuGameAction<AdErrorCode>& callback : waiting) {
-        Guarded([&] { callback(AdErrorCode::NoReward); });
+        TLogger::Guarded([&] { callback(AdErrorCode::NoReward); });
     }
 }
 
@@ -178,12 +166,12 @@ void AdRuntimeBase::StepLoad(AdInst& pInst) {
     pInst.mLifeStatus = AdLifeStatus::Loading;
     pInst.mShowResult = AdShowResult::None;
     pInst.mErrorCode = AdErrorCode::None;
-    Guarded([&] { pInst.Load(); });
+    TLogger::Guarded([&] { pInst.Load(); });
 }
 
 void AdRuntimeBase::StepLoadEnd(AdInst& pInst) {
     pInst.mLifeStatus = AdLifeStatus::Loaded;
-    Guarded([&] { mOnAdLoadComplete(pInst.curAdType); });
+    TLogger::Guarded([&] { mOnAdLoadComplete(pInst.curAdType); });
 }
 
 void AdRuntimeBase::StepReLoad(AdInst& pInst) {
@@ -196,7 +184,7 @@ void AdRuntimeBase::StepReLoad(AdInst& pInst) {
     AdInst* inst = &pInst;
     pInst.mReloadTimer = timers.WaitSecond(static_cast<float>(pInst.nextReloadTime()), [inst] {
         inst->mReloadTimer = {};
-        Guarded([inst] { inst->Load(); });
+        TLogger::Guarded([inst] { inst->Load(); });
     });
 }
 
@@ -206,13 +194,7 @@ void AdRuntimeBase::StepShow(AdInst& pInst) {
     pInst.mErrorCode = AdErrorCode::None;
     pInst.mShowResult = AdShowResult::None;
     bool started = false;
-    try {
-        started = pInst.Show();
-    } catch (const std::exception& ex) {
-        TLogger::LogEx(ex, "");
-    } catch (...) {
-        TLogger::LogCurrentException("");
-    }
+    TLogger::Guarded([&] { started = pInst.Show(); });
     if (!started && mCurShowInst == &pInst && pInst.mLifeStatus == AdLifeStatus::Showing) {
         pInst.mErrorCode = AdErrorCode::DisplayErr;
         AddHandleList(pInst, AdLifeStatus::ShowEnd);
@@ -225,11 +207,11 @@ void AdRuntimeBase::StepShowEnd(AdInst& pInst) {
         pInst.mErrorCode = AdErrorCode::NoReward;
     }
     const LuGameAction<AdErrorCode> callback = std::exchange(pInst.mShowCallback, {});
-    Guarded([&] { callback(pInst.mErrorCode); });
+    TLogger::Guarded([&] { callback(pInst.mErrorCode); });
     if (rewarded) {
-        Guarded([&] { mOnAdShown(AdImpressionData::instance()); });
+        TLogger::Guarded([&] { mOnAdShown(AdImpressionData::instance()); });
     }
-    Guarded([&] { mOnAdClose(pInst.curAdType); });
+    TLogger::Guarded([&] { mOnAdClose(pInst.curAdType); });
     AddHandleList(pInst, AdLifeStatus::LoadIn);
     if (mCurShowInst == &pInst) {
         mCurShowInst = nullptr;
@@ -283,12 +265,12 @@ AdInst* AdRuntimeBase::FindNextInst(AdType pType) {
 void AdRuntimeBase::ShowWithType(AdType pType, const LuGameAction<AdErrorCode>& pCallback,
                                  const AdShowParam& pParam) {
     if (ShowSlotTaken()) {
-        Guarded([&] { pCallback(AdErrorCode::DisplayErr); });
+        TLogger::Guarded([&] { pCallback(AdErrorCode::DisplayErr); });
         return;
     }
     AdInst* inst = FindNextInst(pType);
     if (!inst) {
-        Guarded([&] { pCallback(AdErrorCode::Loading); });
+        TLogger::Guarded([&] { pCallback(AdErrorCode::Loading); });
         return;
     }
     inst->mShowCallback = pCallback;

@@ -44,8 +44,7 @@ std::string LevelUnlockData::ToJson() const {
 }
 
 std::optional<LevelUnlockData> LevelUnlockData::FromJson(std::string_view text, std::string& error) {
-    try {
-        const nlohmann::json json = nlohmann::json::parse(text);
+    return ReadStoredRecord(text, error, [](const nlohmann::json& json) {
         LevelUnlockData data;
         data.OverTurn = Flags(json, "OverTurn");
         data.Color = Flags(json, "Color");
@@ -53,17 +52,10 @@ std::optional<LevelUnlockData> LevelUnlockData::FromJson(std::string_view text, 
         data.Step = StoredInt(json.at("Step"), "Step", 0, std::numeric_limits<std::int32_t>::max());
         data.CanbeUplocked = json.at("CanbeUplocked").get<bool>();
         if (data.Color.size() != data.OverTurn.size() || data.Light.size() != data.OverTurn.size()) {
-            error = "the card lists differ in length";
-            return std::nullopt;
+            throw std::invalid_argument("the card lists differ in length");
         }
         return data;
-    } catch (const nlohmann::json::exception& failure) {
-        error = failure.what();
-        return std::nullopt;
-    } catch (const std::invalid_argument& failure) {
-        error = failure.what();
-        return std::nullopt;
-    }
+    });
 }
 
 }  // namespace lumbra

@@ -25,14 +25,13 @@ std::string LevelWriteJournal::ToJson() const {
 }
 
 std::optional<LevelWriteJournal> LevelWriteJournal::FromJson(std::string_view text, std::string& error) {
-    try {
-        const nlohmann::json json = nlohmann::json::parse(text);
+    return ReadStoredRecord(text, error, [](const nlohmann::json& json) {
         LevelWriteJournal journal;
         journal.Level = StoredInt(json.at("Level"), "Level", 0, 12);
-        auto cards = lumbra::LevelUnlockData::FromJson(json.at("Cards").dump(), error);
+        std::string cardsError;
+        auto cards = lumbra::LevelUnlockData::FromJson(json.at("Cards").dump(), cardsError);
         if (!cards) {
-            error = "Cards: " + error;
-            return std::nullopt;
+            throw std::invalid_argument("Cards: " + cardsError);
         }
         journal.Cards = std::move(*cards);
         journal.Coin = StoredInt(json.at("Coin"), "Coin", 0, kMax);
@@ -46,13 +45,7 @@ std::optional<LevelWriteJournal> LevelWriteJournal::FromJson(std::string_view te
         journal.Sun = StoredInt(json.at("Sun"), "Sun", 0, kMax);
         journal.Spins = StoredInt(json.at("Spins"), "Spins", 0, kMax);
         return journal;
-    } catch (const nlohmann::json::exception& failure) {
-        error = failure.what();
-        return std::nullopt;
-    } catch (const std::invalid_argument& failure) {
-        error = failure.what();
-        return std::nullopt;
-    }
+    });
 }
 
 }  // namespace lumbra

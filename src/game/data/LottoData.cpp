@@ -34,20 +34,13 @@ std::string LottoData::ToJson() const {
 }
 
 std::optional<LottoData> LottoData::FromJson(std::string_view text, std::string& error) {
-    try {
-        const nlohmann::json json = nlohmann::json::parse(text);
+    return ReadStoredRecord(text, error, [](const nlohmann::json& json) {
         LottoData data;
         data.DailyData = ModelFrom(json, "DailyData");
         data.WeekData = ModelFrom(json, "WeekData");
         data.MonthData = ModelFrom(json, "MonthData");
         return data;
-    } catch (const nlohmann::json::exception& failure) {
-        error = failure.what();
-        return std::nullopt;
-    } catch (const std::invalid_argument& failure) {
-        error = failure.what();
-        return std::nullopt;
-    }
+    });
 }
 
 }  // namespace lumbra

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace lumbra {
 
@@ -27,6 +30,22 @@ inline std::int32_t StoredInt(const nlohmann::json& number, const std::string& m
                                     " to " + std::to_string(max));
     }
     return static_cast<std::int32_t>(value);
+}
+
+// A stored record, made by `read` from the parsed text. A text that is not JSON, or a member that
+// is missing, of another type (nlohmann's errors) or fails a check (std::invalid_argument) gives
+// no record and the error that names it.
+template <class Read>
+auto ReadStoredRecord(std::string_view text, std::string& error, Read read)
+    -> std::optional<std::invoke_result_t<Read, const nlohmann::json&>> {
+    try {
+        return read(nlohmann::json::parse(text));
+    } catch (const nlohmann::json::exception& failure) {
+        error = failure.what();
+    } catch (const std::invalid_argument& failure) {
+        error = failure.what();
+    }
+    return std::nullopt;
 }
 
 }  // namespace lumbra

@@ -58,8 +58,7 @@ std::string LottoDateData::ToJson() const {
 }
 
 std::optional<LottoDateData> LottoDateData::FromJson(std::string_view text, std::string& error) {
-    try {
-        const nlohmann::json json = nlohmann::json::parse(text);
+    return ReadStoredRecord(text, error, [](const nlohmann::json& json) {
         LottoDateData date;
         // Week 0 is the Sunday that is 1 January; a year has at most 54 week numbers.
         date.Week = StoredInt(json.at("Week"), "Week", 0, 54);
@@ -68,12 +67,7 @@ std::optional<LottoDateData> LottoDateData::FromJson(std::string_view text, std:
             date.OriData = LottoDateParse(json.at("OriData").get<std::string>());
         }
         return date;
-    } catch (const nlohmann::json::exception& failure) {
-        error = failure.what();
-    } catch (const std::invalid_argument& failure) {
-        error = failure.what();
-    }
-    return std::nullopt;
+    });
 }
 
 LottoDateData LottoDates::GetNewLottoDate(DateTime now) {

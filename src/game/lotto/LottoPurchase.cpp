@@ -28,8 +28,7 @@ std::string PendingLottoPurchase::ToJson() const {
 
 std::optional<PendingLottoPurchase> PendingLottoPurchase::FromJson(const std::string& text,
                                                                    std::string& error) {
-    try {
-        const nlohmann::json json = nlohmann::json::parse(text);
+    return ReadStoredRecord(text, error, [](const nlohmann::json& json) {
         PendingLottoPurchase pending;
         const std::string name = json.at("Name").get<std::string>();
         if (name != "daily" && name != "week") {
@@ -43,12 +42,7 @@ std::optional<PendingLottoPurchase> PendingLottoPurchase::FromJson(const std::st
         }
         pending.At = json.at("At").get<std::int64_t>();
         return pending;
-    } catch (const nlohmann::json::exception& failure) {
-        error = failure.what();
-    } catch (const std::invalid_argument& failure) {
-        error = failure.what();
-    }
-    return std::nullopt;
+    });
 }
 
 std::optional<PendingLottoPurchase> LottoPurchase::Pending(engine::World& world) {

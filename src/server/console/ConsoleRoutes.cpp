@@ -1,16 +1,13 @@
 #include "server/console/ConsoleApi.h"
 
+#include "server/RouteDispatch.h"
+
 #include <array>
-#include <string_view>
 
 namespace lumbra::server {
 namespace {
 
-struct ConsoleRoute {
-    std::string_view method;
-    std::string_view path;
-    ConsoleReply (*handler)(const ConsoleRequest&, const ConsoleContext&);
-};
+using ConsoleRoute = RouteOf<ConsoleReply, ConsoleRequest, const ConsoleContext>;
 
 constexpr std::array kConsoleRoutes = {
     ConsoleRoute{"GET", "players", &ConsolePlayers},
@@ -27,20 +24,8 @@ constexpr std::array kConsoleRoutes = {
 }  // namespace
 
 ConsoleReply DispatchConsole(const ConsoleRequest& request, const ConsoleContext& context) {
-    bool pathKnown = false;
-    for (const ConsoleRoute& route : kConsoleRoutes) {
-        if (route.path != request.path) {
-            continue;
-        }
-        pathKnown = true;
-        if (route.method == request.method) {
-            return route.handler(request, context);
-        }
-    }
-    if (pathKnown) {
-        return ConsoleReply::Error(405, "method " + request.method + " not allowed on " + request.path);
-    }
-    return ConsoleReply::Error(404, "no console call " + request.path);
+    return DispatchRoute<ConsoleReply, ConsoleRequest, const ConsoleContext>(kConsoleRoutes, request, context,
+                                                                             "no console call ");
 }
 
 }  // namespace lumbra::server

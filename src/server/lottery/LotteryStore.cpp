@@ -70,6 +70,18 @@ std::string LotteryNumberText(uint64_t value) {
     return text.data();
 }
 
+// Stores a new period and gives it the id the database chose.
+void InsertPeriod(Database& database, LotteryPeriod& period) {
+    database.Prepare("INSERT INTO lottery_periods (name, begin_ms, end_ms) VALUES (?1, ?2, ?3)")
+        .Bind(1, period.name)
+        .Bind(2, period.beginMs)
+        .Bind(3, period.endMs)
+        .Run();
+    auto id = database.Prepare("SELECT last_insert_rowid()");
+    id.Step();
+    period.id = id.Integer(0);
+}
+
 // One entry in a draw: a real account's, or a simulated player's (no account).
 struct LotteryDrawEntry {
     std::optional<std::string> accountId;
@@ -103,14 +115,7 @@ void LotteryStore::MakeHistoryLocked(int64_t nowMs) {
         for (int back = count; back >= 1; --back) {
             LotteryPeriod period{0, std::string(name), current - back * length, current - (back - 1) * length,
                                  false};
-            mDatabase.Prepare("INSERT INTO lottery_periods (name, begin_ms, end_ms) VALUES (?1, ?2, ?3)")
-                .Bind(1, period.name)
-                .Bind(2, period.beginMs)
-                .Bind(3, period.endMs)
-                .Run();
-            auto id = mDatabase.Prepare("SELECT last_insert_rowid()");
-            id.Step();
-            period.id = id.Integer(0);
+            InsertPeriod(mDatabase, period);
             DrawLocked(period, kHistoryEntries);
         }
     }
@@ -159,14 +164,7 @@ LotteryPeriod LotteryStore::OpenPeriodLocked(const std::string& name, int64_t no
         begin = std::clamp(last.Integer(0), aligned, nowMs);
     }
     LotteryPeriod period{0, name, begin, aligned + length, false};
-    mDatabase.Prepare("INSERT INTO lottery_periods (name, begin_ms, end_ms) VALUES (?1, ?2, ?3)")
-        .Bind(1, period.name)
-        .Bind(2, period.beginMs)
-        .Bind(3, period.endMs)
-        .Run();
-    auto id = mDatabase.Prepare("SELECT last_insert_rowid()");
-    id.Step();
-    period.id = id.Integer(0);
+    InsertPeriod(mDatabase, period);
     return period;
 }
 

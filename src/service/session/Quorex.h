@@ -210,6 +210,8 @@ class Quorex : public BrevonBase {
                            std::optional<QuorexCoreConfig> defaultConfig,
                            std::optional<CommonEventParameter> commonEventParameters);
     std::string BaseUrl() const;
+    // A list of winners from `url`: nothing when the call fails, which the log then says.
+    engine::Task<std::vector<LotteryWinnerDto>> GetWinnerList(std::string url);
     engine::Task<UserAsset*> GetUserAsset();
     engine::Task<UserBehaviour*> GetUserBehaviour();
     void SetUserAsset();

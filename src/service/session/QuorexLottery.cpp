@@ -100,24 +100,17 @@ engine::Task<bool> Quorex::FillLotteryPaypal(std::string activityId, std::string
 }
 
 engine::Task<std::vector<LotteryWinnerDto>> Quorex::GetLotteryWinners(std::string beginId) {
-    try {
-        const std::string url = BaseUrl() + "lottery/winners?appId=" + EscapeQueryValue(mAppId) +
-                                "&beginId=" + EscapeQueryValue(beginId);
-        auto reply = co_await mHttp.Get<std::vector<LotteryWinnerDto>>(url);
-        if (reply.IsSuccessful) {
-            co_return std::move(reply.Data);
-        }
-        Logger().LogError("Get winner list error, info:{0}", reply.Message);
-    } catch (const std::exception& error) {
-        Logger().LogError("get winner list error:{0}", error.what());
-    }
-    co_return std::vector<LotteryWinnerDto>{};
+    co_return co_await GetWinnerList(BaseUrl() + "lottery/winners?appId=" + EscapeQueryValue(mAppId) +
+                                     "&beginId=" + EscapeQueryValue(beginId));
 }
 
 engine::Task<std::vector<LotteryWinnerDto>> Quorex::GetUserLotteryWinList() {
+    co_return co_await GetWinnerList(BaseUrl() + "lottery/userWin?appId=" + EscapeQueryValue(mAppId) +
+                                     "&accountId=" + EscapeQueryValue(mQuorexId));
+}
+
+engine::Task<std::vector<LotteryWinnerDto>> Quorex::GetWinnerList(std::string url) {
     try {
-        const std::string url = BaseUrl() + "lottery/userWin?appId=" + EscapeQueryValue(mAppId) +
-                                "&accountId=" + EscapeQueryValue(mQuorexId);
         auto reply = co_await mHttp.Get<std::vector<LotteryWinnerDto>>(url);
         if (reply.IsSuccessful) {
             co_return std::move(reply.Data);

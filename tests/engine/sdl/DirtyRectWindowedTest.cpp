@@ -26,10 +26,10 @@ namespace engine {
 namespace {
 
 using testing::AllocationScope;
-using testing::PrepareUiWorld;
+using testing::HiddenSoftwareWindow;
 using testing::SdlAllocationScope;
-using testing::SoftwareWindow;
-using testing::WindowedRun;
+
+using WindowedDirtyRects = testing::WindowedTest;
 
 // Overlapping shapes, sprites (one large enough to be copied in opaque, blended and left-out
 // parts), a label and a masked strip, as a screen has them.
@@ -160,15 +160,8 @@ class FullRedraw {
 // hiding and re-showing, colour and alpha changes, a shape covering another, new text, a text's
 // colour and fade, a large sprite moving over a shape, a strip moving out of its mask, frames
 // where shapes settle with nothing changed, and a picture dimmed, lit, dimmed again and faded.
-TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    WindowOptions options = SoftwareWindow(450, 800);  // 0.625 pixels a unit: shapes fall between pixels
-    options.hidden = true;
-    SdlApp app(world, options);
+TEST_F(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
+    SdlApp& app = Open(HiddenSoftwareWindow(450, 800));  // 0.625 pixels a unit: shapes fall between pixels
     world.Instantiate(Template::Parse(kScene, "scene.json"));
 
     FullRedraw reference(world, app, options);
@@ -270,15 +263,8 @@ TEST(WindowedDirtyRects, ChangedRectanglesDrawWhatAFullRedrawDraws) {
 // labels changing value, alignment and overflowing their rectangles. What is under the sky must
 // never show, each label must be redrawn wherever its runs were and are, and the many small
 // changes must still be drawn as parts of the screen.
-TEST(WindowedDirtyRects, MovingSpritesAndLabelsOverAFullScreenCoverDrawWhatAFullRedrawDraws) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    WindowOptions options = SoftwareWindow(360, 640);
-    options.hidden = true;
-    SdlApp app(world, options);
+TEST_F(WindowedDirtyRects, MovingSpritesAndLabelsOverAFullScreenCoverDrawWhatAFullRedrawDraws) {
+    SdlApp& app = Open(HiddenSoftwareWindow(360, 640));
     world.Instantiate(Template::Parse(R"({
       "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
       "children": [
@@ -376,15 +362,8 @@ TEST(WindowedDirtyRects, MovingSpritesAndLabelsOverAFullScreenCoverDrawWhatAFull
 // (so the frame, drawn after the coin and overlapping it, stays out) and a dot blinks. The window
 // must still draw what a full redraw draws, frame by frame, as the layer is made, as a layered
 // label changes (the layer is drawn again without it), and when the window redraws whole.
-TEST(WindowedDirtyRects, TheStillLayerDrawsWhatAFullRedrawDraws) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    WindowOptions options = SoftwareWindow(450, 800);
-    options.hidden = true;
-    SdlApp app(world, options);
+TEST_F(WindowedDirtyRects, TheStillLayerDrawsWhatAFullRedrawDraws) {
+    SdlApp& app = Open(HiddenSoftwareWindow(450, 800));
     world.Instantiate(Template::Parse(R"({
       "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
       "children": [
@@ -438,15 +417,8 @@ TEST(WindowedDirtyRects, TheStillLayerDrawsWhatAFullRedrawDraws) {
 // layer goes and is drawn again without it), as the reels' cells do. Once every picture has been
 // drawn, a layer drawn again allocates nothing, SDL's own set-up of its copies included, and the
 // window still shows what a full redraw draws.
-TEST(WindowedDirtyRects, TheStillLayerDrawnAgainAllocatesNothing) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    WindowOptions options = SoftwareWindow(450, 800);
-    options.hidden = true;
-    SdlApp app(world, options);
+TEST_F(WindowedDirtyRects, TheStillLayerDrawnAgainAllocatesNothing) {
+    SdlApp& app = Open(HiddenSoftwareWindow(450, 800));
     world.Instantiate(Template::Parse(R"({
       "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
       "children": [
@@ -521,15 +493,8 @@ TEST(WindowedDirtyRects, TheStillLayerDrawnAgainAllocatesNothing) {
 // shows the same symbol at the same size all along (not redrawn: it holds still). The copy is
 // kept while it shows, the cell is drawn from it on the frame it shows, and nothing is allocated
 // for it, SDL's own allocations included; the window shows what a full redraw shows.
-TEST(WindowedDirtyRects, ASymbolShownAgainIsCopiedAtOnceWithoutAllocating) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    WindowOptions options = SoftwareWindow(225, 400);
-    options.hidden = true;
-    SdlApp app(world, options);
+TEST_F(WindowedDirtyRects, ASymbolShownAgainIsCopiedAtOnceWithoutAllocating) {
+    SdlApp& app = Open(HiddenSoftwareWindow(225, 400));
     world.Instantiate(Template::Parse(R"({
       "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
       "children": [

@@ -20,7 +20,8 @@ namespace engine {
 namespace {
 
 using testing::SoftwareWindow;
-using testing::WindowedRun;
+
+using WindowedSmoke = testing::WindowedTest;
 
 // The same words twice, one in each face, each in a strip of its own.
 constexpr const char* kTwoFaces = R"({
@@ -87,11 +88,9 @@ Drawn DrawBothFaces(const std::filesystem::path& displayFont) {
 }
 
 // A text asks for the display face by name and gets a face of its own; when that face cannot be
-// opened its texts are drawn in the body face (not dropped) and the log says so once.
-TEST(WindowedSmoke, DisplayTextsUseTheirOwnFaceAndFallBackToTheBodyFace) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
+// opened its texts are drawn in the body face (not dropped) and the log says so once. Each face
+// is drawn in a world and window of its own, so the suite's window stays closed.
+TEST_F(WindowedSmoke, DisplayTextsUseTheirOwnFaceAndFallBackToTheBodyFace) {
     const Drawn twoFaces = DrawBothFaces(WindowOptions{}.displayFontFile);
     ASSERT_GT(twoFaces.body.pixels, 500);
     ASSERT_GT(twoFaces.display.pixels, 500);

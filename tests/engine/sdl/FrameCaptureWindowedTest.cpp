@@ -16,8 +16,7 @@
 namespace engine {
 namespace {
 
-using testing::PrepareUiWorld;
-using testing::WindowedRun;
+using testing::SoftwareWindow;
 
 constexpr const char* kCard = R"({
   "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
@@ -27,33 +26,25 @@ constexpr const char* kCard = R"({
   ]
 })";
 
-// A 600 x 800 window: wider than the reference shape, so "expand" and "by width" differ.
-struct CaptureWindow {
-    CaptureWindow() {
-        PrepareUiWorld(world);
-        options.software = true;
-        options.width = 600;
-        options.height = 800;
-        options.background = {0, 0, 1, 1};
-    }
-    World world;
-    WindowOptions options;
-};
+using WindowedSmoke = testing::WindowedTest;
 
-TEST(WindowedSmoke, AScreenCaptureReadsTheFrameAsDrawn) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_smoke";
-    }
-    CaptureWindow window;
-    SdlApp app(window.world, window.options);
-    window.world.Instantiate(Template::Parse(kCard, "card.json"));
+// A 600 x 800 window: wider than the reference shape, so "expand" and "by width" differ.
+WindowOptions CaptureWindow() {
+    WindowOptions options = SoftwareWindow(600, 800);
+    options.background = {0, 0, 1, 1};
+    return options;
+}
+
+TEST_F(WindowedSmoke, AScreenCaptureReadsTheFrameAsDrawn) {
+    SdlApp& app = Open(CaptureWindow());
+    world.Instantiate(Template::Parse(kCard, "card.json"));
     std::optional<PixelImage> captured;
     int answers = 0;
-    window.world.Get<FrameCapture>().Request([&](const std::optional<PixelImage>& frame) {
+    world.Get<FrameCapture>().Request([&](const std::optional<PixelImage>& frame) {
         ++answers;
         captured = frame;
     });
-    window.world.RunFrame(1.0 / 60);
+    world.RunFrame(1.0 / 60);
     EXPECT_EQ(answers, 0) << "a drawing backend answers, not the frame's end";
     app.ServeCaptures();
     ASSERT_EQ(answers, 1);
@@ -70,23 +61,19 @@ TEST(WindowedSmoke, AScreenCaptureReadsTheFrameAsDrawn) {
     EXPECT_EQ(answers, 1) << "each request is answered once";
 }
 
-TEST(WindowedSmoke, ChangingOnlyTheScalingRedrawsTheWindow) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_smoke";
-    }
-    CaptureWindow window;
-    SdlApp app(window.world, window.options);
-    window.world.Instantiate(Template::Parse(kCard, "card.json"));
-    window.world.RunFrame(1.0 / 60);
+TEST_F(WindowedSmoke, ChangingOnlyTheScalingRedrawsTheWindow) {
+    SdlApp& app = Open(CaptureWindow());
+    world.Instantiate(Template::Parse(kCard, "card.json"));
+    world.RunFrame(1.0 / 60);
     EXPECT_TRUE(app.PresentIfChanged());
-    window.world.RunFrame(1.0 / 60);
+    world.RunFrame(1.0 / 60);
     app.PumpEvents();
     app.PresentIfChanged();  // whatever the window manager's first events asked for
-    window.world.RunFrame(1.0 / 60);
+    world.RunFrame(1.0 / 60);
     EXPECT_FALSE(app.PresentIfChanged()) << "an idle screen costs no drawing";
-    window.world.Get<CanvasScaler>().SetMatchWidthOrHeight(0);
+    world.Get<CanvasScaler>().SetMatchWidthOrHeight(0);
     EXPECT_NEAR(app.Scaling().scale, 600.0f / 720.0f, 1e-4);
-    window.world.RunFrame(1.0 / 60);
+    world.RunFrame(1.0 / 60);
     EXPECT_TRUE(app.PresentIfChanged()) << "the card is larger on screen now";
 }
 

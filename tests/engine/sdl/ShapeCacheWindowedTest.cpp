@@ -19,9 +19,9 @@ namespace engine {
 namespace {
 
 using testing::ChannelDifference;
-using testing::PrepareUiWorld;
 using testing::SoftwareWindow;
-using testing::WindowedRun;
+
+using WindowedSmoke = testing::WindowedTest;
 
 constexpr const char* kShapes = R"({
   "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
@@ -48,14 +48,8 @@ std::vector<Uint32> ReadFrame(SdlApp& app, int& width, int& height) {
 
 // Shapes that hold still are blitted from cached textures after their first frames: the blit must
 // look like the mesh it replaces, and a change to the shape must reach the screen at once.
-TEST(WindowedSmoke, CachedShapesLookLikeTheirMeshesAndFollowChanges) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    WindowOptions options = SoftwareWindow(450, 800);
-    SdlApp app(world, options);
+TEST_F(WindowedSmoke, CachedShapesLookLikeTheirMeshesAndFollowChanges) {
+    SdlApp& app = Open(SoftwareWindow(450, 800));
     world.Instantiate(Template::Parse(kShapes, "shapes.json"));
 
     int width = 0;

@@ -23,11 +23,12 @@ namespace {
 
 using testing::AllocationScope;
 using testing::ChannelDifference;
-using testing::PrepareUiWorld;
+using testing::HiddenSoftwareWindow;
 using testing::ReadFrame;
 using testing::SdlAllocationScope;
 using testing::SoftwareWindow;
-using testing::WindowedRun;
+
+using WindowedSmoke = testing::WindowedTest;
 
 constexpr const char* kSprites = R"({
   "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
@@ -50,14 +51,8 @@ int StronglyDifferent(const std::vector<Uint32>& a, const std::vector<Uint32>& b
 // A sprite that holds still is copied from a copy scaled to its size after its first frames: the
 // copy must look like the textured mesh it replaces, a new size must show at once, and a turned
 // sprite keeps the mesh.
-TEST(WindowedSmoke, StillSpritesAreCopiedAtTheirSizeAndLookAsBefore) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    WindowOptions options = SoftwareWindow(450, 800);
-    SdlApp app(world, options);
+TEST_F(WindowedSmoke, StillSpritesAreCopiedAtTheirSizeAndLookAsBefore) {
+    SdlApp& app = Open(SoftwareWindow(450, 800));
     world.Instantiate(Template::Parse(kSprites, "sprites.json"));
     const auto frame = [&] {
         app.Present();
@@ -99,15 +94,8 @@ constexpr const char* kButton = R"({
 // into a texture of its own the first time it shows, so from then on the frames that switch looks
 // allocate nothing (SDL's own allocations included), and each look draws the same pixels every
 // time. The dimmed look is the picture times the tint, as SDL's tinted copy would draw it.
-TEST(WindowedSmoke, ASpriteThatDimsAndLightsAgainBakesEachLookOnce) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    WindowOptions options = SoftwareWindow(450, 800);
-    options.hidden = true;
-    SdlApp app(world, options);
+TEST_F(WindowedSmoke, ASpriteThatDimsAndLightsAgainBakesEachLookOnce) {
+    SdlApp& app = Open(HiddenSoftwareWindow(450, 800));
     world.Instantiate(Template::Parse(kButton, "button.json"));
     Image& button = *world.Find("Canvas/Spin")->GetComponent<Image>();
     Text& label = *world.Find("Canvas/Spin/Label")->GetComponent<Text>();
@@ -168,15 +156,8 @@ constexpr const char* kReelCell = R"({
 // A sprite scaled to a fraction of a pixel (116 units is 72.5 pixels in the default window) that
 // slides down as a reel's cell does, landing between pixels: it keeps one size, so every frame is
 // a copy, none drawn as triangles (which SDL allocates for), and its picture is not squeezed.
-TEST(WindowedSmoke, ASpriteMovingBetweenPixelsIsCopiedAtOneSize) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    WindowOptions options = SoftwareWindow(450, 800);
-    options.hidden = true;
-    SdlApp app(world, options);
+TEST_F(WindowedSmoke, ASpriteMovingBetweenPixelsIsCopiedAtOneSize) {
+    SdlApp& app = Open(HiddenSoftwareWindow(450, 800));
     world.Instantiate(Template::Parse(kReelCell, "cell.json"));
     Transform& cell = world.Find("Canvas/Cell")->GetTransform();
     float y = 170;

@@ -20,10 +20,10 @@
 namespace engine {
 namespace {
 
-using testing::PrepareUiWorld;
 using testing::ReadFrame;
 using testing::SoftwareWindow;
-using testing::WindowedRun;
+
+using WindowedSpriteLoading = testing::WindowedTest;
 
 // A coin under a full-screen board, as the main screen lies under the
 // loading screen.
@@ -48,13 +48,8 @@ int Different(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
 // The first frame decodes what it shows; the picture under the opaque board is left to a worker
 // and counted as loading until it is in. Once the board goes, the coin is there in the very
 // first frame that shows it.
-TEST(WindowedSpriteLoading, PicturesUnderAnOpaqueBoardLoadBehindItAndShowWholeWhenItGoes) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    SdlApp app(world, SoftwareWindow(450, 800));
+TEST_F(WindowedSpriteLoading, PicturesUnderAnOpaqueBoardLoadBehindItAndShowWholeWhenItGoes) {
+    SdlApp& app = Open(SoftwareWindow(450, 800));
     world.Instantiate(Template::Parse(kCovered, "covered.json"));
     const PictureLoading& loading = world.Get<PictureLoading>();
     const auto frame = [&] {
@@ -83,13 +78,8 @@ TEST(WindowedSpriteLoading, PicturesUnderAnOpaqueBoardLoadBehindItAndShowWholeWh
 
 // A board that lets the screen through hides nothing: the first frame decodes every picture it
 // draws, and nothing is left loading.
-TEST(WindowedSpriteLoading, ABoardThatLetsTheScreenThroughHidesNothing) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    SdlApp app(world, SoftwareWindow(450, 800));
+TEST_F(WindowedSpriteLoading, ABoardThatLetsTheScreenThroughHidesNothing) {
+    SdlApp& app = Open(SoftwareWindow(450, 800));
     world.Instantiate(Template::Parse(kCovered, "covered.json"));
     world.Find("Canvas/Board")->GetComponent<Image>()->SetAlpha(0.5f);
     world.RunFrame(1.0 / 60);

@@ -24,35 +24,16 @@ namespace {
 
 using testing::AllocationScope;
 using testing::ChannelDifference;
-using testing::PrepareUiWorld;
+using testing::HiddenSoftwareWindow;
 using testing::ReadFrame;
 using testing::SdlAllocationScope;
-using testing::SoftwareWindow;
-using testing::WindowedRun;
+
+using WindowedText = testing::WindowedTest;
 
 // A 720 x 1280 window: one canvas unit is one pixel, and the canvas centre is (360, 640).
-struct TextWindow {
-    TextWindow() {
-        PrepareUiWorld(world);
-        options.software = true;
-        options.hidden = true;
-        options.width = 720;
-        options.height = 1280;
-    }
-    void Frame(SdlApp& app) {
-        world.RunFrame(1.0 / 60);
-        app.Render();
-    }
-    std::vector<Uint32> Read(SdlApp& app) {
-        std::vector<Uint32> pixels(720u * 1280u);
-        EXPECT_EQ(
-            SDL_RenderReadPixels(&app.Renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 720 * 4), 0)
-            << SDL_GetError();
-        return pixels;
-    }
-    World world;
-    WindowOptions options;
-};
+WindowOptions TextWindow() {
+    return HiddenSoftwareWindow(720, 1280);
+}
 
 int Channel(Uint32 pixel, int index) {
     return static_cast<int>((pixel >> (8 * index)) & 0xff);  // RGBA32: red is the lowest byte
@@ -97,15 +78,11 @@ constexpr const char* kParagraph = R"({
 })";
 
 // The rectangle spans x 210..510 and y 340..940 on screen.
-TEST(WindowedText, WrappedTextStaysInsideItsWidthOnSeveralLines) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    TextWindow window;
-    SdlApp app(window.world, window.options);
-    GameObject& body = window.world.Instantiate(Template::Parse(kParagraph, "paragraph.json"));
-    window.Frame(app);
-    const Extent wrapped = Find(window.Read(app), White);
+TEST_F(WindowedText, WrappedTextStaysInsideItsWidthOnSeveralLines) {
+    SdlApp& app = Open(TextWindow());
+    GameObject& body = world.Instantiate(Template::Parse(kParagraph, "paragraph.json"));
+    Frame();
+    const Extent wrapped = Find(ReadFrame(app), White);
     EXPECT_GE(wrapped.left, 210);
     EXPECT_LE(wrapped.right, 510);
     EXPECT_GE(wrapped.top, 340);
@@ -115,15 +92,15 @@ TEST(WindowedText, WrappedTextStaysInsideItsWidthOnSeveralLines) {
     // Unwrapped, the same sentence runs far past the right edge on one line.
     Text& text = *body.Find("Body")->GetComponent<Text>();
     text.SetWordWrap(false);
-    window.Frame(app);
-    const Extent single = Find(window.Read(app), White);
+    Frame();
+    const Extent single = Find(ReadFrame(app), White);
     EXPECT_GT(single.right, 600);
     EXPECT_LT(single.bottom - single.top, 40);
 
     // With an ellipsis it ends at the edge instead.
     text.SetOverflow(TextOverflow::Ellipsis);
-    window.Frame(app);
-    const Extent cut = Find(window.Read(app), White);
+    Frame();
+    const Extent cut = Find(ReadFrame(app), White);
     EXPECT_LE(cut.right, 510);
     EXPECT_GT(cut.right, 450);
 }
@@ -142,16 +119,12 @@ constexpr const char* kEffects = R"({
   ]
 })";
 
-TEST(WindowedText, OutlinesSurroundAndShadowsFollowTheirText) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    TextWindow window;
-    SdlApp app(window.world, window.options);
-    window.world.Instantiate(Template::Parse(kEffects, "effects.json"));
-    window.Frame(app);
+TEST_F(WindowedText, OutlinesSurroundAndShadowsFollowTheirText) {
+    SdlApp& app = Open(TextWindow());
+    world.Instantiate(Template::Parse(kEffects, "effects.json"));
+    Frame();
     EXPECT_TRUE(app.SaveScreenshot(LUMBRA_BINARY_DIR "/screenshots/text-effects.png"));
-    const std::vector<Uint32> pixels = window.Read(app);
+    const std::vector<Uint32> pixels = ReadFrame(app);
     const auto band = [&](int top, int bottom, auto lit) {
         std::vector<Uint32> part(pixels.size(), 0);
         for (std::size_t i = static_cast<std::size_t>(top) * 720; i < static_cast<std::size_t>(bottom) * 720;
@@ -189,63 +162,52 @@ TEST(WindowedText, OutlinesSurroundAndShadowsFollowTheirText) {
     EXPECT_NEAR(shadowText.left, plain.left, 1);
 }
 
-TEST(WindowedText, UnchangedTextIsNotRenderedAgainAndRollingDigitsReuseTheirTextures) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    TextWindow window;
-    SdlApp app(window.world, window.options);
-    GameObject& canvas = window.world.CreateObject("Canvas");
+TEST_F(WindowedText, UnchangedTextIsNotRenderedAgainAndRollingDigitsReuseTheirTextures) {
+    SdlApp& app = Open(TextWindow());
+    GameObject& canvas = world.CreateObject("Canvas");
     canvas.GetTransform().SetAnchorMin({0, 0});
     canvas.GetTransform().SetAnchorMax({1, 1});
-    GameObject& label = window.world.CreateObject("Counter", &canvas);
+    GameObject& label = world.CreateObject("Counter", &canvas);
     label.GetTransform().SetSizeDelta({300, 60});
     Text& counter = label.AddComponent<Text>();
     counter.SetTabularDigits(true);
     counter.SetOutlineWidth(2);
     counter.SetText("coins 1000");
-    window.Frame(app);
+    Frame();
     const std::size_t first = app.Drawer().TextRenders();
     // Filled: three of each of the face's ten digits, made ahead for counters (the label's three
     // zeros among them), then "coins "; outlined: "coins " and four digits.
     EXPECT_EQ(first, 30u + 1u + 5u);
     for (int frame = 0; frame < 5; ++frame) {
-        window.Frame(app);
+        Frame();
     }
     EXPECT_EQ(app.Drawer().TextRenders(), first) << "an unchanged label was rendered again";
 
     // A rolling number renders only the digit that changed, not the label, and only outlined:
     // the filled face has its digits ready, a second "1" included.
     counter.SetText("coins 1001");
-    window.Frame(app);
+    Frame();
     EXPECT_EQ(app.Drawer().TextRenders(), first + 1);
     counter.SetText("coins 1002");
-    window.Frame(app);
+    Frame();
     EXPECT_EQ(app.Drawer().TextRenders(), first + 2);
     // Back to a number shown before: the digit let go of is taken again, nothing is rendered.
     counter.SetText("coins 1001");
-    window.Frame(app);
+    Frame();
     EXPECT_EQ(app.Drawer().TextRenders(), first + 2);
 
     // A size change renders everything afresh: the old textures are the wrong size. Filled: the
     // new face's thirty digits and "coins "; outlined: all five pieces.
     counter.SetFontSize(40);
-    window.Frame(app);
+    Frame();
     EXPECT_EQ(app.Drawer().TextRenders(), first + 2 + 30 + 1 + 5);
 }
 
 // A counter's digits stay ready however long a place goes unchanged: past a minute (the pool's
 // grace for other runs) a roll-over that needs three zeros at once renders nothing and
 // allocates nothing, SDL's own allocations included, and shows the new number.
-TEST(WindowedText, ACountersDigitsStayReadyPastAMinute) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    World world;
-    PrepareUiWorld(world);
-    WindowOptions options = SoftwareWindow(240, 200);
-    options.hidden = true;
-    SdlApp app(world, options);
+TEST_F(WindowedText, ACountersDigitsStayReadyPastAMinute) {
+    SdlApp& app = Open(HiddenSoftwareWindow(240, 200));
     world.Instantiate(Template::Parse(R"({
       "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
       "children": [
@@ -302,14 +264,11 @@ TEST(WindowedText, ACountersDigitsStayReadyPastAMinute) {
 // drawn first, drawn again from its baked run, once the label is still and layered, while the
 // label fades (the fade changing draw by draw) and when the fade holds. A fade baked in and
 // applied again, or dropped, darkens by a quarter or by all.
-TEST(WindowedText, AFadedShadowDarkensByItsFadeHoweverItIsDrawn) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    TextWindow window;
-    window.options.background = {1, 1, 1, 1};
-    SdlApp app(window.world, window.options);
-    window.world.Instantiate(Template::Parse(R"({
+TEST_F(WindowedText, AFadedShadowDarkensByItsFadeHoweverItIsDrawn) {
+    WindowOptions white = TextWindow();
+    white.background = {1, 1, 1, 1};
+    SdlApp& app = Open(white);
+    world.Instantiate(Template::Parse(R"({
       "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
       "children": [
         { "name": "Card", "transform": { "size": [700, 400] },
@@ -318,13 +277,13 @@ TEST(WindowedText, AFadedShadowDarkensByItsFadeHoweverItIsDrawn) {
           "components": [ { "type": "Text", "text": "HH", "fontSize": 120, "color": "#ffffff" } ] }
       ]
     })",
-                                             "shadow.json"));
-    Text& label = *window.world.Find("Canvas/Label")->GetComponent<Text>();
+                                      "shadow.json"));
+    Text& label = *world.Find("Canvas/Label")->GetComponent<Text>();
     label.SetShadowColor({0, 0, 0, 0.5f});
     label.SetShadowOffset({30, -30});
     const auto darkest = [&] {
         int least = 255;
-        for (const Uint32 pixel : window.Read(app)) {
+        for (const Uint32 pixel : ReadFrame(app)) {
             least = std::min(least, Channel(pixel, 0));
         }
         return least;
@@ -333,19 +292,19 @@ TEST(WindowedText, AFadedShadowDarkensByItsFadeHoweverItIsDrawn) {
         EXPECT_NEAR(darkest(), 255.0f * (1 - shadowAlpha), 3.0f) << when;
     };
 
-    window.Frame(app);
+    Frame();
     expectDarkest(0.5f, "first drawn");
-    window.Frame(app);
+    Frame();
     expectDarkest(0.5f, "drawn again");
     for (int i = 0; i < 40; ++i) {
-        window.Frame(app);
+        Frame();
     }
     EXPECT_GT(app.Drawer().LayeredCommands(), 0u);
     expectDarkest(0.5f, "still, from the layer");
     const float fades[] = {0.9f, 0.7f, 0.5f, 0.5f, 0.5f};
     for (const float fade : fades) {
         label.SetAlpha(fade);
-        window.Frame(app);
+        Frame();
         expectDarkest(0.5f * fade, "fading");
     }
 }
@@ -354,32 +313,29 @@ TEST(WindowedText, AFadedShadowDarkensByItsFadeHoweverItIsDrawn) {
 // drawn, whole cycles allocate nothing, SDL's own allocations included (a texture whose copy
 // switched between faded and plain would have SDL set that copy up again each time), and it
 // still shows as it did the first time, in full and halfway.
-TEST(WindowedText, AFadeOutAndBackAllocatesNothingOnceSeen) {
-    if (!WindowedRun()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
-    TextWindow window;
-    window.options.background = {0, 0, 0, 1};
-    SdlApp app(window.world, window.options);
-    window.world.Instantiate(Template::Parse(R"({
+TEST_F(WindowedText, AFadeOutAndBackAllocatesNothingOnceSeen) {
+    WindowOptions black = TextWindow();
+    black.background = {0, 0, 0, 1};
+    SdlApp& app = Open(black);
+    world.Instantiate(Template::Parse(R"({
       "name": "Canvas", "transform": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
       "children": [
         { "name": "Label", "transform": { "size": [600, 200] },
           "components": [ { "type": "Text", "text": "TAP", "fontSize": 120, "color": "#ffffff" } ] }
       ]
     })",
-                                             "pulse.json"));
-    Text& label = *window.world.Find("Canvas/Label")->GetComponent<Text>();
+                                      "pulse.json"));
+    Text& label = *world.Find("Canvas/Label")->GetComponent<Text>();
     const float fades[] = {1.0f, 0.75f, 0.5f, 0.25f, 0.5f, 0.75f, 1.0f};
     // Reading the frame back is left out of the count: only the drawing is counted.
     const auto cycle = [&](std::vector<int>* shown) {
         for (const float fade : fades) {
             label.SetAlpha(fade);
-            window.world.RunFrame(1.0 / 60);
+            world.RunFrame(1.0 / 60);
             app.PresentIfChanged();
             if (shown != nullptr) {
                 int most = 0;
-                for (const Uint32 pixel : window.Read(app)) {
+                for (const Uint32 pixel : ReadFrame(app)) {
                     most = std::max(most, Channel(pixel, 0));
                 }
                 shown->push_back(most);

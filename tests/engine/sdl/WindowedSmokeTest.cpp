@@ -23,12 +23,7 @@ namespace {
 
 using testing::SoftwareWindow;
 
-// Runs only as the ctest entry "engine_windowed_tests", which starts it under xvfb-run with
-// LUMBRA_WINDOWED=1; on its own (a desktop, CI's plain run) it would open real windows.
-bool WindowedRunRequested() {
-    const char* flag = std::getenv("LUMBRA_WINDOWED");
-    return flag && std::string(flag) == "1";
-}
+using WindowedSmoke = testing::WindowedTest;
 
 struct Rgb {
     int r, g, b;
@@ -93,16 +88,10 @@ void PushMouse(Uint32 type, Vec2 at) {
     SDL_PushEvent(&event);
 }
 
-TEST(WindowedSmoke, TheSampleSceneDrawsAndItsButtonMovesThePanel) {
-    if (!WindowedRunRequested()) {
-        GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
-    }
+TEST_F(WindowedSmoke, TheSampleSceneDrawsAndItsButtonMovesThePanel) {
     const std::filesystem::path out = std::filesystem::path(LUMBRA_BINARY_DIR) / "screenshots";
     ScopedLogCapture log;
-    World world;
-    world.Get<Resources>().SetRoot(LUMBRA_SOURCE_DIR "/assets");
-    WindowOptions options = SoftwareWindow(450, 800);
-    SdlApp app(world, options);
+    SdlApp& app = Open(SoftwareWindow(450, 800));
     auto device = std::make_unique<SdlAudioDevice>();
     // Never SDL's dummy driver: it plays nothing, and its mixing thread takes ~50 ms to stop.
     EXPECT_EQ(device->Silent(), std::string(device->DriverName()) == "silent") << device->DriverName();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,43 @@ inline WindowOptions SoftwareWindow(int width, int height) {
     options.height = height;
     return options;
 }
+
+// The same, in a hidden window: most windowed tests read their pixels back and show nothing.
+inline WindowOptions HiddenSoftwareWindow(int width, int height) {
+    WindowOptions options = SoftwareWindow(width, height);
+    options.hidden = true;
+    return options;
+}
+
+// A UI world and the window it is drawn in, the test skipped unless it runs windowed. A test opens
+// the window with the options it needs; they stay in `options` for whatever it compares the
+// window against.
+class WindowedTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!WindowedRun()) {
+            GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry engine_windowed_tests";
+        }
+        PrepareUiWorld(world);
+    }
+
+    SdlApp& Open(const WindowOptions& windowOptions) {
+        window.reset();  // one window at a time: the old one closes before the next opens
+        options = windowOptions;
+        window = std::make_unique<SdlApp>(world, options);
+        return *window;
+    }
+
+    // One frame of the world, drawn whole.
+    void Frame() {
+        world.RunFrame(1.0 / 60);
+        window->Render();
+    }
+
+    World world;
+    WindowOptions options;
+    std::unique_ptr<SdlApp> window;  // after the world: the window closes before the world goes
+};
 
 // The frame the window shows, as RGBA pixels row by row.
 inline std::vector<Uint32> ReadFrame(SdlApp& app) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -30,8 +31,17 @@ std::vector<std::string>& Calls() {
     return engine::ProcessContext::Current().Get<WindowCalls>().list;
 }
 
+// A window of the module `pModule`, built from its template `pTemplate`, that records its life. A
+// window is known by its class's name, so each window of a test is a class of its own.
 class RecordingWindow : public UControllerBase {
   public:
+    RecordingWindow(std::string_view pModule, std::string_view pTemplate,
+                    UViewLayer pLayer = UViewLayer::Middle)
+        : mModule(pModule), mTemplate(pTemplate) {
+        layer = pLayer;
+    }
+    std::string_view uiName() const override { return mModule; }
+    std::string_view templateName() const override { return mTemplate; }
     void OnInit() override { Calls().push_back(name + ".OnInit"); }
     void OnShow() override { Calls().push_back(name + ".OnShow"); }
     void OnHide() override { Calls().push_back(name + ".OnHide"); }
@@ -41,48 +51,37 @@ class RecordingWindow : public UControllerBase {
     void OnAnimOutBegin() override { Calls().push_back(name + ".OnAnimOutBegin"); }
     void OnAnimOutEnd() override { Calls().push_back(name + ".OnAnimOutEnd"); }
     void OnCommand(int pCmd) override { Calls().push_back(name + ".OnCommand " + std::to_string(pCmd)); }
+
+  private:
+    std::string_view mModule;
+    std::string_view mTemplate;
 };
 
 // Two windows of one module, and a third in a module of its own.
-class Shop : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Shop"; }
-    std::string_view templateName() const override { return "Shop"; }
+struct Shop : RecordingWindow {
+    Shop() : RecordingWindow("Shop", "Shop") {}
 };
-class ShopDetail : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Shop"; }
-    std::string_view templateName() const override { return "ShopDetail"; }
+struct ShopDetail : RecordingWindow {
+    ShopDetail() : RecordingWindow("Shop", "ShopDetail") {}
 };
-class Notice : public RecordingWindow {
-  public:
-    Notice() { layer = UViewLayer::Screen; }
-    std::string_view uiName() const override { return "Notice"; }
-    std::string_view templateName() const override { return "Notice"; }
+struct Notice : RecordingWindow {
+    Notice() : RecordingWindow("Notice", "Notice", UViewLayer::Screen) {}
 };
 // Its module has no template of its name.
-class Broken : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Shop"; }
-    std::string_view templateName() const override { return "Missing"; }
+struct Broken : RecordingWindow {
+    Broken() : RecordingWindow("Shop", "Missing") {}
 };
 // Its bundle is listed but absent.
-class Lost : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Lost"; }
-    std::string_view templateName() const override { return "Lost"; }
+struct Lost : RecordingWindow {
+    Lost() : RecordingWindow("Lost", "Lost") {}
 };
-class Fancy : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Fancy"; }
-    std::string_view templateName() const override { return "Fancy"; }
+struct Fancy : RecordingWindow {
+    Fancy() : RecordingWindow("Fancy", "Fancy") {}
 };
 // Numbered windows of one module, to fill a layer.
 template <int N>
-class Slot : public RecordingWindow {
-  public:
-    std::string_view uiName() const override { return "Slots"; }
-    std::string_view templateName() const override { return "Slot"; }
+struct Slot : RecordingWindow {
+    Slot() : RecordingWindow("Slots", "Slot") {}
 };
 
 // A tween that ends when the test says so, as a real one ends some frames later.
@@ -115,6 +114,14 @@ class WindowManagerTest : public testing::WindowFixture {
         WriteModule("Slots", {{"Slot.json", testing::WindowTemplate("Slot")}});
         ListOnly("Lost");
         StartLoader();
+    }
+    // Opens Slot<First> to Slot<Last>, in that order.
+    template <int First, int Last>
+    void OpenSlots() {
+        [this]<int... N>(std::integer_sequence<int, N...>) {
+            (ui->Open<Slot<First + N>>(), ...);
+        }
+        (std::make_integer_sequence<int, Last - First + 1>{});
     }
     template <class T>
     bool Shown() {
@@ -202,16 +209,7 @@ TEST_F(WindowManagerTest, OrdersDepthsAndMoveToTop) {
 }
 
 TEST_F(WindowManagerTest, ALayerHoldsTenWindowsAndRefusesAnEleventh) {
-    ui->Open<Slot<0>>();
-    ui->Open<Slot<1>>();
-    ui->Open<Slot<2>>();
-    ui->Open<Slot<3>>();
-    ui->Open<Slot<4>>();
-    ui->Open<Slot<5>>();
-    ui->Open<Slot<6>>();
-    ui->Open<Slot<7>>();
-    ui->Open<Slot<8>>();
-    ui->Open<Slot<9>>();
+    OpenSlots<0, 9>();
     ASSERT_TRUE(Shown<Slot<9>>());
     const auto& list = ui->Orders(UViewLayer::Middle).list();
     ASSERT_EQ(list.size(), 10u);
@@ -244,13 +242,7 @@ TEST_F(WindowManagerTest, MovesToTheTopDoNotRenumberButARegisterAtIndexNineDoes)
     EXPECT_EQ(second->orderIndex, 1);
     EXPECT_EQ(TransformHub::middleUI()->Children().back().get(), first->gameObject);
 
-    ui->Open<Slot<2>>();
-    ui->Open<Slot<3>>();
-    ui->Open<Slot<4>>();
-    ui->Open<Slot<5>>();
-    ui->Open<Slot<6>>();
-    ui->Open<Slot<7>>();
-    ui->Open<Slot<8>>();
+    OpenSlots<2, 8>();
     ASSERT_TRUE(Shown<Slot<8>>());
     EXPECT_EQ(ui->Get<Slot<8>>()->orderIndex, 8);
     ui->Hide<Slot<1>>();

@@ -32,6 +32,16 @@ class TLogger {
     static void LogEx(const std::exception& pEx, std::string_view pMsg);
     // The same for whatever is in flight inside a catch (...) block.
     static void LogCurrentException(std::string_view pMsg);
+    // Runs a callback of outside code (an advert source, a subscriber): what it throws is logged
+    // as above and goes no further, so the caller's step goes on.
+    template <class Call>
+    static void Guarded(Call&& pCall) {
+        try {
+            pCall();
+        } catch (...) {
+            LogCurrentException("");
+        }
+    }
 
     [[noreturn]] static void ToEx(std::string_view pMsg);
 

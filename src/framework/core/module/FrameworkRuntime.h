@@ -7,6 +7,7 @@
 
 #include "framework/ads/IBaseSdk.h"
 #include "framework/core/module/LuGameModule.h"
+#include "framework/core/module/ModuleDeclarations.h"
 #include "framework/core/plugin/DefaultNativeAdapter.h"
 
 namespace engine {
@@ -16,25 +17,6 @@ class World;
 
 namespace Vrel {
 
-class AdManager;
-class AssetManager;
-class PreloadManager;
-class SceneManager;
-class SoundManager;
-class ThingManager;
-class EventManager;
-class IoManager;
-class PluginManager;
-class TaskManager;
-class MonoManager;
-class SaverManager;
-class SdkManager;
-class ThreadManager;
-class TimerManager;
-class UpdateManager;
-class SettingManager;
-class WebRequestManager;
-class UIManager;
 struct FrameworkShared;
 
 // Everything one attach of the framework holds in its process context: the modules, the agent

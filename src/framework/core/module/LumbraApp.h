@@ -3,29 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "framework/core/module/ModuleDeclarations.h"
+
 namespace engine {
 class World;
 }
 
 namespace Vrel {
-
-class AdManager;
-class AssetManager;
-class PreloadManager;
-class SceneManager;
-class SoundManager;
-class ThingManager;
-class EventManager;
-class IoManager;
-class PluginManager;
-class MonoManager;
-class SaverManager;
-class SdkManager;
-class ThreadManager;
-class TimerManager;
-class SettingManager;
-class WebRequestManager;
-class UIManager;
 
 // The framework's facade for the game: start-up, process-wide flags and the module accessors.
 class LumbraApp {

@@ -1,28 +1,9 @@
 #pragma once
 
+#include "framework/core/module/ModuleDeclarations.h"
 #include "framework/core/module/ModuleEntry.h"
 
 namespace Vrel {
-
-class AdManager;
-class AssetManager;
-class PreloadManager;
-class SceneManager;
-class SoundManager;
-class ThingManager;
-class EventManager;
-class IoManager;
-class PluginManager;
-class TaskManager;
-class MonoManager;
-class SaverManager;
-class SdkManager;
-class ThreadManager;
-class TimerManager;
-class UpdateManager;
-class SettingManager;
-class WebRequestManager;
-class UIManager;
 
 // The framework's own module accessors, each keeping a shortcut to its module on first use.
 // A module of a later area adds its shortcut to FrameworkRuntime::Shortcuts.
