@@ -49,8 +49,9 @@ struct RecordingHeader {
     // Frames the recording does not list ran with this many real seconds and nothing happened.
     double frameSeconds = 0;
     // The screen (the window's drawing area, in pixels) the canvas was fitted to when the session
-    // began: a pointer position in canvas units means the same only on the same canvas.
-    engine::Vec2 screen;
+    // began: a pointer position in canvas units means the same only on the same canvas. Headless,
+    // the reference canvas's own size.
+    engine::Vec2 screen{720, 1280};
     RecordedSettings settings;
     // The digest of the shipped tables (the service's, and the last applied, are player state).
     std::string tablesDigest;
