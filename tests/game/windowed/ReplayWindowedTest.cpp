@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -128,8 +129,9 @@ SDL_Window* ReplayWindow() {
     return nullptr;
 }
 
-// How many different colours the window shows now.
-std::size_t ColoursShown(SDL_Window& window) {
+// How many different colours the window shows now in columns [left, right) (all of it by
+// default).
+std::size_t ColoursShown(SDL_Window& window, int left = 0, int right = 1 << 20) {
     SDL_Renderer* renderer = SDL_GetRenderer(&window);
     int width = 0;
     int height = 0;
@@ -140,7 +142,14 @@ std::size_t ColoursShown(SDL_Window& window) {
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) {
         return 0;
     }
-    return std::set<Uint32>(pixels.begin(), pixels.end()).size();
+    std::set<Uint32> colours;
+    for (int y = 0; y < height; ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+            colours.insert(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                  static_cast<std::size_t>(x)]);
+        }
+    }
+    return colours.size();
 }
 
 void Push(Uint32 type, int x, int y) {
@@ -183,6 +192,7 @@ TEST(ReplayWindowed, AReplayIsDrawnAndTheWindowsOwnInputDoesNotReachTheGame) {
     std::optional<engine::Vec2> canvasAfter;
     std::size_t coloursBefore = 0;
     std::size_t coloursAfter = 0;
+    std::size_t coloursAtTheSides = 0;
     int windowWidth = 0;
     std::int64_t frames = 0;
     const ReplayOutcome outcome = ReplayInWindow(file, [&](engine::World& world) {
@@ -205,7 +215,9 @@ TEST(ReplayWindowed, AReplayIsDrawnAndTheWindowsOwnInputDoesNotReachTheGame) {
             SDL_SetWindowSize(window, 500, 300);
         } else if (frames == 400) {
             canvasAfter = world.CanvasSize();
-            coloursAfter = ColoursShown(*window);
+            // The portrait canvas fitted into 500 x 300 is about 169 pixels wide, centred.
+            coloursAfter = ColoursShown(*window, 170, 330);
+            coloursAtTheSides = ColoursShown(*window, 0, 160) + ColoursShown(*window, 340, 500);
             SDL_GetWindowSize(window, &windowWidth, nullptr);
         }
     });
@@ -213,6 +225,7 @@ TEST(ReplayWindowed, AReplayIsDrawnAndTheWindowsOwnInputDoesNotReachTheGame) {
     EXPECT_EQ(outcome.framesPlayed, recording.end->frame);
     EXPECT_GT(coloursBefore, 20u) << "the game is drawn, not only its backdrop";
     EXPECT_GT(coloursAfter, 20u) << "and still drawn in the resized window";
+    EXPECT_EQ(coloursAtTheSides, 2u) << "the whole canvas fits, the bands beside it are the backdrop";
     EXPECT_EQ(windowWidth, 500) << "the window was resized";
     EXPECT_EQ(canvasAfter, canvasBefore) << "the game's canvas stayed the recorded one";
     // Only the recorded inputs reached the world: this session's end, its quit.
