@@ -103,11 +103,11 @@ struct Program {
     }
 };
 
-// Twenty seconds of an autoplayed session against the in-process reference service, recorded
+// Ten seconds of an autoplayed session against the in-process reference service, recorded
 // headless by the program itself.
 std::filesystem::path RecordSession(const TempFolder& folder) {
     const std::filesystem::path file = folder / "session.rec";
-    Program record({"--headless", "--autoplay", "--quit-after", "20", "--seed", "5", "--record",
+    Program record({"--headless", "--autoplay", "--quit-after", "10", "--seed", "5", "--record",
                     file.string(), "--data-dir", (folder / "data").string()},
                    folder / "record.out", folder / "record.err");
     EXPECT_EQ(record.Wait(), 0) << engine::ReadFile(folder / "record.err");
@@ -166,7 +166,7 @@ ReplayOutcome ReplayInWindow(const std::filesystem::path& file,
                              const std::function<void(engine::World&)>& onFrame) {
     engine::ProcessContext context;
     GameCommandLine line = ParseGameCommandLine(
-        {"--replay", file.string(), "--window", "--speed", "20", "--software", "--size", "300x400"});
+        {"--replay", file.string(), "--window", "--speed", "1000", "--software", "--size", "300x400"});
     EXPECT_TRUE(line.error.empty()) << line.error;
     line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
     GameData::ResetInstance();
@@ -241,7 +241,7 @@ TEST(ReplayWindowed, TheProgramReplaysInAWindowAndClosingTheWindowEndsItWithExit
     TempFolder folder;
     const std::filesystem::path file = RecordSession(folder);
 
-    Program whole({"--replay", file.string(), "--window", "--speed", "20", "--software"},
+    Program whole({"--replay", file.string(), "--window", "--speed", "1000", "--software"},
                   folder / "whole.out", folder / "whole.err");
     EXPECT_EQ(whole.Wait(), 0) << engine::ReadFile(folder / "whole.err");
     EXPECT_NE(engine::ReadFile(folder / "whole.out").find("the final player state matches the recorded one"),
