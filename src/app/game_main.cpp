@@ -69,9 +69,10 @@ int main(int argc, char** argv) {
         try {
             engine::ProcessContext context;
             context.Get<engine::ResourceSourceFactory>().make = &Vrel::BundleResourceSource::ForAssets;
-            const lumbra::ReplayOutcome outcome = lumbra::ReplayGame(line);
+            engine::SdlWindowBackend windows;
+            const lumbra::ReplayOutcome outcome = lumbra::ReplayGame(line, &windows);
             std::cout << "lumbra: " << outcome.summary << "\n";
-            return outcome.Matches() ? 0 : 3;
+            return outcome.Matches() ? 0 : outcome.Differs() ? 3 : 4;
         } catch (const lumbra::RecordingError& error) {
             std::cerr << "lumbra: " << error.what() << "\n";
             return 2;

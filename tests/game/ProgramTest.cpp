@@ -38,6 +38,12 @@ TEST(Program, FlagsAreCheckedBeforeAnythingRuns) {
     EXPECT_EQ(good.dataDir, "/tmp/x");
     EXPECT_DOUBLE_EQ(good.window.run.quitAfter, 30);
     EXPECT_EQ(good.serviceUrl, "https://h/");
+    const GameCommandLine replay = ParseGameCommandLine({"--replay", "a.rec", "--window", "--speed", "0.25"});
+    EXPECT_TRUE(replay.error.empty()) << replay.error;
+    EXPECT_TRUE(replay.replayWindow);
+    EXPECT_DOUBLE_EQ(replay.replaySpeed, 0.25);
+    EXPECT_DOUBLE_EQ(ParseGameCommandLine({"--replay", "a.rec", "--window"}).replaySpeed, 1);
+    EXPECT_FALSE(ParseGameCommandLine({"--replay", "a.rec"}).replayWindow) << "headless unless asked";
     EXPECT_EQ(ParseGameCommandLine({"--headless", "--start-at", "2026-06-01T12:00:00Z"}).startAtMs,
               1780315200000);
     EXPECT_EQ(ParseGameCommandLine({"--headless", "--start-at", "2028-02-29T23:59:59Z"}).startAtMs,
@@ -65,7 +71,19 @@ TEST(Program, FlagsAreCheckedBeforeAnythingRuns) {
         {{"--console", "--service-url", "https://h/"},
          "--console is served by the in-process reference service"},
         {{"--console", "--replay", "a.rec"}, "--console is served by the in-process reference service"},
+        {{"--window"}, "--window shows a replay: give it --replay FILE"},
+        {{"--replay", "a.rec", "--window", "--headless"}, "--window and --headless cannot be used together"},
+        {{"--replay", "a.rec", "--speed", "2"}, "--speed sets the pace of a replay in a window"},
+        {{"--replay", "a.rec", "--window", "--speed"}, "--speed needs a value"},
+        {{"--replay", "a.rec", "--window", "--screenshot", "a.png"}, "--screenshot is not taken in a replay"},
     };
+    for (const char* speed : {"0", "-1", "fast", "4x", "", "nan", "inf", "1e400"}) {
+        const GameCommandLine line =
+            ParseGameCommandLine({"--replay", "a.rec", "--window", "--speed", speed});
+        EXPECT_EQ(line.error,
+                  "--speed needs a number above 0 (1 the recorded pace, 4 four times as fast), not \"" +
+                      std::string(speed) + "\"");
+    }
     for (const Case& c : bad) {
         const GameCommandLine line = ParseGameCommandLine(c.args);
         EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
@@ -375,6 +393,11 @@ class RecordingWindows : public engine::WindowBackend {
         opened = options;
         sceneAtOpen = world.Find("Game") != nullptr;
         return std::make_unique<Window>(world, *this);
+    }
+    std::unique_ptr<engine::WorldViewer> OpenViewer(engine::World&, const engine::WindowOptions&,
+                                                    engine::Vec2) override {
+        ADD_FAILURE() << "a game run opens no viewer";
+        return nullptr;
     }
 
     std::optional<engine::WindowOptions> opened;

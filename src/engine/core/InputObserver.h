@@ -4,9 +4,10 @@
 
 namespace engine {
 
-enum class InputKind { PointerDown, PointerMove, PointerUp, Focus, Blur, Pause, Resume, Quit };
+enum class InputKind { PointerDown, PointerMove, PointerUp, Focus, Blur, Pause, Resume, Quit, Screen };
 
-// One input as it reached the world: a pointer event at canvas coordinates, or a change of the
+// One input as it reached the world: a pointer event at canvas coordinates, a new screen size in
+// pixels for the canvas (Screen: `position` holds width and height), or a change of the
 // application's state (position unused).
 struct InputRecord {
     InputKind kind = InputKind::PointerDown;

@@ -93,8 +93,11 @@ WindowSize ChosenSize(const WindowOptions& options) {
 
 }  // namespace
 
-SdlApp::SdlApp(World& world, const WindowOptions& options)
-    : mWorld(world), mScaler(world.Get<CanvasScaler>()), mCapture(world.Get<FrameCapture>()) {
+SdlApp::SdlApp(World& world, const WindowOptions& options, std::optional<Vec2> viewScreen)
+    : mWorld(world),
+      mScaler(world.Get<CanvasScaler>()),
+      mCapture(world.Get<FrameCapture>()),
+      mViewOnly(viewScreen.has_value()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.hidden ? static_cast<Uint32>(SDL_WINDOW_HIDDEN) : 0u);
@@ -106,18 +109,26 @@ SdlApp::SdlApp(World& world, const WindowOptions& options)
     }
     mRenderer = CreateRenderer(*mWindow, options.software);
     mDrawer = std::make_unique<SdlRenderer>(*mRenderer, world.Get<Resources>(), options.fontFile,
-                                            options.displayFontFile, &world.Get<PictureLoading>());
+                                            options.displayFontFile,
+                                            mViewOnly ? nullptr : &world.Get<PictureLoading>());
     mDrawer->SetBackground(options.background);
-    UpdateScaling();
-    mCapture.SetBackendAttached(true);
     // SDL starts with text input on; keys are only keys until a field takes the keyboard.
     SDL_StopTextInput();
+    if (mViewOnly) {
+        mScaler.SetScreen(*viewScreen);
+        UpdateScaling();
+        return;
+    }
+    UpdateScaling();
+    mCapture.SetBackendAttached(true);
     world.Get<TextInput>().SetHost(this);
 }
 
 SdlApp::~SdlApp() {
-    mWorld.Get<TextInput>().SetHost(nullptr);
-    mCapture.SetBackendAttached(false);
+    if (!mViewOnly) {
+        mWorld.Get<TextInput>().SetHost(nullptr);
+        mCapture.SetBackendAttached(false);
+    }
     // Textures belong to the renderer: they go before it.
     mDrawer.reset();
 }
@@ -134,7 +145,16 @@ void SdlApp::UpdateScaling() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(mRenderer.get(), &width, &height);
-    mScaler.SetScreen({static_cast<float>(width), static_cast<float>(height)});
+    mOutput = {static_cast<float>(width), static_cast<float>(height)};
+    if (!mViewOnly) {
+        mScaler.SetScreen(mOutput);
+    }
+}
+
+CanvasScaling SdlApp::Scaling() const {
+    // The world's canvas may change under a view (the game picks its scale mode), so the fit is
+    // taken afresh: the whole canvas shows, centred, the spare band in the background colour.
+    return mViewOnly ? CanvasScaling::Expand(mOutput, mScaler.Scaling().canvas) : mScaler.Scaling();
 }
 
 Vec2 SdlApp::WindowToCanvas(float x, float y) const {
@@ -142,7 +162,7 @@ Vec2 SdlApp::WindowToCanvas(float x, float y) const {
     int windowWidth = 1;
     int windowHeight = 1;
     SDL_GetWindowSize(mWindow.get(), &windowWidth, &windowHeight);
-    const CanvasScaling& scaling = mScaler.Scaling();
+    const CanvasScaling scaling = Scaling();
     const float sx = scaling.screen.x / static_cast<float>(std::max(windowWidth, 1));
     const float sy = scaling.screen.y / static_cast<float>(std::max(windowHeight, 1));
     return scaling.ScreenToCanvas({x * sx, y * sy});
@@ -238,9 +258,30 @@ void SdlApp::PumpEvents() {
     }
 }
 
+bool SdlApp::PumpViewerEvents() {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            open = false;
+        } else if (event.type == SDL_WINDOWEVENT) {
+            mWindowDirty = true;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                UpdateScaling();
+            }
+        }
+    }
+    return open;
+}
+
+void SdlApp::ShowFrame() {
+    mDrawer->TakeDecodedPictures();
+    PresentIfChanged();
+}
+
 void SdlApp::Render() {
     mDrawList.Build(mWorld);
-    mDrawer->Draw(mDrawList, mScaler.Scaling());
+    mDrawer->Draw(mDrawList, Scaling());
 }
 
 void SdlApp::Present() {
@@ -248,7 +289,8 @@ void SdlApp::Present() {
 }
 
 bool SdlApp::PresentIfChanged() {
-    const bool canKeep = mScaler.Scaling() == mShownScaling && !mWindowDirty && !mDrawer->Settling();
+    const CanvasScaling scaling = Scaling();
+    const bool canKeep = scaling == mShownScaling && !mWindowDirty && !mDrawer->Settling();
     const std::uint64_t version = mWorld.VisualVersion();
     // Nothing that draws has been touched since the frame on screen: no list to build or compare.
     if (canKeep && version == mShownVersion) {
@@ -261,13 +303,13 @@ bool SdlApp::PresentIfChanged() {
         return false;  // changed and changed back within the frame
     }
     if (mWindowDirty) {
-        mDrawer->Draw(mDrawList, mScaler.Scaling());
+        mDrawer->Draw(mDrawList, scaling);
     } else {
-        mDrawer->DrawChanges(mDrawList, mScaler.Scaling());
+        mDrawer->DrawChanges(mDrawList, scaling);
     }
     Present();
     mShownFingerprint = fingerprint;
-    mShownScaling = mScaler.Scaling();
+    mShownScaling = scaling;
     mWindowDirty = false;
     return true;
 }

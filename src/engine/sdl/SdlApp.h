@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Math.h"
 #include "engine/sdl/SdlHandles.h"
@@ -23,15 +24,25 @@ class World;
 // draw list. Programs call Run; tests drive it frame by frame with PumpEvents, RunFrame and Render.
 // It is the world's text-input host: SDL's text input is on only while a field has the keyboard,
 // and typed text and the editing keys go to the world's TextInput.
+//
+// Given a `viewScreen`, it only shows the world (a replay's WorldViewer): the world's screen is
+// that many pixels whatever the window's size, the picture is scaled to fit the window, and the
+// world hears nothing from it (PumpViewerEvents instead of PumpEvents). As headless, the world then
+// waits for no picture, captures no frame and has no text-input host, so it runs as it would
+// without the window.
 class SdlApp : public TextInputHost {
   public:
-    SdlApp(World& world, const WindowOptions& options);
+    SdlApp(World& world, const WindowOptions& options, std::optional<Vec2> viewScreen = std::nullopt);
     ~SdlApp() override;
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;
 
     // Hands pending SDL events to the world (pointer, resize, focus, pause, quit).
     void PumpEvents();
+    // In a view: takes the window's events for the window alone; false once it has been closed.
+    bool PumpViewerEvents();
+    // In a view: shows the world as its last frame left it (when that changed).
+    void ShowFrame();
     // Draws the world into the back buffer (not yet shown).
     void Render();
     void Present();
@@ -49,7 +60,9 @@ class SdlApp : public TextInputHost {
     // it after every frame; tests that drive frames themselves call it after RunFrame.
     void ServeCaptures();
 
-    const CanvasScaling& Scaling() const { return mScaler.Scaling(); }
+    // The scaling the window draws with: the world's, or in a view the world's canvas fitted to
+    // the window.
+    CanvasScaling Scaling() const;
     SDL_Window& Window() const { return *mWindow; }
     SDL_Renderer& Renderer() const { return *mRenderer; }
     SdlRenderer& Drawer() { return *mDrawer; }
@@ -69,6 +82,8 @@ class SdlApp : public TextInputHost {
     World& mWorld;
     CanvasScaler& mScaler;
     FrameCapture& mCapture;
+    const bool mViewOnly;
+    Vec2 mOutput;  // the renderer's output size in pixels
     SdlContext mContext;
     WindowHandle mWindow;
     RendererHandle mRenderer;

@@ -18,6 +18,16 @@ class SdlWindow : public AppWindow {
     SdlApp mApp;
 };
 
+class SdlViewer : public WorldViewer {
+  public:
+    SdlViewer(World& world, const WindowOptions& options, Vec2 screen) : mApp(world, options, screen) {}
+    bool HandleEvents() override { return mApp.PumpViewerEvents(); }
+    void Show() override { mApp.ShowFrame(); }
+
+  private:
+    SdlApp mApp;
+};
+
 }  // namespace
 
 std::unique_ptr<AppWindow> SdlWindowBackend::Open(World& world, const WindowOptions& options) {
@@ -25,6 +35,13 @@ std::unique_ptr<AppWindow> SdlWindowBackend::Open(World& world, const WindowOpti
     world.Get<AudioSystem>().SetDevice(std::make_unique<SdlAudioDevice>());
     world.Get<UrlLauncher>().SetOpener(std::make_unique<ProgramUrlOpener>());
     return window;
+}
+
+std::unique_ptr<WorldViewer> SdlWindowBackend::OpenViewer(World& world, const WindowOptions& options,
+                                                          Vec2 screen) {
+    auto viewer = std::make_unique<SdlViewer>(world, options, screen);
+    world.Get<AudioSystem>().SetDevice(std::make_unique<SdlAudioDevice>());
+    return viewer;
 }
 
 }  // namespace engine

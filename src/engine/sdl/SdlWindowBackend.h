@@ -10,6 +10,7 @@ namespace engine {
 class SdlWindowBackend : public WindowBackend {
   public:
     std::unique_ptr<AppWindow> Open(World& world, const WindowOptions& options) override;
+    std::unique_ptr<WorldViewer> OpenViewer(World& world, const WindowOptions& options, Vec2 screen) override;
 };
 
 }  // namespace engine

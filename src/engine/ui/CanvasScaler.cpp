@@ -52,6 +52,10 @@ CanvasScaler::CanvasScaler(World& world)
       mScaling(CanvasScaling::Expand(World::kReferenceCanvas, World::kReferenceCanvas)) {}
 
 void CanvasScaler::SetScreen(Vec2 pixels) {
+    if (!(pixels == mScreen)) {
+        // The canvas follows the screen, and what a pointer position means follows the canvas.
+        mWorld.ReportInput({InputKind::Screen, pixels});
+    }
     mScreen = pixels;
     Apply();
 }

@@ -39,11 +39,13 @@ class CanvasScaler : public WorldSubsystem {
   public:
     explicit CanvasScaler(World& world);
 
+    // A new size is reported to the world's input observer, as the pointer's events are.
     void SetScreen(Vec2 pixels);
     void SetExpand();
     // Clamped to 0..1: 0 follows the width, 1 the height.
     void SetMatchWidthOrHeight(float match);
 
+    Vec2 Screen() const { return mScreen; }
     CanvasScaleMode Mode() const { return mMode; }
     float Match() const { return mMatch; }
     const CanvasScaling& Scaling() const { return mScaling; }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "game/boot/ServiceAddress.h"
@@ -38,6 +39,13 @@ std::optional<std::int64_t> ParseUtcTime(const std::string& text) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
 }
 
+// A replay's pace: a finite number above 0 (0.25, 4).
+bool ParseSpeed(const std::string& text, double& speed) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), speed);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
+           std::isfinite(speed) && speed > 0;
+}
+
 }  // namespace
 
 GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
@@ -48,11 +56,12 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
         return line;
     }
     const auto& rest = line.window.rest;
+    bool speedGiven = false;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& flag = rest[i];
         const bool takesValue = flag == "--data-dir" || flag == "--service-url" || flag == "--seed" ||
                                 flag == "--assets" || flag == "--record" || flag == "--replay" ||
-                                flag == "--start-at";
+                                flag == "--start-at" || flag == "--speed";
         if (takesValue && i + 1 >= rest.size()) {
             line.error = flag + " needs a value";
             return line;
@@ -87,6 +96,16 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
                 return line;
             }
             (flag == "--record" ? line.recordFile : line.replayFile) = rest[++i];
+        } else if (flag == "--speed") {
+            if (!ParseSpeed(rest[++i], line.replaySpeed)) {
+                line.error =
+                    "--speed needs a number above 0 (1 the recorded pace, 4 four times as fast), not \"" +
+                    rest[i] + "\"";
+                return line;
+            }
+            speedGiven = true;
+        } else if (flag == "--window") {
+            line.replayWindow = true;
         } else if (flag == "--headless") {
             line.headless = true;
         } else if (flag == "--realtime") {
@@ -114,8 +133,15 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args) {
         line.error = "--record and --replay cannot be used together";
     } else if (line.replayFile && (line.seed || line.autoplay || line.declineAds || line.serviceUrl)) {
         line.error = "--replay takes the seed, the player and the service from the recording";
-    } else if (line.replayFile && !line.headless && line.window.run.screenshot) {
-        line.error = "--replay runs headless; --screenshot needs a window";
+    } else if (line.replayWindow && !line.replayFile) {
+        line.error = "--window shows a replay: give it --replay FILE";
+    } else if (line.replayWindow && line.headless) {
+        line.error = "--window and --headless cannot be used together";
+    } else if (speedGiven && !line.replayWindow) {
+        line.error = "--speed sets the pace of a replay in a window: give it --replay FILE --window";
+    } else if (line.replayFile && line.window.run.screenshot) {
+        line.error = "--screenshot is not taken in a replay";
+
     } else if (line.startAtMs && (!line.headless || line.realtime || line.replayFile)) {
         line.error =
             "--start-at only applies with --headless on the virtual clock, not with --realtime or --replay";
@@ -157,6 +183,12 @@ std::string GameUsage() {
                "                       recorded replies instead of the network, in a folder of its own,\n"
                "                       then compare the player state with the recorded one (exit 3 and\n"
                "                       the first differing frame when it differs)\n"
+               "  --window             with --replay: show the replay in a window as it plays (the\n"
+               "                       window's own clicks and keys do not reach the game; closing it\n"
+               "                       ends the replay early, exit 4); --size and --software apply\n"
+               "  --speed X            with --replay --window: X times the recorded pace (default 1;\n"
+               "                       0.25 slower, 4 faster; a speed the drawing cannot keep up with\n"
+               "                       runs as fast as drawing allows)\n"
                "  --console            the in-process reference service also serves the operator console\n"
                "                       at /console/ on loopback (its address and the operator token's\n"
                "                       file are logged); not with a service started on its own\n"
@@ -166,7 +198,8 @@ std::string GameUsage() {
            engine::RunFlagsUsage() +
            "exit codes: 0 the game ended normally; 1 it could not start or failed while running;\n"
            "            2 a bad flag or a bad setting (settings.json or LUMBRA_* environment variable) or a\n"
-           "              recording that cannot be read; 3 a replay whose player state differs\n";
+           "              recording that cannot be read; 3 a replay whose player state differs; 4 a replay\n"
+           "              whose window was closed before the end (no difference found so far)\n";
 }
 
 }  // namespace lumbra

@@ -28,6 +28,9 @@ struct GameCommandLine {
     std::optional<std::string> recordFile;
     // Plays this recording back headless (its seed, settings, player and replies) and compares.
     std::optional<std::string> replayFile;
+    // With --replay: shows the replay in a window, at `replaySpeed` times the recorded pace.
+    bool replayWindow = false;
+    double replaySpeed = 1;
     // The in-process reference service also serves the operator console on loopback.
     bool console = false;
     // Debug lines in the log too.

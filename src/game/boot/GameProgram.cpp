@@ -19,6 +19,7 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/web/WebClient.h"
 #include "engine/window/ReadyNotice.h"
 #include "engine/window/WindowBackend.h"
@@ -38,6 +39,7 @@
 #include "game/replay/RecordedClock.h"
 #include "game/replay/RecordingFolder.h"
 #include "game/replay/ReplayFolder.h"
+#include "game/replay/ReplayPace.h"
 #include "game/replay/SessionRecorder.h"
 #include "game/replay/SessionReplayer.h"
 #include "game/services/FrameworkStart.h"
@@ -106,6 +108,15 @@ std::string ShippedTablesDigest(const engine::Paths& paths) {
     std::stringstream text;
     text << in.rdbuf();
     return engine::ComputeDigestHex(engine::DigestAlgorithm::Sha256, text.str());
+}
+
+engine::WindowOptions GameWindowOptions(const GameCommandLine& line, const char* title) {
+    engine::WindowOptions options = line.window.app;
+    options.title = title;
+    // The main screen's backdrop is the window's clear colour: a full-screen image would cost a
+    // whole extra pass of the software renderer every frame.
+    options.background = kBackdrop;
+    return options;
 }
 
 // Makes sure the recorder writes its end and lets go of the world on every way out.
@@ -242,6 +253,11 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
         return file;
     };
     engine::WebClient& web = engine::ProcessContext::Current().Get<engine::WebClient>();
+    // Open before the recording starts, which notes the screen the canvas was fitted to.
+    std::unique_ptr<engine::AppWindow> window;
+    if (!line.headless && launch.replay == nullptr) {
+        window = windows->Open(world, GameWindowOptions(line, "Lumbra"));
+    }
     FinishRecording finishRecording;
     if (recording) {
         RecordingHeader header;
@@ -251,6 +267,7 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
         header.declineAds = line.declineAds;
         header.startMs = startMs;
         header.frameSeconds = engine::World::kDefaultFrameSeconds;
+        header.screen = world.Get<engine::CanvasScaler>().Screen();
         header.settings = WithoutSecrets(settings);
         header.tablesDigest = ShippedTablesDigest(paths);
         SessionRecorder& recorder = world.Get<SessionRecorder>();
@@ -279,13 +296,32 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
             engine::Log::Warning("replay: recorded by build " + launch.replay->header.build +
                                  ", replayed by " + std::string(sdk::crash::BuildId()));
         }
+        // Before the scene loads: its layout reads the canvas.
+        std::unique_ptr<engine::WorldViewer> viewer;
+        if (line.replayWindow) {
+            viewer = windows->OpenViewer(world, GameWindowOptions(line, "Lumbra replay"),
+                                         launch.replay->header.screen);
+        } else {
+            world.Get<engine::CanvasScaler>().SetScreen(launch.replay->header.screen);
+        }
         SessionReplayer& replayer = world.Get<SessionReplayer>();
         replayer.Start(*launch.replay, *store, web);
         LoadGameScene(world);
         if (launch.replay->header.autoplay) {
             AutoPlayer::Attach(world).DeclineAds = launch.replay->header.declineAds;
         }
-        replayer.Run(onFrame);
+        ReplayPace pace(line.replaySpeed);
+        engine::ReadyNotice ready(line.window.run.readyFd);
+        ReplayView view;
+        if (viewer) {
+            view = [&viewer, &pace, &ready](double seconds) {
+                viewer->Show();
+                ready.FrameShown();
+                pace.Wait(seconds);
+                return viewer->HandleEvents();
+            };
+        }
+        replayer.Run(onFrame, view);
         if (launch.replayOutcome != nullptr) {
             *launch.replayOutcome = replayer.Finish();
         }
@@ -298,12 +334,6 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
         }
         return RunHeadless(world, line, onFrame);
     }
-    engine::WindowOptions options = line.window.app;
-    options.title = "Lumbra";
-    // The main screen's backdrop is the window's clear colour: a full-screen image would cost a
-    // whole extra pass of the software renderer every frame.
-    options.background = kBackdrop;
-    const std::unique_ptr<engine::AppWindow> window = windows->Open(world, options);
     LoadGameScene(world);
     if (line.autoplay) {
         AutoPlayer::Attach(world).DeclineAds = line.declineAds;
@@ -312,6 +342,14 @@ int RunGame(const GameCommandLine& line, const GameLaunch& launch, engine::Windo
 }
 
 ReplayOutcome ReplayGame(const GameCommandLine& line, const std::function<void(engine::World&)>& onFrame) {
+    return ReplayGame(line, nullptr, onFrame);
+}
+
+ReplayOutcome ReplayGame(const GameCommandLine& line, engine::WindowBackend* windows,
+                         const std::function<void(engine::World&)>& onFrame) {
+    if (line.replayWindow && windows == nullptr) {
+        throw std::runtime_error("this program cannot open a window; leave out --window");
+    }
     const Recording recording = ReadRecording(*line.replayFile);
     const ReplayFolder folder;
     engine::Paths paths = engine::Paths::Resolve(
@@ -340,14 +378,14 @@ ReplayOutcome ReplayGame(const GameCommandLine& line, const std::function<void(e
     settings.signingPrefix = "replay";
     settings.saverKey = "replay";
     GameCommandLine replayLine = line;
-    replayLine.headless = true;
+    replayLine.headless = !line.replayWindow;
     replayLine.realtime = false;
     replayLine.seed = recording.header.seed;
     replayLine.autoplay = false;
     replayLine.window.run.quitAfter = -1;
     ReplayOutcome outcome;
     GameLaunch launch{std::move(paths), std::move(settings), &recording, &outcome};
-    RunGame(replayLine, launch, nullptr, onFrame);
+    RunGame(replayLine, launch, windows, onFrame);
     return outcome;
 }
 

@@ -43,8 +43,12 @@ int RunGame(const GameCommandLine& line, const std::function<void(engine::World&
 
 // `lumbra --replay FILE`: reads the recording (RecordingError when it cannot be read), plays it
 // headless in a fresh folder of its own that goes afterwards (the player's own data folder is
-// never touched), prints the outcome and returns it. `assetsDir` as --assets.
+// never touched), prints the outcome and returns it. `assetsDir` as --assets. With --window the
+// frames are shown in a WorldViewer from `windows` at --speed times their recorded pace (without
+// a backend that throws std::runtime_error); the run is the headless one all the same.
 ReplayOutcome ReplayGame(const GameCommandLine& line,
+                         const std::function<void(engine::World&)>& onFrame = {});
+ReplayOutcome ReplayGame(const GameCommandLine& line, engine::WindowBackend* windows,
                          const std::function<void(engine::World&)>& onFrame = {});
 
 // Asks a running RunGame to quit as soon as the current frame ends (a signal handler may call it).

@@ -14,7 +14,7 @@ using Json = nlohmann::json;
 using engine::InputKind;
 using engine::KeyValueStore;
 
-constexpr std::array<std::pair<InputKind, const char*>, 8> kInputNames{{
+constexpr std::array<std::pair<InputKind, const char*>, 9> kInputNames{{
     {InputKind::PointerDown, "down"},
     {InputKind::PointerMove, "move"},
     {InputKind::PointerUp, "up"},
@@ -23,6 +23,7 @@ constexpr std::array<std::pair<InputKind, const char*>, 8> kInputNames{{
     {InputKind::Pause, "pause"},
     {InputKind::Resume, "resume"},
     {InputKind::Quit, "quit"},
+    {InputKind::Screen, "screen"},
 }};
 
 constexpr std::array<std::pair<engine::WebError, const char*>, 6> kErrorNames{{
@@ -34,8 +35,16 @@ constexpr std::array<std::pair<engine::WebError, const char*>, 6> kErrorNames{{
     {engine::WebError::Other, "other"},
 }};
 
-bool IsPointer(InputKind kind) {
-    return kind == InputKind::PointerDown || kind == InputKind::PointerMove || kind == InputKind::PointerUp;
+// The inputs that carry two numbers: a pointer's position, a screen's width and height.
+bool HasPosition(InputKind kind) {
+    return kind == InputKind::PointerDown || kind == InputKind::PointerMove || kind == InputKind::PointerUp ||
+           kind == InputKind::Screen;
+}
+
+// A screen of at least one pixel each way and at most what any display has.
+bool GoodScreen(double width, double height) {
+    constexpr double kLargest = 65536;
+    return width >= 1 && height >= 1 && width <= kLargest && height <= kLargest;
 }
 
 std::string Dump(const Json& value) {
@@ -53,8 +62,8 @@ Json InputsJson(const std::vector<engine::InputRecord>& inputs) {
                 name = text;
             }
         }
-        list.push_back(IsPointer(input.kind) ? Json::array({name, input.position.x, input.position.y})
-                                             : Json::array({name}));
+        list.push_back(HasPosition(input.kind) ? Json::array({name, input.position.x, input.position.y})
+                                               : Json::array({name}));
     }
     return list;
 }
@@ -128,9 +137,14 @@ std::vector<engine::InputRecord> ReadInputs(const Json& list) {
         if (!known) {
             throw std::runtime_error(place + " has an unknown kind \"" + name + "\"");
         }
-        if (IsPointer(input.kind)) {
+        if (HasPosition(input.kind)) {
+            const char* what = input.kind == InputKind::Screen ? "a width and a height" : "x and y";
             if (item.size() != 3 || !item[1].is_number() || !item[2].is_number()) {
-                throw std::runtime_error(place + " (" + name + ") needs x and y");
+                throw std::runtime_error(place + " (" + name + ") needs " + what);
+            }
+            if (input.kind == InputKind::Screen &&
+                !GoodScreen(item[1].get<double>(), item[2].get<double>())) {
+                throw std::runtime_error(place + " (screen) is not a size from 1 to 65536 pixels each way");
             }
             input.position = {item[1].get<float>(), item[2].get<float>()};
         }
@@ -234,6 +248,12 @@ RecordingHeader ReadHeader(const Json& line) {
     if (!(header.frameSeconds > 0)) {
         throw std::runtime_error("\"frameSeconds\" must be above 0");
     }
+    const Json& screen = Field(line, "screen");
+    if (!screen.is_array() || screen.size() != 2 || !screen[0].is_number() || !screen[1].is_number() ||
+        !GoodScreen(screen[0].get<double>(), screen[1].get<double>())) {
+        throw std::runtime_error("\"screen\" is not [width, height] from 1 to 65536 pixels each way");
+    }
+    header.screen = {screen[0].get<float>(), screen[1].get<float>()};
     const Json& settings = Field(line, "settings");
     RecordedSettings& s = header.settings;
     s.appId = Get<std::string>(settings, "appId");
@@ -283,6 +303,7 @@ std::string HeaderLine(const RecordingHeader& header) {
         {"declineAds", header.declineAds},
         {"startMs", header.startMs},
         {"frameSeconds", header.frameSeconds},
+        {"screen", Json::array({header.screen.x, header.screen.y})},
         {"settings", SettingsJson(header.settings)},
         {"tablesDigest", header.tablesDigest},
         {"player", EntriesJson(header.player)},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/InputObserver.h"
+#include "engine/core/Math.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/web/ReplayWebSource.h"
 
@@ -35,7 +36,8 @@ struct RecordedSettings {
 
 struct RecordingHeader {
     static constexpr const char* kFormat = "lumbra-recording";
-    static constexpr int kVersion = 1;
+    // 2: the screen the canvas was fitted to, in the header and as an input when it changed.
+    static constexpr int kVersion = 2;
 
     int version = kVersion;
     std::string build;
@@ -46,6 +48,10 @@ struct RecordingHeader {
     std::int64_t startMs = 0;
     // Frames the recording does not list ran with this many real seconds and nothing happened.
     double frameSeconds = 0;
+    // The screen (the window's drawing area, in pixels) the canvas was fitted to when the session
+    // began: a pointer position in canvas units means the same only on the same canvas. Headless,
+    // the reference canvas's own size.
+    engine::Vec2 screen{720, 1280};
     RecordedSettings settings;
     // The digest of the shipped tables (the service's, and the last applied, are player state).
     std::string tablesDigest;

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/web/ReplayWebSource.h"
 #include "engine/web/WebClient.h"
@@ -53,14 +54,18 @@ void SessionReplayer::Inject(const std::vector<engine::InputRecord>& inputs) {
             case engine::InputKind::Quit:
                 mWorld.Quit();
                 break;
+            case engine::InputKind::Screen:
+                mWorld.Get<engine::CanvasScaler>().SetScreen(input.position);
+                break;
         }
     }
 }
 
-void SessionReplayer::Run(const std::function<void(engine::World&)>& onFrame) {
+void SessionReplayer::Run(const std::function<void(engine::World&)>& onFrame, const ReplayView& view) {
     const Recording& recording = *mRecording;
-    const std::int64_t last =
+    mLastFrame =
         recording.end ? recording.end->frame : (recording.frames.empty() ? 0 : recording.frames.back().frame);
+    const std::int64_t last = mLastFrame;
     std::size_t next = 0;
     for (std::int64_t frame = mWorld.GetClock().FrameCount() + 1; frame <= last && !mWorld.QuitRequested();
          ++frame) {
@@ -78,8 +83,12 @@ void SessionReplayer::Run(const std::function<void(engine::World&)>& onFrame) {
         if (onFrame) {
             onFrame(mWorld);
         }
+        if (view && !view(seconds)) {
+            mClosedEarly = frame < last;
+            break;
+        }
     }
-    if (recording.end) {
+    if (recording.end && !mClosedEarly) {
         Inject(recording.end->inputs);
     }
     mWorld.Quit();
@@ -118,7 +127,12 @@ ReplayOutcome SessionReplayer::Finish() {
     if (!recording.cutNote.empty()) {
         summary += " (" + recording.cutNote + ")";
     }
-    if (recording.end) {
+    outcome.closedEarly = mClosedEarly;
+    if (mClosedEarly) {
+        summary +=
+            " of " + std::to_string(mLastFrame) +
+            "; the replay window was closed before the end, so the final player state was not compared";
+    } else if (recording.end) {
         const std::string digest = PlayerStateDigest(mStore->Entries());
         outcome.finalStateMatches = digest == recording.end->digest;
         summary += outcome.finalStateMatches ? "; the final player state matches the recorded one"

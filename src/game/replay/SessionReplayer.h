@@ -25,11 +25,23 @@ struct ReplayOutcome {
     bool finalStateMatches = false;
     // Requests the replayed session made that the recording does not hold at their place.
     std::size_t strayRequests = 0;
+    // The replay's window was closed before the last frame: what ran was checked, the end was not.
+    bool closedEarly = false;
     // One paragraph for the person who asked for the replay.
     std::string summary;
 
-    bool Matches() const { return finalStateMatches && !firstDifference && strayRequests == 0; }
+    bool Matches() const {
+        return finalStateMatches && !firstDifference && strayRequests == 0 && !closedEarly;
+    }
+    // Something was found to differ (a state, a request), as far as the replay ran.
+    bool Differs() const {
+        return firstDifference || strayRequests > 0 || (!closedEarly && !finalStateMatches);
+    }
 };
+
+// Shows a replay as it runs (a window): called after every frame with the real seconds it was
+// recorded with; false stops the replay after that frame (the window was closed).
+using ReplayView = std::function<bool(double frameSeconds)>;
 
 // Plays a recording back in a world whose game scene is loaded: answers the web client from the
 // recorded replies, gives each frame its recorded real seconds and inputs, and after every frame
@@ -40,9 +52,9 @@ class SessionReplayer : public engine::WorldSubsystem {
 
     // Before the first frame: the recorded replies go to `client` from now on.
     void Start(const Recording& recording, engine::KeyValueStore& store, engine::WebClient& client);
-    // Runs every recorded frame (stopping early only when the game quits of itself), then the end's
-    // inputs, or a quit for a recording cut short.
-    void Run(const std::function<void(engine::World&)>& onFrame = {});
+    // Runs every recorded frame (stopping early when the game quits of itself or `view` says
+    // so), then the end's inputs, or a quit for a recording cut short or a view closed.
+    void Run(const std::function<void(engine::World&)>& onFrame = {}, const ReplayView& view = {});
     // After the run, with the store as the session left it.
     ReplayOutcome Finish();
 
@@ -60,6 +72,8 @@ class SessionReplayer : public engine::WorldSubsystem {
     std::size_t mNextDigest = 0;
     std::optional<std::int64_t> mFirstDifference;
     std::int64_t mFramesPlayed = 0;
+    std::int64_t mLastFrame = 0;
+    bool mClosedEarly = false;
 };
 
 }  // namespace lumbra

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -10,8 +11,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ProcessContext.h"
+#include "engine/core/World.h"
 #include "engine/crypto/Base64.h"
 #include "engine/storage/TempFolder.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/PointerInput.h"
+#include "engine/window/WindowBackend.h"
 #include "game/boot/GameProgram.h"
 #include "game/data/GameData.h"
 #include "game/replay/SessionRecording.h"
@@ -102,16 +107,20 @@ struct Replayed {
     std::vector<std::string> events;
 };
 
-Replayed Replay(const std::filesystem::path& file) {
+Replayed Replay(const std::filesystem::path& file, const std::vector<std::string>& flags = {},
+                engine::WindowBackend* windows = nullptr,
+                const std::function<void(engine::World&)>& onFrame = {}) {
     engine::ProcessContext context;
-    GameCommandLine line = ParseGameCommandLine({"--replay", file.string()});
+    std::vector<std::string> args{"--replay", file.string()};
+    args.insert(args.end(), flags.begin(), flags.end());
+    GameCommandLine line = ParseGameCommandLine(args);
     EXPECT_TRUE(line.error.empty()) << line.error;
     line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
     engine::ScopedLogCapture capture;
     engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
     GameData::ResetInstance();
     Replayed replayed;
-    replayed.outcome = ReplayGame(line);
+    replayed.outcome = ReplayGame(line, windows, onFrame);
     replayed.events = EventNames(capture);
     GameData::ResetInstance();
     return replayed;
@@ -234,6 +243,154 @@ TEST(SessionReplay, TheRecordingHoldsNoSecret) {
     EXPECT_NE(decoded.find(session.settings.appId), std::string::npos) << "the non-secret settings are kept";
 }
 
+// A window backend that draws nothing. Its window fits the canvas to a 600 x 800 screen as a
+// real one would, is turned to 800 x 600 halfway through its two seconds of frames and clicked
+// once, and notes the world's canvas after every frame.
+class TurnedWindows : public engine::WindowBackend {
+  public:
+    class Window : public engine::AppWindow {
+      public:
+        Window(engine::World& world, TurnedWindows& owner) : mWorld(world), mOwner(owner) {}
+        int Run(const engine::WindowRunOptions&) override {
+            for (int i = 0; i < 120 && !mWorld.QuitRequested(); ++i) {
+                if (i == 60) {
+                    mWorld.Get<engine::CanvasScaler>().SetScreen({800, 600});
+                } else if (i == 80) {
+                    mWorld.Get<engine::PointerInput>().PointerDown({100, 50});
+                } else if (i == 81) {
+                    mWorld.Get<engine::PointerInput>().PointerUp({100, 50});
+                }
+                mWorld.RunFrame(1.0 / 60);
+                mOwner.canvases.push_back(mWorld.CanvasSize());
+            }
+            mWorld.Quit();
+            return 0;
+        }
+
+      private:
+        engine::World& mWorld;
+        TurnedWindows& mOwner;
+    };
+
+    std::unique_ptr<engine::AppWindow> Open(engine::World& world, const engine::WindowOptions&) override {
+        world.Get<engine::CanvasScaler>().SetScreen({600, 800});
+        return std::make_unique<Window>(world, *this);
+    }
+    std::unique_ptr<engine::WorldViewer> OpenViewer(engine::World&, const engine::WindowOptions&,
+                                                    engine::Vec2) override {
+        ADD_FAILURE() << "a recorded run opens no viewer";
+        return nullptr;
+    }
+
+    std::vector<engine::Vec2> canvases;
+};
+
+// Pointer positions are canvas units: a replay must lay the game out on the canvas the session
+// had, from its first frame and through every change of the window's size.
+TEST(SessionReplay, TheScreenTheCanvasWasFittedToIsRecordedAndReplayed) {
+    TempFolder folder;
+    const std::filesystem::path file = folder / "turned.rec";
+    TurnedWindows windows;
+    {
+        engine::ProcessContext context;
+        GameCommandLine line = ParseGameCommandLine({"--record", file.string(), "--seed", "3"});
+        ASSERT_TRUE(line.error.empty()) << line.error;
+        line.dataDir = (folder / "data").string();
+        line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
+        GameData::ResetInstance();
+        ASSERT_EQ(RunGame(line, ResolveGameLaunch(line), &windows), 0);
+        GameData::ResetInstance();
+    }
+    ASSERT_EQ(windows.canvases.size(), 120u);
+    ASSERT_NE(windows.canvases.front(), engine::World::kReferenceCanvas) << "a canvas of the window's own";
+    ASSERT_NE(windows.canvases.back(), windows.canvases.front()) << "turning the window changed the canvas";
+
+    const Recording recording = ReadRecording(file);
+    EXPECT_EQ(recording.header.screen, (engine::Vec2{600, 800}));
+    bool turned = false;
+    for (const RecordedFrame& frame : recording.frames) {
+        for (const engine::InputRecord& input : frame.inputs) {
+            turned = turned ||
+                     (input.kind == engine::InputKind::Screen && input.position == engine::Vec2{800, 600});
+        }
+    }
+    EXPECT_TRUE(turned) << "the new size is an input of the frame after it";
+
+    std::vector<engine::Vec2> canvases;
+    const Replayed replayed =
+        Replay(file, {}, nullptr, [&](engine::World& world) { canvases.push_back(world.CanvasSize()); });
+    EXPECT_TRUE(replayed.outcome.Matches()) << replayed.outcome.summary;
+    EXPECT_EQ(canvases, windows.canvases);
+}
+
+// A viewer that draws nothing: it counts the frames shown and is closed after `closeAfter`.
+class CountingViewers : public engine::WindowBackend {
+  public:
+    class Viewer : public engine::WorldViewer {
+      public:
+        explicit Viewer(CountingViewers& owner) : mOwner(owner) {}
+        bool HandleEvents() override { return mOwner.shown < mOwner.closeAfter; }
+        void Show() override { ++mOwner.shown; }
+
+      private:
+        CountingViewers& mOwner;
+    };
+
+    std::unique_ptr<engine::AppWindow> Open(engine::World&, const engine::WindowOptions&) override {
+        ADD_FAILURE() << "a replay opens no game window";
+        return nullptr;
+    }
+    std::unique_ptr<engine::WorldViewer> OpenViewer(engine::World& world,
+                                                    const engine::WindowOptions& options,
+                                                    engine::Vec2 screen) override {
+        title = options.title;
+        openedScreen = screen;
+        sceneAtOpen = world.Find("Game") != nullptr;
+        return std::make_unique<Viewer>(*this);
+    }
+
+    std::int64_t closeAfter = 1'000'000;
+    std::int64_t shown = 0;
+    std::string title;
+    std::optional<engine::Vec2> openedScreen;
+    bool sceneAtOpen = true;
+};
+
+TEST(SessionReplay, AReplayInAWindowShowsEveryFrameAndClosingItEndsTheReplayUnjudged) {
+    RecordedSession session;
+    session.Record(20);
+    const Recording recording = ReadRecording(session.file);
+    ASSERT_TRUE(recording.end.has_value());
+
+    CountingViewers shown;
+    const Replayed whole = Replay(session.file, {"--window", "--speed", "1000"}, &shown);
+    EXPECT_TRUE(whole.outcome.Matches()) << whole.outcome.summary;
+    EXPECT_EQ(whole.outcome.framesPlayed, recording.end->frame);
+    EXPECT_EQ(shown.shown, whole.outcome.framesPlayed) << "every frame shown";
+    EXPECT_EQ(shown.openedScreen, recording.header.screen);
+    EXPECT_EQ(shown.title, "Lumbra replay");
+    EXPECT_FALSE(shown.sceneAtOpen) << "the canvas is set before the scene lays itself out";
+
+    CountingViewers closed;
+    closed.closeAfter = 100;
+    const Replayed early = Replay(session.file, {"--window", "--speed", "1000"}, &closed);
+    EXPECT_TRUE(early.outcome.closedEarly);
+    EXPECT_EQ(early.outcome.framesPlayed, 100);
+    EXPECT_FALSE(early.outcome.Matches()) << "not judged a match";
+    EXPECT_FALSE(early.outcome.Differs()) << "nor a difference: " << early.outcome.summary;
+    EXPECT_NE(early.outcome.summary.find("replayed 100 frames of " + std::to_string(recording.end->frame) +
+                                         "; the replay window was closed before the end"),
+              std::string::npos)
+        << early.outcome.summary;
+
+    try {
+        Replay(session.file, {"--window"});
+        ADD_FAILURE() << "a windowed replay without a backend must refuse";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("--window"), std::string::npos) << error.what();
+    }
+}
+
 struct BadRecording {
     const char* what;
     std::vector<std::string> lines;
@@ -257,11 +414,18 @@ TEST(SessionReplay, RecordingsOfAnotherVersionOrWithABadFieldAreRefusedNamingWhe
     badInput.insert(badInput.begin() + 1, R"({"f":1,"in":[["tap",1,2]]})");
     std::vector<std::string> badDt = good;
     badDt.insert(badDt.begin() + 1, R"({"f":1,"dt":"soon"})");
+    std::vector<std::string> badScreen = good;
+    badScreen.insert(badScreen.begin() + 1, R"({"f":1,"in":[["screen",-450,800]]})");
     std::vector<std::string> notJson = good;
     notJson.insert(notJson.begin() + 1, "{\"f\":1,");
     const std::vector<BadRecording> cases{
-        {"an old version", withHeader("version", 0), false, "version 0 is not supported"},
-        {"a newer version", withHeader("version", 2), false, "version 2 is not supported"},
+        {"an old version", withHeader("version", 1), false,
+         "version 1 is not supported; this build reads version 2"},
+        {"a newer version", withHeader("version", 3), false, "version 3 is not supported"},
+        {"no screen", withHeader("screen", nullptr), false, "line 1: \"screen\" is not [width, height]"},
+        {"an empty screen", withHeader("screen", {0, 800}), false, "\"screen\" is not [width, height]"},
+        {"a screen of one number", withHeader("screen", {450}), false, "\"screen\" is not [width, height]"},
+        {"a screen resized to nothing", badScreen, false, "line 2 (frame 1): input 0 (screen) is not a size"},
         {"another format", withHeader("format", "other"), false, "not a recording"},
         {"a header cut short", {good[0].substr(0, 40)}, true, "the header is cut short"},
         {"an unknown input", badInput, false, "line 2 (frame 1): input 0 has an unknown kind \"tap\""},
