@@ -83,6 +83,7 @@ async function showEvents() {
   if (summary.status !== 200) return;
   fillRows('events-by-name', summary.data.byName.map((e) => [e.name, e.count]));
   fillRows('events-by-hour', summary.data.byHour.map((h) => [time(h.hourStartMs), h.count]));
+  drawHourChart($('events-hour-chart'), summary.data.byHour, Date.now());
   latestReceived = -1;
   $('events-latest').tBodies[0].replaceChildren();
   await pollEvents();

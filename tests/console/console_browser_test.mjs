@@ -1,7 +1,7 @@
 // The operator console driven in a real headless Chromium: log in with the token, see the game's
 // player appear after a game run, see a hostile player name shown as text, have a bad table value
-// refused with its cell named, save a good one and see the next game start take it, run a lotto
-// draw and draw the economy charts. One browser launch for all of it; every wait is bounded.
+// refused with its cell named, save a good one and see the next game start take it, see the
+// events per hour drawn as a chart, run a lotto draw and draw the economy charts. One browser launch for all of it; every wait is bounded.
 // Screenshots go to $LUMBRA_CONSOLE_SCREENS when set (tools/refresh_screens.sh), else nowhere.
 import { spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
@@ -99,6 +99,12 @@ async function main() {
     'c.execute("insert into accounts values(?,?)",("seeded-1",now))\n' +
     'c.execute("insert into bindings(type,user_id,account_id,user_name,updated_at) values(?,?,?,?,?)",("Facebook","fb-1","seeded-1",sys.argv[2],now))\n' +
     'c.commit()', path.join(work, 'service.db'), hostileName);
+  // Events received in three earlier hours, with quiet hours between, for the per-hour chart.
+  const seededHours = JSON.parse(python('import sqlite3,sys,time,json\nc=sqlite3.connect(sys.argv[1], timeout=10)\nh=int(time.time()*1000)//3600000\n' +
+    'seeded=[(h-6,4),(h-3,9),(h-2,1)]\n' +
+    'for hour,count in seeded:\n  for i in range(count):\n    at=hour*3600000+1000+i\n' +
+    '    c.execute("insert into events values(?,?,?,?,?,?,?,?)",("seeded-%d-%d"%(hour,i),sys.argv[2],"seeded-1","seeded_event","{}",at,at,at))\n' +
+    'c.commit()\nprint(json.dumps([{"hourStartMs":hour*3600000,"count":count} for hour,count in seeded]))', path.join(work, 'service.db'), appId));
 
   const browser = await chromium.launch({
     executablePath: chromiumPath, headless: true,
@@ -145,6 +151,34 @@ async function main() {
     const summary = page.waitForResponse((response) => response.url().includes('/api/events/summary'));
     await page.click('button[data-view="events"]');
     check((await summary).status() === 200, 'the events view reads its counts');
+    await page.waitForSelector('#events-hour-chart svg rect.bar');
+    const hourChart = await page.evaluate(() => ({
+      bars: [...document.querySelectorAll('#events-hour-chart rect.bar')].map((bar) => ({
+        hour: Number(bar.dataset.hourStartMs), count: Number(bar.dataset.count), x: Number(bar.getAttribute('x')),
+        width: Number(bar.getAttribute('width')), height: Number(bar.getAttribute('height')), title: bar.textContent })),
+      rows: [...document.querySelectorAll('#events-by-hour tbody tr')].map((row) => Number(row.cells[1].textContent)),
+      hourTicks: document.querySelectorAll('#events-hour-chart text.hour-tick').length,
+      countTicks: [...document.querySelectorAll('#events-hour-chart text.count-tick')].map((t) => Number(t.textContent)),
+      titles: [...document.querySelectorAll('#events-hour-chart text.axis-title')].map((t) => t.textContent),
+      label: document.querySelector('#events-hour-chart svg').getAttribute('aria-label'),
+    }));
+    check(hourChart.bars.length === hourChart.rows.length && hourChart.bars.every((bar, i) => bar.count === hourChart.rows[i]),
+      'the per-hour chart has a bar for each row of the table, with its count: ' + JSON.stringify(hourChart.bars.map((b) => b.count)) + ' vs ' + JSON.stringify(hourChart.rows));
+    const seededBars = seededHours.map((seeded) => hourChart.bars.find((bar) => bar.hour === seeded.hourStartMs));
+    check(seededBars.every((bar, i) => bar && bar.count === seededHours[i].count), 'the chart shows the events received in earlier hours');
+    if (seededBars.every(Boolean)) {
+      const [six, three, two] = seededBars;
+      const hourWidth = two.x - three.x;
+      check(hourWidth > 0 && Math.abs((three.x - six.x) - 3 * hourWidth) < 0.01,
+        'the quiet hours between busy ones are empty slots on a time axis: ' + [six.x, three.x, two.x].join(', '));
+      check(Math.abs(three.height / six.height - 9 / 4) < 0.01, 'bar heights follow the counts: ' + three.height + ' vs ' + six.height);
+      check(/^\d{4}-\d\d-\d\d \d\d:00Z: 9 events$/.test(three.title), 'a bar names its hour and exact count: ' + three.title);
+    }
+    check(hourChart.hourTicks >= 2 && hourChart.countTicks[0] === 0 && Math.max(...hourChart.countTicks) >= Math.max(...hourChart.rows),
+      'both axes are labelled, the count axis from 0 past the largest count: ' + hourChart.countTicks.join(' '));
+    check(hourChart.titles.length === 2, 'both axes have titles: ' + hourChart.titles.join(' | '));
+    const currentHour = new Date(Math.floor(Date.now() / 3600000) * 3600000).toISOString().slice(0, 16).replace('T', ' ');
+    check(hourChart.label.endsWith(' to ' + currentHour + 'Z'), 'the time axis runs to the current hour: ' + hourChart.label);
     await shot(page, 'console-events.png');
 
     await page.click('button[data-view="groups"]');

@@ -22,7 +22,8 @@ struct AttributionRunResult {
 
 // The lumbra program against the reference service, with the attribution stand-in answering
 // `conversionData`; the run ends a second after the loading screen gives way to the main screen.
-// Attribution starts once per process, so each run is a test of its own.
+// The game's service session is the process's, configured by its first run, so each run is a
+// test (and process context) of its own.
 AttributionRunResult RunWithConversionData(const std::string& conversionData) {
     TempFolder parent;
     GameCommandLine line = ParseGameCommandLine({"--headless", "--realtime", "--seed", "3"});

@@ -66,6 +66,13 @@ LogEventReporter* LogEventReporter::Instance() {
     return process != nullptr ? process->instance.get() : nullptr;
 }
 
+void LogEventReporter::EndRun() {
+    engine::ProcessContext* context = engine::ProcessContext::TryCurrent();
+    if (ProcessPipeline* process = context != nullptr ? context->Find<ProcessPipeline>() : nullptr) {
+        process->pending->Clear();
+    }
+}
+
 LogEventReporter::LogEventReporter() : LogEventReporter(std::make_shared<PendingEventList>()) {}
 
 LogEventReporter::LogEventReporter(std::shared_ptr<PendingEventList> pending)

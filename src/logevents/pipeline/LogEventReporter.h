@@ -33,6 +33,10 @@ class LogEventReporter : public BrevonBase {
     static engine::Task<void> LogEvent(std::string name, EventParametersPtr eventParameters);
     // The process's pipeline, or null before it is created.
     static LogEventReporter* Instance();
+    // The session that logged the kept events is ending: they were its run's, delivered to its
+    // reporters. A later session in the same process keeps and replays only its own, so its
+    // reporters never send the earlier session's events under its account and verdict.
+    static void EndRun();
 
     LogEventReporter();
     explicit LogEventReporter(std::shared_ptr<PendingEventList> pendingEvents);

@@ -27,6 +27,7 @@ class PendingEventList {
     }
 
     const std::vector<PendingEvent>& Events() const { return mEvents; }
+    void Clear() { mEvents.clear(); }
 
   private:
     std::vector<PendingEvent> mEvents;

@@ -16,7 +16,8 @@ class Quorex;
 
 // Connects the install-attribution SDK with the session: the account id becomes the SDK's
 // customer user id, the SDK's device id is bound to the account, and the conversion data sets the
-// organic flag and the common event parameter "organic". Once per process.
+// organic flag and the common event parameter "organic". Once per session: its state lives on
+// the session's persistent object and goes with it.
 class AppsFlyerQuorexExtensions {
   public:
     using ConversionHandler = std::function<void(const ConversionData&)>;
@@ -36,7 +37,7 @@ class AppsFlyerQuorexExtensions {
     // The organic verdict of conversion data: organic unless "af_status" reads "non-organic" in
     // any letter case.
     static bool IsOrganicConversion(const ConversionData& conversionData);
-    static bool IsInited();
+    static bool IsInited(const Quorex& quorex);
 };
 
 }  // namespace QuorexCloud

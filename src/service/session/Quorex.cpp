@@ -93,6 +93,7 @@ Quorex::~Quorex() {
     if (LogEventReporter* pipeline = LogEventReporter::Instance(); pipeline != nullptr && mAssetInterceptOn) {
         pipeline->AddIntercept(std::make_shared<AssetEventIntercept>(nullptr, ""));
     }
+    LogEventReporter::EndRun();
 }
 
 void Quorex::Configure(QuorexSettings settings) {

@@ -97,7 +97,7 @@ TEST(AttributionBridge, ConversionDataSetsTheFlagBindsTheDeviceIdAndEventsReachT
                                                               });
         ASSERT_TRUE(run.StepUntil([&] { return start.IsCompleted(); }, 10.0));
         start.Result();
-        EXPECT_TRUE(AppsFlyerQuorexExtensions::IsInited());
+        EXPECT_TRUE(AppsFlyerQuorexExtensions::IsInited(quorex));
         EXPECT_EQ(delivered.size(), 1u);
         EXPECT_FALSE(quorex.IsOrganic());
         EXPECT_EQ(sdk->customerUserId, accountId);
@@ -106,7 +106,7 @@ TEST(AttributionBridge, ConversionDataSetsTheFlagBindsTheDeviceIdAndEventsReachT
 
         auto again = AppsFlyerQuorexExtensions::InitAppsFlyer(quorex, sdk, "abcdefghijklmnopqrstuv");
         ASSERT_TRUE(run.StepUntil([&] { return again.IsCompleted(); }, 1.0));
-        EXPECT_EQ(sdk->inits, 1) << "the SDK starts once per process";
+        EXPECT_EQ(sdk->inits, 1) << "the SDK starts once per session";
 
         AppsFlyerQuorexExtensions::UseAppsFlyerLogEvent(quorex, sdk, {"organic"});
         sdk->sent.clear();  // the replay of the events so far
@@ -121,6 +121,50 @@ TEST(AttributionBridge, ConversionDataSetsTheFlagBindsTheDeviceIdAndEventsReachT
     next.StartInit(R"({"ControlDataVersion":1})");
     ASSERT_TRUE(next.WaitForSuccess());
     EXPECT_FALSE(next.Session().IsOrganic());
+}
+
+// Two sessions one after the other in one process (two devices), each told its own verdict by
+// attribution: the second one's flag, its events' "organic" and its reported user info follow
+// its verdict, not the first session's. The service calls every new player organic, so only
+// attribution can make the second one paid.
+TEST(AttributionBridge, ASecondSessionInTheProcessFollowsItsOwnVerdict) {
+    auto service = StartReferenceService(
+        0, [](lumbra::server::ServiceSettings& settings) { settings.newPlayersOrganic = true; });
+    struct Session {
+        const char* device;
+        const char* conversionData;
+        bool organic;
+    };
+    const Session sessions[] = {{"device-first", R"({"af_status":"Organic"})", true},
+                                {"device-second", R"({"af_status":"Non-organic"})", false}};
+    for (const Session& session : sessions) {
+        SCOPED_TRACE(session.device);
+        DeviceFolder folder;
+        ServiceRun run(folder, service->BaseUrl(), session.device);
+        run.StartInit(R"({"ControlDataVersion":1})");
+        ASSERT_TRUE(run.WaitForSuccess());
+        Quorex& quorex = run.Session();
+        const std::string accountId = run.Successes[0];
+        EXPECT_FALSE(AppsFlyerQuorexExtensions::IsInited(quorex)) << "not started by an earlier session";
+
+        auto sdk = std::make_shared<ScriptedAttributionSdk>(session.conversionData);
+        auto start = AppsFlyerQuorexExtensions::InitAppsFlyer(quorex, sdk, "abcdefghijklmnopqrstuv");
+        ASSERT_TRUE(run.StepUntil([&] { return start.IsCompleted(); }, 10.0));
+        start.Result();
+        EXPECT_EQ(sdk->inits, 1);
+        EXPECT_EQ(sdk->customerUserId, accountId);
+        EXPECT_TRUE(service->Store().IsBound(accountId, "Appsflyer").bound);
+        EXPECT_EQ(quorex.IsOrganic(), session.organic);
+
+        AppsFlyerQuorexExtensions::UseAppsFlyerLogEvent(quorex, sdk, {"organic"});
+        sdk->sent.clear();
+        quorex.LogEvent("spin_1");
+        ASSERT_TRUE(run.StepUntil([&] { return !sdk->sent.empty(); }, 1.0));
+        EXPECT_EQ(sdk->sent[0].second, (EventParameters{{"organic", session.organic ? "true" : "false"}}));
+
+        ASSERT_TRUE(run.StepUntil([&] { return service->Store().UserInfo(accountId).has_value(); }, 16.0));
+        EXPECT_EQ(service->Store().UserInfo(accountId)->isOrganic, session.organic);
+    }
 }
 
 }  // namespace

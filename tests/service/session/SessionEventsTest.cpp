@@ -57,6 +57,10 @@ void ExpectConfigurationParametersOnEveryEvent(bool organic) {
         const auto* second = Find(*reporter, "early_second");
         const auto* later = Find(*reporter, "after_start");
         ASSERT_TRUE(first && second && later);
+        EXPECT_EQ(std::count_if(reporter->events.begin(), reporter->events.end(),
+                                [](const auto& event) { return event.name == "early_first"; }),
+                  1)
+            << "replayed once: an earlier session's early events are not this session's";
         EXPECT_LT(first, second) << "replayed in logging order";
         EXPECT_EQ(second->parameters.at("where"), "loading");
         for (const auto* event : {first, later}) {
@@ -75,13 +79,19 @@ void ExpectConfigurationParametersOnEveryEvent(bool organic) {
     }
 }
 
-// One session per process, as in a program: each verdict gets a test (and process context) of its own.
 TEST(SessionEvents, EarlyEventsAreReplayedAndEveryEventCarriesTheConfigurationParameters) {
     ExpectConfigurationParametersOnEveryEvent(false);
 }
 
 TEST(SessionEvents, ForAnOrganicPlayerTheEventsSayOrganic) {
     ExpectConfigurationParametersOnEveryEvent(true);
+}
+
+// A session that ends takes its run with it: the next one in the same process is replayed only
+// its own early events, and its verdicts reach its own events.
+TEST(SessionEvents, ASecondSessionInTheProcessReplaysOnlyItsOwnEventsWithItsOwnVerdict) {
+    ExpectConfigurationParametersOnEveryEvent(true);
+    ExpectConfigurationParametersOnEveryEvent(false);
 }
 
 class Marker : public engine::Behaviour {
