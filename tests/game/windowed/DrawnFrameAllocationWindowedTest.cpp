@@ -113,10 +113,10 @@ INSTANTIATE_TEST_SUITE_P(CanvasAndDefaultWindow, DrawnReelAllocations,
 
 // The cannon game under its heaviest load (every pooled plane in the air, four balls flying beside
 // the lanes so that the load holds), planes sent again with new values as they leave, at the
-// canvas's own size: after ten seconds, laying out and drawing a further thirty allocates nothing
-// of the program's own (a plane's value parsed into the runs its last one left room for, though
-// the value before was the first it was drawn with).
-TEST(DrawnFrameAllocations, TheDrawnCannonGameAllocatesNothingOfItsOwn) {
+// canvas's own size: after ten seconds, laying out and drawing a further thirty allocates nothing,
+// SDL's own allocations included (a plane's new value drawn from its face's shared digits, a
+// label's third value parsed into the runs its second left room for).
+TEST(DrawnFrameAllocations, TheDrawnCannonGameAllocatesNothing) {
     if (!testing::WindowedRunRequested()) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_tests";
     }
@@ -176,6 +176,7 @@ TEST(DrawnFrameAllocations, TheDrawnCannonGameAllocatesNothingOfItsOwn) {
     const int sentBefore = sent;
     const Allocated allocated = CountOver(game, 1800, frame);
     EXPECT_EQ(allocated.ours, 0u) << "operator new while the cannon game ran; " << allocated.oursFirst;
+    EXPECT_EQ(allocated.sdl, 0) << "SDL allocated while the cannon game ran";
     EXPECT_GT(sent - sentBefore, 20) << "planes were sent again, with new values to lay out";
     EXPECT_EQ(flyingIn(kSizes[0]) + flyingIn(kSizes[1]) + flyingIn(kSizes[2]),
               3 * CannonPanel::PlaneCountBase);
