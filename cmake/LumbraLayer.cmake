@@ -82,8 +82,11 @@ function(lumbra_windowed_tests name)
   if(XVFB_RUN)
     add_test(NAME ${name}
       COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp" $<TARGET_FILE:${name}>)
+    # The whole binary is one entry, a guard against a hang rather than a speed limit: under the
+    # sanitizers on a busy machine its drawn scenes (the drawn allocation tests alone run some
+    # ten thousand frames) take well over two minutes.
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "LUMBRA_WINDOWED=1;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
+      ENVIRONMENT "LUMBRA_WINDOWED=1;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 240)
   else()
     add_test(NAME ${name}
       COMMAND ${CMAKE_COMMAND} -E echo "SKIPPED: xvfb-run is not installed, so ${name} cannot get a display")

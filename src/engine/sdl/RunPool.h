@@ -53,18 +53,12 @@ struct RunFace {
 };
 
 // Runs that texts let go of, kept a while for the next text that shows the same run in the same
-// face: a counter that changes shows digits it has shown before, and rendering them again would
-// cost the font's and SDL's allocations on a frame while the reels run. The digits of a counter's
-// face are kept for good: its high places change far less often than once a minute.
+// face: a label that goes back and forth between a few words, or one hidden and shown again,
+// would otherwise cost the font's and SDL's allocations each time. (Tabular digits are shared by
+// their face instead: DigitRuns.)
 class RunPool {
   public:
-    RunPool() {
-        mHeld.reserve(kMostHeld);
-        mLastingFaces.reserve(kMostLastingFaces);
-    }
-
-    // From now on the runs of one digit in `face` are never let go of while others can go.
-    void KeepDigits(const RunFace& face);
+    RunPool() { mHeld.reserve(kMostHeld); }
 
     // Moves a held run of `text` in `face` into `run`; false when none is held.
     bool Take(const RunFace& face, std::string_view text, RunTexture& run);
@@ -80,18 +74,14 @@ class RunPool {
         std::string text;
         RunTexture run;
         int idleSweeps = 0;
-        bool lasting = false;  // a digit of a counter's face
     };
     static constexpr std::size_t kMostHeld = 192;
-    static constexpr std::size_t kMostLastingFaces = 8;
-    // A minute of frames: a spin counter's last digit comes round again within ten spins.
+    // A minute of frames.
     static constexpr int kGraceSweeps = 3600;
 
     void Remove(std::size_t index);
-    bool Lasting(const RunFace& face, std::string_view text) const;
 
     std::vector<Held> mHeld;
-    std::vector<RunFace> mLastingFaces;
 };
 
 }  // namespace engine

@@ -833,9 +833,14 @@ void SdlRenderer::DrawTextPass(const DrawCommand& command, const CanvasScaling& 
     const float inset = &textures == &entry.outlines ? static_cast<float>(entry.key.outlinePixels) : 0.0f;
     int currentLine = -1;
     Vec2 origin;
+    const RunFace face{entry.key.font, entry.key.pixelSize,
+                       &textures == &entry.outlines ? entry.key.outlinePixels : 0};
     for (std::size_t i = 0; i < textures.size() && i < layout.pieces.size(); ++i) {
         const TextPiece& piece = layout.pieces[i];
-        RunTexture& texture = textures[i];
+        RunTexture* shared = entry.key.tabularDigits && !textures[i].texture && DigitRuns::IsDigit(piece.text)
+                                 ? mDigits.Run(face, piece.text[0])
+                                 : nullptr;
+        RunTexture& texture = shared ? *shared : textures[i];
         if (!texture.texture) {
             continue;
         }
@@ -1073,30 +1078,39 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const Text& text, const TextKey& wa
         entry.outlines.clear();
         return entry;
     }
+    const RunFace face{wanted.font, wanted.pixelSize, 0};
+    const RunFace outlineFace{wanted.font, wanted.pixelSize, wanted.outlinePixels};
     if (wanted.tabularDigits) {
-        WarmDigits(*font, {wanted.font, wanted.pixelSize, 0}, ToSdl(colour, 1));
+        ShareDigits(*font, face, ToSdl(colour, 1));
+        if (outlineFont) {
+            ShareDigits(*outlineFont, outlineFace, ToSdl(text.OutlineColor(), 1));
+        }
     }
     GiveRoom(entry.layout, entry.key.text.size());
     text.LayOut(TtfMetrics(*font), wanted.width, pixelsPerUnit, entry.layout);
     MatchRoom(entry.layout, entry.spareLayout);
-    RenderPieces(*font, {wanted.font, wanted.pixelSize, 0}, previous, entry.layout, entry.pieces);
+    RenderPieces(*font, face, wanted.tabularDigits, previous, entry.layout, entry.pieces);
     if (outlineFont) {
-        RenderPieces(*outlineFont, {wanted.font, wanted.pixelSize, wanted.outlinePixels}, previous,
-                     entry.layout, entry.outlines);
+        RenderPieces(*outlineFont, outlineFace, wanted.tabularDigits, previous, entry.layout, entry.outlines);
     } else {
         entry.outlines.clear();
     }
     return entry;
 }
 
-void SdlRenderer::RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
-                               const TextLayout& layout, std::vector<RunTexture>& textures) {
+void SdlRenderer::RenderPieces(TTF_Font& font, const RunFace& face, bool sharedDigits,
+                               const TextLayout& previous, const TextLayout& layout,
+                               std::vector<RunTexture>& textures) {
     mSpares.clear();
     for (std::size_t i = 0; i < textures.size() && i < previous.pieces.size(); ++i) {
         mSpares.push_back({previous.pieces[i].text, std::move(textures[i])});
     }
     textures.clear();
     for (const TextPiece& piece : layout.pieces) {
+        if (sharedDigits && DigitRuns::IsDigit(piece.text)) {
+            textures.emplace_back();
+            continue;
+        }
         const auto spare = std::find_if(mSpares.begin(), mSpares.end(), [&](const Spare& candidate) {
             return !candidate.taken && candidate.text == piece.text;
         });
@@ -1117,25 +1131,18 @@ void SdlRenderer::RenderPieces(TTF_Font& font, const RunFace& face, const TextLa
     mSpares.clear();
 }
 
-void SdlRenderer::WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colour) {
-    if (std::find(mWarmFaces.begin(), mWarmFaces.end(), face) != mWarmFaces.end()) {
+void SdlRenderer::ShareDigits(TTF_Font& font, const RunFace& face, SDL_Color colour) {
+    if (mDigits.Find(face) != nullptr) {
         return;
     }
-    mWarmFaces.push_back(face);
-    mRunPool.KeepDigits(face);
-    // A few of each: a counter that rolls over (999 to 1,000) needs several of one digit at once.
-    constexpr int kCopies = 3;
+    DigitRuns::Digits& digits = mDigits.Add(face);
     char digit[2] = {'0', '\0'};
-    for (; digit[0] <= '9'; ++digit[0]) {
-        for (int copy = 0; copy < kCopies; ++copy) {
-            RunTexture run = RenderString(font, digit, true);
-            if (run.texture && Bake(run, run.baked[0], colour, 255)) {
-                // Baked now in the counter's colour, and copied once: a digit first shown while the
-                // reels run draws without making, drawing into or setting up a texture.
-                SetUpCopy(run, *run.baked[0].texture);
-            }
-            mRunPool.Give(face, digit, std::move(run));
+    for (RunTexture& run : digits) {
+        run = RenderString(font, digit, true);
+        if (run.texture && Bake(run, run.baked[0], colour, 255)) {
+            SetUpCopy(run, *run.baked[0].texture);
         }
+        ++digit[0];
     }
 }
 
@@ -1269,9 +1276,15 @@ void SdlRenderer::Sweep(const DrawList& list) {
         it = next;
     }
     mRunPool.Sweep();
-    for (auto& entry : mTexts) {
-        entry.second.used = false;
+    for (auto& [text, entry] : mTexts) {
+        entry.used = false;
+        if (entry.key.tabularDigits) {
+            // Marked in use: a text drawn again only when something changes beside it keeps them.
+            mDigits.Find({entry.key.font, entry.key.pixelSize, 0});
+            mDigits.Find({entry.key.font, entry.key.pixelSize, entry.key.outlinePixels});
+        }
     }
+    mDigits.Sweep();
     for (auto it = mGlyphs.begin(); it != mGlyphs.end();) {
         it = it->second.used ? std::next(it) : mGlyphs.erase(it);
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/sdl/DigitRuns.h"
 #include "engine/sdl/DirtyRegion.h"
 #include "engine/sdl/RunPool.h"
 #include "engine/sdl/SdlHandles.h"
@@ -38,8 +39,9 @@ struct DrawCommand;
 // laid-out piece (TextLayout, measured by the font), with its outline and shadow. Rendered text
 // and glyphs are kept until something that changes their layout or pixels changes (a colour or
 // alignment change only re-tints or moves them) and dropped once they go a frame without being
-// drawn; a changed text reuses the textures of pieces it still has, so a rolling number renders
-// only the digits it has not shown yet.
+// drawn; a changed text reuses the textures of pieces it still has, and a text with tabular
+// digits draws its digits from ten made once per face (DigitRuns), so a changing number renders
+// nothing.
 // Textures are white and tinted per vertex, so fades cost nothing. Upright shapes that hold still
 // are blitted from textures of their own (ShapeTextures) rather than filled triangle by triangle.
 class SdlRenderer {
@@ -204,12 +206,13 @@ class SdlRenderer {
     TextEntry& TextFor(const Text& text, const TextKey& wanted, float pixelsPerUnit, Color colour);
     // The text's entry, a retired one taken over or a new one when it has none.
     TextEntry& EntryFor(const Text& text);
-    void RenderPieces(TTF_Font& font, const RunFace& face, const TextLayout& previous,
+    // `sharedDigits`: a piece that is one digit gets no run of its own (it is drawn from mDigits).
+    void RenderPieces(TTF_Font& font, const RunFace& face, bool sharedDigits, const TextLayout& previous,
                       const TextLayout& layout, std::vector<RunTexture>& textures);
-    // Puts three of each of the ten digits of a face, baked in `colour`, in the pool (kept for
-    // good) the first time a text with
-    // tabular digits uses it, so that a counter changing while the reels run renders nothing.
-    void WarmDigits(TTF_Font& font, const RunFace& face, SDL_Color colour);
+    // Makes the ten digits of a face the first time a text with tabular digits uses it, each baked
+    // in `colour` and its copy set up, so that a digit first shown much later (a counter's high
+    // place) draws without making, drawing into or setting up a texture.
+    void ShareDigits(TTF_Font& font, const RunFace& face, SDL_Color colour);
     // Grows SDL's command queue to what the heaviest frame needs.
     void WarmQueue();
     // Gives a text's runs to the pool, leaving it none.
@@ -240,7 +243,7 @@ class SdlRenderer {
         bool taken = false;
     };
     std::vector<Spare> mSpares;
-    std::vector<RunFace> mWarmFaces;  // faces whose digits went to the pool
+    DigitRuns mDigits;
     std::unordered_map<const Image*, GlyphEntry> mGlyphs;
     bool mExtentOn = false;  // the runs' local rectangles are gathered into mExtent
     bool mExtentAny = false;

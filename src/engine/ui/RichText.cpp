@@ -225,6 +225,10 @@ void ParseRichText(std::string_view text, std::vector<TextRun>& runs, RichTextSc
             colors.pop_back();
         }
     }
+    // Room to take every run back on the next parse, made now while parsing allocates anyway: the
+    // second parse of a text, the first with runs to take back, would otherwise allocate, and a
+    // label first given its second value much later (a pooled one) would allocate then.
+    scratch.unused.reserve(scratch.unused.size() + runs.size());
 }
 
 }  // namespace engine

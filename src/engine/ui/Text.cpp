@@ -82,6 +82,8 @@ const std::vector<TextRun>& Text::Runs() const {
         if (mLetterSpacing != 0) {
             SplitIntoCharacters();
         }
+        // As the parse does: room to take back every run this text holds, in both lists.
+        mParseScratch.unused.reserve(mParseScratch.unused.size() + mRuns.size() + mSplitRuns.size());
         mRunsStale = false;
     }
     return mRuns;

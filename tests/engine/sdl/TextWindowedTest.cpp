@@ -175,32 +175,26 @@ TEST_F(WindowedText, UnchangedTextIsNotRenderedAgainAndRollingDigitsReuseTheirTe
     counter.SetText("coins 1000");
     Frame();
     const std::size_t first = app.Drawer().TextRenders();
-    // Filled: three of each of the face's ten digits, made ahead for counters (the label's three
-    // zeros among them), then "coins "; outlined: "coins " and four digits.
-    EXPECT_EQ(first, 30u + 1u + 5u);
+    // The ten digits of the filled face and of the outlined one, made once for every text with
+    // tabular digits in them, and "coins " in each.
+    EXPECT_EQ(first, 2u * (10u + 1u));
     for (int frame = 0; frame < 5; ++frame) {
         Frame();
     }
     EXPECT_EQ(app.Drawer().TextRenders(), first) << "an unchanged label was rendered again";
 
-    // A rolling number renders only the digit that changed, not the label, and only outlined:
-    // the filled face has its digits ready, a second "1" included.
-    counter.SetText("coins 1001");
-    Frame();
-    EXPECT_EQ(app.Drawer().TextRenders(), first + 1);
-    counter.SetText("coins 1002");
-    Frame();
-    EXPECT_EQ(app.Drawer().TextRenders(), first + 2);
-    // Back to a number shown before: the digit let go of is taken again, nothing is rendered.
-    counter.SetText("coins 1001");
-    Frame();
-    EXPECT_EQ(app.Drawer().TextRenders(), first + 2);
+    // A rolling number renders nothing, in either face: its digits are the face's, a second "1"
+    // as much as the first, and the label keeps its "coins ".
+    for (const char* rolled : {"coins 1001", "coins 1002", "coins 1001", "coins 11111"}) {
+        counter.SetText(rolled);
+        Frame();
+        EXPECT_EQ(app.Drawer().TextRenders(), first) << rolled;
+    }
 
-    // A size change renders everything afresh: the old textures are the wrong size. Filled: the
-    // new face's thirty digits and "coins "; outlined: all five pieces.
+    // A size change renders everything afresh: the old textures are the wrong size.
     counter.SetFontSize(40);
     Frame();
-    EXPECT_EQ(app.Drawer().TextRenders(), first + 2 + 30 + 1 + 5);
+    EXPECT_EQ(app.Drawer().TextRenders(), 2 * first);
 }
 
 // A counter's digits stay ready however long a place goes unchanged: past a minute (the pool's

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace engine::testing {
 
@@ -14,6 +15,9 @@ class AllocationScope {
     AllocationScope& operator=(const AllocationScope&) = delete;
 
     std::size_t Count() const;
+    // The stack of the first allocation counted (symbols as the binary exports them, else
+    // offsets for addr2line), or nothing when none was.
+    std::string FirstStack() const;
 };
 
 }  // namespace engine::testing

@@ -309,5 +309,47 @@ TEST(TextLayout, ALayoutLaidOutAgainMatchesAFreshOneAndStopsAllocating) {
     EXPECT_EQ(scope.Count(), 0u);
 }
 
+// A label given one new value after another (a pooled plane's, each time it is sent) parses each
+// into its runs without allocating from its second value on: the second parse is the first with
+// runs to take back, and it must find room for them made before, whatever frame it comes in.
+TEST(TextRuns, ALabelsSecondValueOfTheSameShapeParsesWithoutAllocating) {
+    struct Case {
+        const char* name;
+        bool rich;
+        float letterSpacing;
+        const char* first;
+        const char* second;
+        const char* secondRuns;  // joined by '|'
+    };
+    const Case cases[] = {
+        {"a number", true, 0, "1050", "980", "980"},
+        {"a coloured number", true, 0, "<color=red>10</color> coins", "<color=red>9</color> coins",
+         "9| coins"},
+        {"two lines, plain", false, 0, "first\nline", "other\nline", "other|line"},
+        {"letter-spaced", true, 2, "<color=red>1</color>2", "<color=red>3</color>4", "3|4"},
+    };
+    for (const Case& c : cases) {
+        World world;
+        Text& text = world.CreateObject("Label").AddComponent<Text>();
+        text.SetRichText(c.rich);
+        text.SetLetterSpacing(c.letterSpacing);
+        text.SetText(c.first);
+        text.Runs();
+        std::size_t allocations = 0;
+        {
+            testing::AllocationScope scope;
+            text.SetText(c.second);
+            text.Runs();
+            allocations = scope.Count();
+        }
+        EXPECT_EQ(allocations, 0u) << c.name;
+        std::string joined;
+        for (const TextRun& run : text.Runs()) {
+            joined += (joined.empty() ? "" : "|") + run.text;
+        }
+        EXPECT_EQ(joined, c.secondRuns) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace engine

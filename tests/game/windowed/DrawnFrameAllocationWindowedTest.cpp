@@ -29,6 +29,7 @@ using engine::testing::SdlAllocationScope;
 // What a stretch of drawn frames allocated: operator new and SDL's own, counted apart.
 struct Allocated {
     std::size_t ours = 0;
+    std::string oursFirst;  // where the first of ours was made
     long long sdl = 0;
 };
 
@@ -51,7 +52,7 @@ Allocated CountOver(testing::WindowedGame& game, int frames, Frame&& frame) {
     for (int i = 0; i < frames; ++i) {
         frame();
     }
-    return {ours.Count(), sdl.Count()};
+    return {ours.Count(), ours.FirstStack(), sdl.Count()};
 }
 
 struct WindowSize {
@@ -97,7 +98,7 @@ TEST_P(DrawnReelAllocations, AMinuteOfDrawnSpinningReelsAllocatesNothing) {
     const int spinsBefore = spins;
     drawn = 0;
     const Allocated allocated = CountOver(game, 3600, frame);
-    EXPECT_EQ(allocated.ours, 0u) << "operator new while the reels ran";
+    EXPECT_EQ(allocated.ours, 0u) << "operator new while the reels ran; " << allocated.oursFirst;
     EXPECT_EQ(allocated.sdl, 0) << "SDL allocated while the reels ran";
     EXPECT_GT(spins - spinsBefore, 10) << "the reels kept spinning";
     EXPECT_GT(drawn, 2000) << "the frames were drawn";
@@ -112,12 +113,10 @@ INSTANTIATE_TEST_SUITE_P(CanvasAndDefaultWindow, DrawnReelAllocations,
 
 // The cannon game under its heaviest load (every pooled plane in the air, four balls flying beside
 // the lanes so that the load holds), planes sent again with new values as they leave, at the
-// canvas's own size: after ten
-// seconds, laying out and drawing a further thirty allocates nothing of the program's own.
-// Off in the suite for now: on a loaded machine it sees one allocation of ours now and then (one
-// run in four of the last, pictures decoded before counting or not), whose source is not found yet.
-// Run it with --gtest_also_run_disabled_tests.
-TEST(DrawnFrameAllocations, DISABLED_TheDrawnCannonGameAllocatesNothingOfItsOwn) {
+// canvas's own size: after ten seconds, laying out and drawing a further thirty allocates nothing,
+// SDL's own allocations included (a plane's new value drawn from its face's shared digits, a
+// label's third value parsed into the runs its second left room for).
+TEST(DrawnFrameAllocations, TheDrawnCannonGameAllocatesNothing) {
     if (!testing::WindowedRunRequested()) {
         GTEST_SKIP() << "windowed: runs under xvfb-run as the ctest entry game_windowed_tests";
     }
@@ -176,7 +175,8 @@ TEST(DrawnFrameAllocations, DISABLED_TheDrawnCannonGameAllocatesNothingOfItsOwn)
     }
     const int sentBefore = sent;
     const Allocated allocated = CountOver(game, 1800, frame);
-    EXPECT_EQ(allocated.ours, 0u) << "operator new while the cannon game ran";
+    EXPECT_EQ(allocated.ours, 0u) << "operator new while the cannon game ran; " << allocated.oursFirst;
+    EXPECT_EQ(allocated.sdl, 0) << "SDL allocated while the cannon game ran";
     EXPECT_GT(sent - sentBefore, 20) << "planes were sent again, with new values to lay out";
     EXPECT_EQ(flyingIn(kSizes[0]) + flyingIn(kSizes[1]) + flyingIn(kSizes[2]),
               3 * CannonPanel::PlaneCountBase);
