@@ -122,11 +122,17 @@ void World::AddSceneLoadedListener(std::function<void()> listener) {
     mSceneLoadedListeners.push_back(std::move(listener));
 }
 
+bool World::Runs(const Behaviour& behaviour) {
+    // The fields, not their accessors: unoptimised test builds call every accessor, and this check
+    // runs three times a frame for every behaviour running.
+    const GameObject& object = behaviour.GetGameObject();
+    return behaviour.mStarted && behaviour.mEnabled && object.mActiveInHierarchy && !object.mDestroying;
+}
+
 template <class Call>
 void World::CallIfRunning(std::size_t index, Call& call) {
     Behaviour* behaviour = mBehaviours[index];
-    if (behaviour && behaviour->mStarted && behaviour->IsActiveAndEnabled() &&
-        !behaviour->GetGameObject().IsDestroying()) {
+    if (behaviour && Runs(*behaviour)) {
         try {
             call(*behaviour);
         } catch (const std::exception& e) {
@@ -160,8 +166,7 @@ void World::RebuildRunning() {
     mRunning.clear();
     for (std::size_t i = 0; i < mBehaviours.size(); ++i) {
         const Behaviour* behaviour = mBehaviours[i];
-        if (behaviour && behaviour->mStarted && behaviour->IsActiveAndEnabled() &&
-            !behaviour->GetGameObject().IsDestroying()) {
+        if (behaviour && Runs(*behaviour)) {
             mRunning.push_back(i);
         }
     }

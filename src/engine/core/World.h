@@ -136,6 +136,8 @@ class World {
     void RunStarts();
     template <class Call>
     void ForEachRunning(Call call);
+    // Started, enabled, active in the hierarchy and not being destroyed.
+    static bool Runs(const Behaviour& behaviour);
     template <class Call>
     void CallIfRunning(std::size_t index, Call& call);
     // A behaviour was registered, enabled or activated: it may now start, or run where the running
