@@ -1,5 +1,6 @@
 #include "server/ServiceFixture.h"
 
+#include <chrono>
 #include <random>
 
 namespace lumbra::server::test {
@@ -62,6 +63,10 @@ Reply ServiceTest::Send(const SigningInput& input) {
 Reply ServiceTest::Send(const httplib::Request& request) {
     httplib::Client client("127.0.0.1", service->Port());
     client.set_url_encode(false);
+    // The client's own 5 s would fail an upload of 100 000 records that the sanitizer build's
+    // service, on a loaded machine, takes longer than that to answer.
+    client.set_read_timeout(std::chrono::seconds(120));
+    client.set_write_timeout(std::chrono::seconds(120));
     auto result = client.send(request);
     Reply reply;
     if (!result) {

@@ -40,6 +40,9 @@ void Behaviour::SetEnabled(bool enabled) {
         return;
     }
     mEnabled = enabled;
+    if (enabled) {
+        GetWorld().MarkMayRun();
+    }
     MarkVisualChange();
     Lifecycle::Refresh(*this);
 }

@@ -40,6 +40,9 @@ void Lifecycle::UpdateActivation(GameObject& object) {
         return;
     }
     object.mActiveInHierarchy = active;
+    if (active) {
+        object.GetWorld().MarkMayRun();
+    }
     for (std::size_t i = 0; i < object.mComponents.size(); ++i) {
         if (object.mActiveInHierarchy != active) {
             return;  // a callback flipped the object again; that flip ran its own walk

@@ -12,6 +12,7 @@ namespace engine {
 World::World() {
     // Steady-state frames must not allocate: give the per-frame lists room up front.
     mBehaviours.reserve(256);
+    mRunning.reserve(256);
     mPendingStart.reserve(64);
     mToDestroy.reserve(64);
 }
@@ -121,23 +122,63 @@ void World::AddSceneLoadedListener(std::function<void()> listener) {
     mSceneLoadedListeners.push_back(std::move(listener));
 }
 
+bool World::Runs(const Behaviour& behaviour) {
+    // The fields, not their accessors: unoptimised test builds call every accessor, and this check
+    // runs three times a frame for every behaviour running.
+    const GameObject& object = behaviour.GetGameObject();
+    return behaviour.mStarted && behaviour.mEnabled && object.mActiveInHierarchy && !object.mDestroying;
+}
+
 template <class Call>
-void World::ForEachRunning(Call call) {
-    // Indexing, not iterators: behaviours woken during the pass are appended and skipped until started.
-    for (std::size_t i = 0; i < mBehaviours.size(); ++i) {
-        Behaviour* behaviour = mBehaviours[i];
-        if (behaviour && behaviour->mStarted && behaviour->IsActiveAndEnabled() &&
-            !behaviour->GetGameObject().IsDestroying()) {
-            try {
-                call(*behaviour);
-            } catch (const std::exception& e) {
-                Log::Error("\"" + behaviour->GetGameObject().Name() + "\": a frame call threw: " + e.what());
-            }
+void World::CallIfRunning(std::size_t index, Call& call) {
+    Behaviour* behaviour = mBehaviours[index];
+    if (behaviour && Runs(*behaviour)) {
+        try {
+            call(*behaviour);
+        } catch (const std::exception& e) {
+            Log::Error("\"" + behaviour->GetGameObject().Name() + "\": a frame call threw: " + e.what());
         }
     }
 }
 
+template <class Call>
+void World::ForEachRunning(Call call) {
+    if (mRunningChanged) {
+        RebuildRunning();
+    }
+    // Calls in wake order, as a walk of every behaviour would make them. Once a call lets another
+    // behaviour start running (enabled, activated), the list may lack it, so the rest of the pass
+    // walks every behaviour after the current one. Indexing, not iterators: behaviours woken
+    // during the pass are appended and skipped until started.
+    for (std::size_t listed = 0; listed < mRunning.size(); ++listed) {
+        const std::size_t index = mRunning[listed];
+        CallIfRunning(index, call);
+        if (mRunningChanged) {
+            for (std::size_t rest = index + 1; rest < mBehaviours.size(); ++rest) {
+                CallIfRunning(rest, call);
+            }
+            return;
+        }
+    }
+}
+
+void World::RebuildRunning() {
+    mRunning.clear();
+    for (std::size_t i = 0; i < mBehaviours.size(); ++i) {
+        const Behaviour* behaviour = mBehaviours[i];
+        if (behaviour && Runs(*behaviour)) {
+            mRunning.push_back(i);
+        }
+    }
+    mRunningChanged = false;
+}
+
 void World::RunStarts() {
+    if (!mStartsChanged) {
+        return;
+    }
+    // Cleared first: a Start that enables a behaviour already passed has it start next frame.
+    mStartsChanged = false;
     for (std::size_t i = 0; i < mPendingStart.size(); ++i) {
         Behaviour* behaviour = mPendingStart[i];
         if (!behaviour || behaviour->mStarted || !behaviour->IsActiveAndEnabled() ||
@@ -145,6 +186,7 @@ void World::RunStarts() {
             continue;
         }
         behaviour->mStarted = true;
+        mRunningChanged = true;
         try {
             behaviour->Start();
         } catch (const std::exception& e) {
@@ -225,6 +267,7 @@ std::size_t World::BehaviourCount() const {
 
 void World::RegisterBehaviour(Behaviour& behaviour) {
     mBehaviours.push_back(&behaviour);
+    MarkMayRun();
     mPendingStart.push_back(&behaviour);
 }
 
@@ -280,6 +323,7 @@ void World::Compact() {
     if (mNeedsCompaction) {
         std::erase(mBehaviours, nullptr);
         mNeedsCompaction = false;
+        mRunningChanged = true;  // the list's indices moved
     }
 }
 

@@ -114,6 +114,7 @@ class World {
     std::size_t BehaviourCount() const;
 
   private:
+    friend class Behaviour;
     friend class GameObject;
     friend class Lifecycle;
 
@@ -135,6 +136,18 @@ class World {
     void RunStarts();
     template <class Call>
     void ForEachRunning(Call call);
+    // Started, enabled, active in the hierarchy and not being destroyed.
+    static bool Runs(const Behaviour& behaviour);
+    template <class Call>
+    void CallIfRunning(std::size_t index, Call& call);
+    // A behaviour was registered, enabled or activated: it may now start, or run where the running
+    // list lacks it. The list is rebuilt before the next pass, and a pass under way walks every
+    // behaviour from where it is.
+    void MarkMayRun() {
+        mRunningChanged = true;
+        mStartsChanged = true;
+    }
+    void RebuildRunning();
     void MarkDestroying(GameObject& object);
     void FlushDestroyed();
     void Compact();
@@ -145,6 +158,14 @@ class World {
     Vec2 mCanvasSize = kReferenceCanvas;
     std::vector<std::unique_ptr<GameObject>> mRoots;
     std::vector<Behaviour*> mBehaviours;  // awoken behaviours, in the order they woke; null = gone
+    // Indices into mBehaviours of those running when the list was last built, in wake order. A
+    // behaviour that stops running stays listed until the next rebuild (each call checks anew);
+    // one that starts running marks the list changed. Most behaviours of a game are on hidden
+    // screens, and walking them all three times a frame was most of a headless frame's cost.
+    std::vector<std::size_t> mRunning;
+    bool mRunningChanged = true;
+    // Set with mRunningChanged; without it no waiting behaviour can start, and RunStarts walks none.
+    bool mStartsChanged = true;
     std::vector<Behaviour*> mPendingStart;
     std::vector<GameObject*> mToDestroy;
     std::vector<std::function<void()>> mSceneLoadedListeners;

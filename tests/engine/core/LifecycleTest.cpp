@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,6 +185,75 @@ TEST(Lifecycle, ExceptionInUpdateIsLoggedAndOthersStillRun) {
     world.RunFrame(0.02);
     EXPECT_TRUE(log.Contains("boom"));
     EXPECT_NE(std::find(journal.begin(), journal.end(), "A.Update"), journal.end());
+}
+
+// Behaviours switched on and off during a frame's passes are called as a walk of every behaviour
+// in wake order would call them: one switched on by an earlier one in the same pass is called in
+// it, one woken earlier than the switch waits for the next pass, one switched off is skipped, and
+// one never started waits for its Start next frame. The world keeps a list of those running, and
+// these are the moments that list is out of date.
+TEST(Lifecycle, BehavioursSwitchedDuringAPassAreCalledInWakeOrder) {
+    Journal journal;  // outlives the world, whose teardown still writes to it
+    World world;
+    struct Switcher : Behaviour {
+        Switcher(GameObject& owner, Journal& j) : Behaviour(owner), journal(j) {}
+        void Start() override { Note("Start"); }
+        void Update() override {
+            Note("Update");
+            if (onUpdate) {
+                onUpdate();
+            }
+        }
+        void LateUpdate() override { Note("LateUpdate"); }
+        void Note(const char* what) { journal.push_back(GetGameObject().Name() + "." + what); }
+        Journal& journal;
+        std::function<void()> onUpdate;
+    };
+    auto make = [&](const char* name) -> Switcher& {
+        return world.CreateObject(name).AddComponent<Switcher>(journal);
+    };
+    Switcher& early = make("E");
+    Switcher& a = make("A");
+    Switcher& b = make("B");
+    Switcher& c = make("C");
+    Switcher& d = make("D");
+    Switcher& late = make("L");
+    world.RunFrame(0.02);
+    early.SetEnabled(false);
+    b.SetEnabled(false);
+    d.GetGameObject().SetActive(false);
+    // A newcomer has the world rebuild its list of those running, which now lacks E, B and D.
+    Switcher& fresh = make("F");
+    fresh.SetEnabled(false);
+    world.RunFrame(0.02);
+    journal.clear();
+
+    a.onUpdate = [&] {
+        b.SetEnabled(true);
+        fresh.SetEnabled(true);
+    };
+    c.onUpdate = [&] {
+        d.GetGameObject().SetActive(true);
+        early.SetEnabled(true);
+        late.SetEnabled(false);
+    };
+    world.RunFrame(0.02);
+    EXPECT_EQ(journal, (Journal{"A.Update", "B.Update", "C.Update", "D.Update", "E.LateUpdate",
+                                "A.LateUpdate", "B.LateUpdate", "C.LateUpdate", "D.LateUpdate"}));
+
+    journal.clear();
+    a.onUpdate = nullptr;
+    c.onUpdate = nullptr;
+    world.RunFrame(0.02);
+    EXPECT_EQ(journal, (Journal{"F.Start", "E.Update", "A.Update", "B.Update", "C.Update", "D.Update",
+                                "F.Update", "E.LateUpdate", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate",
+                                "D.LateUpdate", "F.LateUpdate"}));
+
+    // Switched back on between frames, from outside any pass.
+    journal.clear();
+    late.SetEnabled(true);
+    world.RunFrame(0.02);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "L.Update"), 1);
 }
 
 }  // namespace
