@@ -17,6 +17,18 @@ const EVP_MD* Algorithm(DigestAlgorithm algorithm) {
     openssl::Fail("unknown digest algorithm");
 }
 
+const char* AlgorithmName(DigestAlgorithm algorithm) {
+    switch (algorithm) {
+        case DigestAlgorithm::Md5:
+            return "MD5";
+        case DigestAlgorithm::Sha1:
+            return "SHA1";
+        case DigestAlgorithm::Sha256:
+            return "SHA256";
+    }
+    openssl::Fail("unknown digest algorithm");
+}
+
 }  // namespace
 
 std::size_t DigestSize(DigestAlgorithm algorithm) {
@@ -45,11 +57,17 @@ std::string ComputeDigestHex(DigestAlgorithm algorithm, ByteView data) {
     return HexEncode(ComputeDigest(algorithm, data));
 }
 
-Hasher::Hasher(DigestAlgorithm algorithm) : mAlgorithm(algorithm), mContext(EVP_MD_CTX_new()) {
+Hasher::Hasher(DigestAlgorithm algorithm)
+    : mAlgorithm(algorithm),
+      mDigest(EVP_MD_fetch(nullptr, AlgorithmName(algorithm), nullptr)),
+      mContext(EVP_MD_CTX_new()) {
+    if (!mDigest) {
+        openssl::Fail("EVP_MD_fetch");
+    }
     if (!mContext) {
         openssl::Fail("EVP_MD_CTX_new");
     }
-    if (EVP_DigestInit_ex(mContext.get(), Algorithm(algorithm), nullptr) != 1) {
+    if (EVP_DigestInit_ex(mContext.get(), mDigest.get(), nullptr) != 1) {
         openssl::Fail("EVP_DigestInit_ex");
     }
 }
@@ -68,7 +86,7 @@ ByteVector Hasher::Finish() {
     }
     digest.resize(length);
     // Start the next message with the same algorithm, so the hasher can be reused.
-    if (EVP_DigestInit_ex(mContext.get(), Algorithm(mAlgorithm), nullptr) != 1) {
+    if (EVP_DigestInit_ex(mContext.get(), mDigest.get(), nullptr) != 1) {
         openssl::Fail("EVP_DigestInit_ex");
     }
     return digest;

@@ -48,6 +48,9 @@ class Hasher {
 
   private:
     DigestAlgorithm mAlgorithm;
+    // Fetched once: starting a message with the library's built-in handle looks the algorithm
+    // up again every time, which costs more than digesting a short message.
+    openssl::FetchedDigest mDigest;
     openssl::DigestContext mContext;
 };
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "engine/crypto/Digest.h"
+#include "engine/crypto/Hex.h"
 
 namespace lumbra {
 namespace {
@@ -49,59 +49,105 @@ std::size_t StampAt(std::string_view text, std::size_t at) {
     return 0;
 }
 
+// Stored values run to kilobytes and are digested every second they change, so this jumps from
+// one place a drawn value can start to the next rather than looking at every byte: a stamp starts
+// at a quote, a UUID eight places before its first dash (and not inside a longer run of hex).
 void AppendWithoutDrawnValues(std::string& out, std::string_view text) {
     constexpr std::size_t kUuidLength = 36;
-    for (std::size_t i = 0; i < text.size();) {
-        if (IsHex(text[i]) && (i == 0 || !IsHex(text[i - 1])) && IsUuidAt(text, i)) {
+    constexpr std::size_t kFirstDash = 8;
+    constexpr std::size_t npos = std::string_view::npos;
+    std::size_t copied = 0;
+    std::size_t from = 0;
+    std::size_t dash = text.find('-', kFirstDash);
+    while (from < text.size()) {
+        const std::size_t quote = text.find('"', from);
+        std::size_t uuid = npos;
+        for (; dash != npos && (quote == npos || dash - kFirstDash < quote);
+             dash = text.find('-', dash + 1)) {
+            const std::size_t start = dash - kFirstDash;
+            if (start >= from && (start == 0 || !IsHex(text[start - 1])) && IsUuidAt(text, start)) {
+                uuid = start;
+                break;
+            }
+        }
+        if (uuid != npos) {
+            out.append(text.substr(copied, uuid - copied));
             out += "<uuid>";
-            i += kUuidLength;
-        } else if (const std::size_t stamp = text[i] == '"' ? StampAt(text, i) : 0; stamp > 0) {
-            out.append(text.substr(i, stamp));
+            from = copied = uuid + kUuidLength;
+            dash = text.find('-', from + kFirstDash);
+        } else if (quote == npos) {
+            break;
+        } else if (const std::size_t stamp = StampAt(text, quote); stamp > 0) {
+            out.append(text.substr(copied, quote + stamp - copied));
             out += "<time>";
-            for (i += stamp; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
+            for (from = quote + stamp;
+                 from < text.size() && std::isdigit(static_cast<unsigned char>(text[from])) != 0; ++from) {
+            }
+            copied = from;
+            if (dash != npos && dash < from + kFirstDash) {
+                dash = text.find('-', from + kFirstDash);
             }
         } else {
-            out += text[i++];
+            from = quote + 1;
         }
     }
+    out.append(text.substr(copied));
 }
 
-std::string EntryDigest(const engine::KeyValueStore::Entry& entry) {
-    std::string canonical;
+bool SameValue(const engine::KeyValueStore::Entry& a, const engine::KeyValueStore::Entry& b) {
+    return a.kind == b.kind && a.number == b.number && a.bytes == b.bytes;
+}
+
+}  // namespace
+
+PlayerDigester::PlayerDigester() : mHasher(engine::DigestAlgorithm::Sha256) {}
+
+const engine::ByteVector& PlayerDigester::EntryDigest(const engine::KeyValueStore::Entry& entry) {
+    mCanonical.clear();
     bool drawn = false;
     for (std::string_view key : kDrawnPerInstall) {
         drawn = drawn || entry.key == key;
     }
     if (drawn) {
-        canonical = "<drawn>";
+        mCanonical = "<drawn>";
     } else if (entry.kind == engine::KeyValueStore::ValueKind::String) {
-        canonical = "s";
-        AppendWithoutDrawnValues(canonical, entry.bytes);
+        mCanonical = "s";
+        AppendWithoutDrawnValues(mCanonical, entry.bytes);
     } else {
-        canonical = entry.kind == engine::KeyValueStore::ValueKind::Int ? "i" : "f";
-        canonical += std::to_string(entry.number);
+        mCanonical = entry.kind == engine::KeyValueStore::ValueKind::Int ? "i" : "f";
+        mCanonical += std::to_string(entry.number);
     }
-    return engine::ToString(engine::Sha256(canonical));
+    mHasher.Update(mCanonical);
+    mEntryDigest = mHasher.Finish();
+    return mEntryDigest;
 }
 
-std::string Combine(const std::map<std::string, std::string>& entryDigests) {
-    std::string all;
-    for (const auto& [key, digest] : entryDigests) {
-        all += key;
-        all += '\0';
-        all += digest;
-    }
-    return engine::ComputeDigestHex(engine::DigestAlgorithm::Sha256, all);
+void PlayerDigester::Begin() {
+    mCombined.clear();
 }
 
-}  // namespace
+void PlayerDigester::Add(std::string_view key, const engine::ByteVector& entryDigest) {
+    mCombined.append(key);
+    mCombined += '\0';
+    mCombined.append(reinterpret_cast<const char*>(entryDigest.data()), entryDigest.size());
+}
+
+std::string PlayerDigester::End() {
+    mHasher.Update(mCombined);
+    return engine::HexEncode(mHasher.Finish());
+}
 
 std::string PlayerStateDigest(const std::vector<engine::KeyValueStore::Entry>& entries) {
-    std::map<std::string, std::string> digests;
+    std::map<std::string_view, engine::ByteVector> digests;
+    PlayerDigester digester;
     for (const engine::KeyValueStore::Entry& entry : entries) {
-        digests[entry.key] = EntryDigest(entry);
+        digests[entry.key] = digester.EntryDigest(entry);
     }
-    return Combine(digests);
+    digester.Begin();
+    for (const auto& [key, digest] : digests) {
+        digester.Add(key, digest);
+    }
+    return digester.End();
 }
 
 PlayerDigestWatch::PlayerDigestWatch(engine::KeyValueStore& store) : mStore(store) {
@@ -114,7 +160,7 @@ PlayerDigestWatch::PlayerDigestWatch(engine::KeyValueStore& store) : mStore(stor
         }
     });
     ReadAll();
-    mDigest = Combine(mEntryDigests);
+    Combine();
 }
 
 PlayerDigestWatch::~PlayerDigestWatch() {
@@ -122,40 +168,59 @@ PlayerDigestWatch::~PlayerDigestWatch() {
 }
 
 void PlayerDigestWatch::ReadAll() {
-    mEntryDigests.clear();
-    for (const engine::KeyValueStore::Entry& entry : mStore.Entries()) {
-        mEntryDigests[entry.key] = EntryDigest(entry);
+    mEntries.clear();
+    for (engine::KeyValueStore::Entry& entry : mStore.Entries()) {
+        Kept& kept = mEntries[entry.key];
+        kept.digest = mDigester.EntryDigest(entry);
+        kept.entry = std::move(entry);
     }
 }
 
+void PlayerDigestWatch::Combine() {
+    mDigester.Begin();
+    for (const auto& [key, kept] : mEntries) {
+        mDigester.Add(key, kept.digest);
+    }
+    mDigest = mDigester.End();
+}
+
 bool PlayerDigestWatch::Refresh() {
-    std::set<std::string> keys;
-    bool all = false;
     {
         std::lock_guard lock(mDirty->mutex);
-        keys.swap(mDirty->keys);
-        std::swap(all, mDirty->all);
+        mKeys.swap(mDirty->keys);
+        std::swap(mAll, mDirty->all);
     }
-    if (keys.empty() && !all) {
-        return false;
-    }
-    if (all) {
+    bool changed = false;
+    if (mAll) {
         ReadAll();
+        changed = true;
     } else {
-        for (const std::string& key : keys) {
-            if (std::optional<engine::KeyValueStore::Entry> entry = mStore.EntryOf(key)) {
-                mEntryDigests[key] = EntryDigest(*entry);
-            } else {
-                mEntryDigests.erase(key);
+        // Most writes put back what was there or touch one value of many: only a value that is
+        // not the one last digested is digested again, and the whole only when one was.
+        for (const std::string& key : mKeys) {
+            std::optional<engine::KeyValueStore::Entry> entry = mStore.EntryOf(key);
+            const auto kept = mEntries.find(key);
+            if (!entry) {
+                if (kept != mEntries.end()) {
+                    mEntries.erase(kept);
+                    changed = true;
+                }
+            } else if (kept == mEntries.end() || !SameValue(kept->second.entry, *entry)) {
+                Kept& slot = kept == mEntries.end() ? mEntries[key] : kept->second;
+                slot.digest = mDigester.EntryDigest(*entry);
+                slot.entry = std::move(*entry);
+                changed = true;
             }
         }
     }
-    std::string digest = Combine(mEntryDigests);
-    if (digest == mDigest) {
+    mKeys.clear();
+    mAll = false;
+    if (!changed) {
         return false;
     }
-    mDigest = std::move(digest);
-    return true;
+    const std::string before = mDigest;
+    Combine();
+    return mDigest != before;
 }
 
 }  // namespace lumbra

@@ -6,8 +6,10 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/crypto/Digest.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace lumbra {
@@ -23,8 +25,29 @@ std::string PlayerStateDigest(const std::vector<engine::KeyValueStore::Entry>& e
 // store, and doing that after every frame that wrote would cost more than the frame itself.
 constexpr std::int64_t kDigestEveryFrames = 60;
 
+// The digest's two steps, with the buffers and the hashing context kept from one digest to the
+// next: a store's entries are digested one by one, then the entries' digests together in key order.
+class PlayerDigester {
+  public:
+    PlayerDigester();
+
+    // Valid until the next call.
+    const engine::ByteVector& EntryDigest(const engine::KeyValueStore::Entry& entry);
+    // Begin, Add every entry's digest in key order, End gives the store's digest.
+    void Begin();
+    void Add(std::string_view key, const engine::ByteVector& entryDigest);
+    std::string End();
+
+  private:
+    engine::Hasher mHasher;
+    std::string mCanonical;
+    engine::ByteVector mEntryDigest;
+    std::string mCombined;
+};
+
 // Follows a store frame by frame: only the entries written since the last refresh are read
-// again, so a refresh costs what changed, not the whole store.
+// again, and digested again only when their value changed, so a refresh costs what changed,
+// not the whole store.
 class PlayerDigestWatch {
   public:
     explicit PlayerDigestWatch(engine::KeyValueStore& store);
@@ -42,12 +65,21 @@ class PlayerDigestWatch {
         std::set<std::string> keys;
         bool all = false;
     };
+    // An entry as last digested, to tell a write that changed it from one that put it back.
+    struct Kept {
+        engine::KeyValueStore::Entry entry;
+        engine::ByteVector digest;
+    };
 
     void ReadAll();
+    void Combine();
 
     engine::KeyValueStore& mStore;
     std::shared_ptr<Dirty> mDirty = std::make_shared<Dirty>();
-    std::map<std::string, std::string> mEntryDigests;
+    std::set<std::string> mKeys;
+    bool mAll = false;
+    std::map<std::string, Kept, std::less<>> mEntries;
+    PlayerDigester mDigester;
     std::string mDigest;
 };
 
