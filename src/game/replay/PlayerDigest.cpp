@@ -94,28 +94,26 @@ void AppendWithoutDrawnValues(std::string& out, std::string_view text) {
     out.append(text.substr(copied));
 }
 
-bool SameValue(const engine::KeyValueStore::Entry& a, const engine::KeyValueStore::Entry& b) {
-    return a.kind == b.kind && a.number == b.number && a.bytes == b.bytes;
-}
-
 }  // namespace
 
 PlayerDigester::PlayerDigester() : mHasher(engine::DigestAlgorithm::Sha256) {}
 
-const engine::ByteVector& PlayerDigester::EntryDigest(const engine::KeyValueStore::Entry& entry) {
+const engine::ByteVector& PlayerDigester::EntryDigest(std::string_view key,
+                                                      engine::KeyValueStore::ValueKind kind,
+                                                      std::int64_t number, std::string_view bytes) {
     mCanonical.clear();
     bool drawn = false;
-    for (std::string_view key : kDrawnPerInstall) {
-        drawn = drawn || entry.key == key;
+    for (std::string_view drawnKey : kDrawnPerInstall) {
+        drawn = drawn || key == drawnKey;
     }
     if (drawn) {
         mCanonical = "<drawn>";
-    } else if (entry.kind == engine::KeyValueStore::ValueKind::String) {
+    } else if (kind == engine::KeyValueStore::ValueKind::String) {
         mCanonical = "s";
-        AppendWithoutDrawnValues(mCanonical, entry.bytes);
+        AppendWithoutDrawnValues(mCanonical, bytes);
     } else {
-        mCanonical = entry.kind == engine::KeyValueStore::ValueKind::Int ? "i" : "f";
-        mCanonical += std::to_string(entry.number);
+        mCanonical = kind == engine::KeyValueStore::ValueKind::Int ? "i" : "f";
+        mCanonical += std::to_string(number);
     }
     mHasher.Update(mCanonical);
     mEntryDigest = mHasher.Finish();
@@ -141,7 +139,7 @@ std::string PlayerStateDigest(const std::vector<engine::KeyValueStore::Entry>& e
     std::map<std::string_view, engine::ByteVector> digests;
     PlayerDigester digester;
     for (const engine::KeyValueStore::Entry& entry : entries) {
-        digests[entry.key] = digester.EntryDigest(entry);
+        digests[entry.key] = digester.EntryDigest(entry.key, entry.kind, entry.number, entry.bytes);
     }
     digester.Begin();
     for (const auto& [key, digest] : digests) {
@@ -151,12 +149,23 @@ std::string PlayerStateDigest(const std::vector<engine::KeyValueStore::Entry>& e
 }
 
 PlayerDigestWatch::PlayerDigestWatch(engine::KeyValueStore& store) : mStore(store) {
-    store.SetWriteListener([dirty = mDirty](std::optional<std::string_view> key) {
+    store.SetWriteListener([dirty = mDirty](std::optional<std::string_view> key,
+                                            const engine::KeyValueStore::WrittenValue* value) {
         std::lock_guard lock(dirty->mutex);
-        if (key) {
-            dirty->keys.emplace(*key);
-        } else {
+        if (!key) {
             dirty->all = true;
+            return;
+        }
+        auto slot = dirty->keys.find(*key);
+        if (slot == dirty->keys.end()) {
+            slot = dirty->keys.emplace(std::string(*key), Written{}).first;
+        }
+        Written& written = slot->second;
+        written.known = value != nullptr;
+        if (value != nullptr) {
+            written.kind = value->kind;
+            written.number = value->number;
+            written.bytes.assign(value->bytes);
         }
     });
     ReadAll();
@@ -170,10 +179,25 @@ PlayerDigestWatch::~PlayerDigestWatch() {
 void PlayerDigestWatch::ReadAll() {
     mEntries.clear();
     for (engine::KeyValueStore::Entry& entry : mStore.Entries()) {
-        Kept& kept = mEntries[entry.key];
-        kept.digest = mDigester.EntryDigest(entry);
-        kept.entry = std::move(entry);
+        Keep(entry.key, entry.kind, entry.number, std::move(entry.bytes));
     }
+}
+
+bool PlayerDigestWatch::Keep(const std::string& key, engine::KeyValueStore::ValueKind kind,
+                             std::int64_t number, std::string&& bytes) {
+    auto kept = mEntries.find(key);
+    if (kept != mEntries.end() && kept->second.kind == kind && kept->second.number == number &&
+        kept->second.bytes == bytes) {
+        return false;
+    }
+    if (kept == mEntries.end()) {
+        kept = mEntries.emplace(key, Kept{}).first;
+    }
+    kept->second.digest = mDigester.EntryDigest(key, kind, number, bytes);
+    kept->second.kind = kind;
+    kept->second.number = number;
+    kept->second.bytes = std::move(bytes);
+    return true;
 }
 
 void PlayerDigestWatch::Combine() {
@@ -197,18 +221,12 @@ bool PlayerDigestWatch::Refresh() {
     } else {
         // Most writes put back what was there or touch one value of many: only a value that is
         // not the one last digested is digested again, and the whole only when one was.
-        for (const std::string& key : mKeys) {
-            std::optional<engine::KeyValueStore::Entry> entry = mStore.EntryOf(key);
-            const auto kept = mEntries.find(key);
-            if (!entry) {
-                if (kept != mEntries.end()) {
-                    mEntries.erase(kept);
-                    changed = true;
-                }
-            } else if (kept == mEntries.end() || !SameValue(kept->second.entry, *entry)) {
-                Kept& slot = kept == mEntries.end() ? mEntries[key] : kept->second;
-                slot.digest = mDigester.EntryDigest(*entry);
-                slot.entry = std::move(*entry);
+        for (auto& [key, written] : mKeys) {
+            if (written.known) {
+                changed = Keep(key, written.kind, written.number, std::move(written.bytes)) || changed;
+            } else if (std::optional<engine::KeyValueStore::Entry> entry = mStore.EntryOf(key)) {
+                changed = Keep(key, entry->kind, entry->number, std::move(entry->bytes)) || changed;
+            } else if (mEntries.erase(key) > 0) {
                 changed = true;
             }
         }

@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +31,8 @@ class PlayerDigester {
     PlayerDigester();
 
     // Valid until the next call.
-    const engine::ByteVector& EntryDigest(const engine::KeyValueStore::Entry& entry);
+    const engine::ByteVector& EntryDigest(std::string_view key, engine::KeyValueStore::ValueKind kind,
+                                          std::int64_t number, std::string_view bytes);
     // Begin, Add every entry's digest in key order, End gives the store's digest.
     void Begin();
     void Add(std::string_view key, const engine::ByteVector& entryDigest);
@@ -60,23 +60,37 @@ class PlayerDigestWatch {
     bool Refresh();
 
   private:
+    // A key written since the last refresh, with what was written when the store said (a Set or
+    // Put), so that it need not be read back; otherwise (a deletion, a copy) it is read.
+    struct Written {
+        bool known = false;
+        engine::KeyValueStore::ValueKind kind = engine::KeyValueStore::ValueKind::Int;
+        std::int64_t number = 0;
+        std::string bytes;
+    };
+    using WrittenKeys = std::map<std::string, Written, std::less<>>;
     struct Dirty {
         std::mutex mutex;
-        std::set<std::string> keys;
+        WrittenKeys keys;
         bool all = false;
     };
     // An entry as last digested, to tell a write that changed it from one that put it back.
     struct Kept {
-        engine::KeyValueStore::Entry entry;
+        engine::KeyValueStore::ValueKind kind = engine::KeyValueStore::ValueKind::Int;
+        std::int64_t number = 0;
+        std::string bytes;
         engine::ByteVector digest;
     };
 
     void ReadAll();
+    // True when the value differs from the one kept (or none was), which is then replaced.
+    bool Keep(const std::string& key, engine::KeyValueStore::ValueKind kind, std::int64_t number,
+              std::string&& bytes);
     void Combine();
 
     engine::KeyValueStore& mStore;
     std::shared_ptr<Dirty> mDirty = std::make_shared<Dirty>();
-    std::set<std::string> mKeys;
+    WrittenKeys mKeys;
     bool mAll = false;
     std::map<std::string, Kept, std::less<>> mEntries;
     PlayerDigester mDigester;

@@ -186,8 +186,11 @@ TEST(PlayerDigest, TheWatchAgreesWithAFreshDigestAfterAnySequenceOfWrites) {
                     store.DeleteKey(key);
                     break;
                 default:
-                    if (pick(10) == 0) {
+                    if (const int way = pick(10); way == 0) {
                         store.DeleteAll();
+                    } else if (way == 1) {
+                        // Copied, not written: the watch must read what arrived.
+                        store.CopyKey(key, "b");
                     } else {
                         store.DeleteKeys({key, "never-there"});
                     }
