@@ -90,8 +90,17 @@ void BM_RecordingCost(benchmark::State& state) {
     for (auto _ : state) {
         const ReplayFolder folder;
         const std::string file = (folder.Path() / "session.rec").string();
-        const Session plain = Play(folder.Path() / "plain", kSessionSeconds, nullptr);
-        const Session recorded = Play(folder.Path() / "recorded", kSessionSeconds, &file);
+        // Which goes first changes from pair to pair, so that neither gains by its place.
+        const bool plainFirst = overheads.size() % 2 == 0;
+        Session plain;
+        Session recorded;
+        if (plainFirst) {
+            plain = Play(folder.Path() / "plain", kSessionSeconds, nullptr);
+        }
+        recorded = Play(folder.Path() / "recorded", kSessionSeconds, &file);
+        if (!plainFirst) {
+            plain = Play(folder.Path() / "plain", kSessionSeconds, nullptr);
+        }
         plainCpu += plain.cpuSeconds;
         plainFrames += plain.frames;
         recordedCpu += recorded.cpuSeconds;
@@ -107,7 +116,7 @@ void BM_RecordingCost(benchmark::State& state) {
     state.counters["frames/session"] =
         static_cast<double>(recordedFrames) / static_cast<double>(overheads.size());
 }
-BENCHMARK(BM_RecordingCost)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_RecordingCost)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One kind of session at a time, for a profiler to compare (perf stat, callgrind).
 void BM_AutoplaySession(benchmark::State& state) {

@@ -60,15 +60,23 @@ std::string ComputeDigestHex(DigestAlgorithm algorithm, ByteView data) {
 Hasher::Hasher(DigestAlgorithm algorithm)
     : mAlgorithm(algorithm),
       mDigest(EVP_MD_fetch(nullptr, AlgorithmName(algorithm), nullptr)),
+      mFresh(EVP_MD_CTX_new()),
       mContext(EVP_MD_CTX_new()) {
     if (!mDigest) {
         openssl::Fail("EVP_MD_fetch");
     }
-    if (!mContext) {
+    if (!mFresh || !mContext) {
         openssl::Fail("EVP_MD_CTX_new");
     }
-    if (EVP_DigestInit_ex(mContext.get(), mDigest.get(), nullptr) != 1) {
+    if (EVP_DigestInit_ex(mFresh.get(), mDigest.get(), nullptr) != 1) {
         openssl::Fail("EVP_DigestInit_ex");
+    }
+    Restart();
+}
+
+void Hasher::Restart() {
+    if (EVP_MD_CTX_copy_ex(mContext.get(), mFresh.get()) != 1) {
+        openssl::Fail("EVP_MD_CTX_copy_ex");
     }
 }
 
@@ -86,9 +94,7 @@ ByteVector Hasher::Finish() {
     }
     digest.resize(length);
     // Start the next message with the same algorithm, so the hasher can be reused.
-    if (EVP_DigestInit_ex(mContext.get(), mDigest.get(), nullptr) != 1) {
-        openssl::Fail("EVP_DigestInit_ex");
-    }
+    Restart();
     return digest;
 }
 

@@ -47,10 +47,13 @@ class Hasher {
     ByteVector Finish();
 
   private:
+    void Restart();
+
     DigestAlgorithm mAlgorithm;
-    // Fetched once: starting a message with the library's built-in handle looks the algorithm
-    // up again every time, which costs more than digesting a short message.
+    // Fetched and set up once; each message starts as a copy of `mFresh`: setting a context up
+    // again looks the algorithm up every time, which costs more than digesting a short message.
     openssl::FetchedDigest mDigest;
+    openssl::DigestContext mFresh;
     openssl::DigestContext mContext;
 };
 
