@@ -98,4 +98,13 @@ ByteVector Hasher::Finish() {
     return digest;
 }
 
+void Hasher::CopyStateTo(Hasher& other) const {
+    if (other.mAlgorithm != mAlgorithm) {
+        openssl::Fail("a hasher's state copied to one of another algorithm");
+    }
+    if (EVP_MD_CTX_copy_ex(other.mContext.get(), mContext.get()) != 1) {
+        openssl::Fail("EVP_MD_CTX_copy_ex");
+    }
+}
+
 }  // namespace engine

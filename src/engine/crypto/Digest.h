@@ -45,6 +45,9 @@ class Hasher {
     DigestAlgorithm algorithm() const { return mAlgorithm; }
     void Update(ByteView data);
     ByteVector Finish();
+    // Makes `other` (of the same algorithm) go on from what this one was given so far: for
+    // messages that share their start, which is then digested once.
+    void CopyStateTo(Hasher& other) const;
 
   private:
     void Restart();

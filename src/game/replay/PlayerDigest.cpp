@@ -1,7 +1,9 @@
 #include "game/replay/PlayerDigest.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 #include <string_view>
 
 #include "engine/crypto/Hex.h"
@@ -169,7 +171,7 @@ PlayerDigestWatch::PlayerDigestWatch(engine::KeyValueStore& store) : mStore(stor
         }
     });
     ReadAll();
-    Combine();
+    Combine(0);
 }
 
 PlayerDigestWatch::~PlayerDigestWatch() {
@@ -200,12 +202,38 @@ bool PlayerDigestWatch::Keep(const std::string& key, engine::KeyValueStore::Valu
     return true;
 }
 
-void PlayerDigestWatch::Combine() {
-    mDigester.Begin();
-    for (const auto& [key, kept] : mEntries) {
-        mDigester.Add(key, kept.digest);
+void PlayerDigestWatch::NoteChanged(const std::string& key) {
+    if (!mFirstChanged || key < *mFirstChanged) {
+        mFirstChanged = key;
     }
-    mDigest = mDigester.End();
+}
+
+void PlayerDigestWatch::Combine(std::size_t from) {
+    const std::size_t checkpoint = std::min(from / kEntriesPerCheckpoint, mCheckpoints.size());
+    if (checkpoint > 0) {
+        mCheckpoints[checkpoint - 1].CopyStateTo(mCombiner);
+    }
+    std::size_t index = checkpoint * kEntriesPerCheckpoint;
+    mRun.clear();
+    for (auto entry = std::next(mEntries.begin(), static_cast<std::ptrdiff_t>(index));
+         entry != mEntries.end(); ++entry) {
+        mRun.append(entry->first);
+        mRun += '\0';
+        mRun.append(reinterpret_cast<const char*>(entry->second.digest.data()), entry->second.digest.size());
+        if (++index % kEntriesPerCheckpoint == 0) {
+            mCombiner.Update(mRun);
+            mRun.clear();
+            const std::size_t reached = index / kEntriesPerCheckpoint;
+            if (mCheckpoints.size() < reached) {
+                mCheckpoints.emplace_back(engine::DigestAlgorithm::Sha256);
+            }
+            mCombiner.CopyStateTo(mCheckpoints[reached - 1]);
+        }
+    }
+    mCheckpoints.erase(mCheckpoints.begin() + static_cast<std::ptrdiff_t>(index / kEntriesPerCheckpoint),
+                       mCheckpoints.end());
+    mCombiner.Update(mRun);
+    mDigest = engine::HexEncode(mCombiner.Finish());
 }
 
 bool PlayerDigestWatch::Refresh() {
@@ -214,30 +242,40 @@ bool PlayerDigestWatch::Refresh() {
         mKeys.swap(mDirty->keys);
         std::swap(mAll, mDirty->all);
     }
-    bool changed = false;
+    std::size_t from = 0;
     if (mAll) {
         ReadAll();
-        changed = true;
     } else {
         // Most writes put back what was there or touch one value of many: only a value that is
-        // not the one last digested is digested again, and the whole only when one was.
+        // not the one last digested is digested again, and the digests combined again only from
+        // the first that changed.
+        mFirstChanged.reset();
         for (auto& [key, written] : mKeys) {
             if (written.known) {
-                changed = Keep(key, written.kind, written.number, std::move(written.bytes)) || changed;
+                if (Keep(key, written.kind, written.number, std::move(written.bytes))) {
+                    NoteChanged(key);
+                }
             } else if (std::optional<engine::KeyValueStore::Entry> entry = mStore.EntryOf(key)) {
-                changed = Keep(key, entry->kind, entry->number, std::move(entry->bytes)) || changed;
+                if (Keep(key, entry->kind, entry->number, std::move(entry->bytes))) {
+                    NoteChanged(key);
+                }
             } else if (mEntries.erase(key) > 0) {
-                changed = true;
+                NoteChanged(key);
             }
         }
+        if (mFirstChanged) {
+            from = static_cast<std::size_t>(
+                std::distance(mEntries.begin(), mEntries.lower_bound(*mFirstChanged)));
+        }
     }
+    const bool changed = mAll || mFirstChanged;
     mKeys.clear();
     mAll = false;
     if (!changed) {
         return false;
     }
     const std::string before = mDigest;
-    Combine();
+    Combine(from);
     return mDigest != before;
 }
 

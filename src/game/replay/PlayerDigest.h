@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,11 +83,17 @@ class PlayerDigestWatch {
         engine::ByteVector digest;
     };
 
+    // Entries' digests are combined this many at a time, and the combining's state kept after
+    // each such run, so a change late in key order combines only what follows it again.
+    static constexpr std::size_t kEntriesPerCheckpoint = 8;
+
     void ReadAll();
     // True when the value differs from the one kept (or none was), which is then replaced.
     bool Keep(const std::string& key, engine::KeyValueStore::ValueKind kind, std::int64_t number,
               std::string&& bytes);
-    void Combine();
+    void NoteChanged(const std::string& key);
+    // Combines the entries' digests again from the entry at `from` in key order on.
+    void Combine(std::size_t from);
 
     engine::KeyValueStore& mStore;
     std::shared_ptr<Dirty> mDirty = std::make_shared<Dirty>();
@@ -94,6 +101,12 @@ class PlayerDigestWatch {
     bool mAll = false;
     std::map<std::string, Kept, std::less<>> mEntries;
     PlayerDigester mDigester;
+    // The first key (in key order) changed since the digest was last combined.
+    std::optional<std::string> mFirstChanged;
+    engine::Hasher mCombiner{engine::DigestAlgorithm::Sha256};
+    // mCheckpoints[n]: the combining after the first (n + 1) * kEntriesPerCheckpoint entries.
+    std::vector<engine::Hasher> mCheckpoints;
+    std::string mRun;
     std::string mDigest;
 };
 

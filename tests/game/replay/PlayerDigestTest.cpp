@@ -160,7 +160,12 @@ TEST(PlayerDigest, TheWatchAgreesWithAFreshDigestAfterAnySequenceOfWrites) {
 
     std::mt19937 random(7);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    const std::vector<std::string> keys = {"coins", "assets", "queue/1", "queue/2", "stamp", "b"};
+    // Enough keys that the combining's kept states are used, changed and dropped.
+    std::vector<std::string> keys = {"coins", "assets", "queue/1", "queue/2", "stamp", "b"};
+    for (int i = 0; i < 30; ++i) {
+        keys.push_back("k" + std::to_string(i));
+        store.SetInt(keys.back(), i);
+    }
     std::string before = watch.Current();
     for (int round = 0; round < 400; ++round) {
         for (int write = pick(4); write > 0; --write) {
