@@ -2,9 +2,11 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/ProcessContext.h"
@@ -16,10 +18,11 @@
 
 // What recording costs and how fast a recording replays. An autoplayed session against the
 // reference service in this process, headless, with and without --record: the main thread's CPU
-// time per frame of each ("main-thread us/frame"; target: recording adds at most 2 %, measured
-// against the headless frame, far cheaper than a displayed one). Then the replay of a recorded hour of game
-// time, headless ("hour replay seconds"; target: seconds, not the hour). Run by scripts/bench in
-// the release build; the machine's load moves these figures, so read them with it.
+// time per frame of each ("unrecorded us/frame", "recorded us/frame", "overhead %"; target:
+// recording adds at most 2 %, measured against the headless frame, far cheaper than a displayed
+// one). Then the replay of a recorded hour of game time, headless ("hour replay seconds"; target:
+// seconds, not the hour). Run by scripts/bench in the release build; the machine's load moves
+// these figures, so read them with it.
 
 namespace {
 
@@ -74,8 +77,51 @@ Session Play(const std::filesystem::path& dataDir, int seconds, const std::strin
     return session;
 }
 
-void SessionFrames(benchmark::State& state, bool recorded) {
+// Sessions with and without recording, taken in turns so that the machine's load, which drifts
+// over seconds, falls on both alike; the overhead is the median of the pairs' differences.
+void BM_RecordingCost(benchmark::State& state) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+    constexpr int kSessionSeconds = 600;
+    double plainCpu = 0;
+    double recordedCpu = 0;
+    std::int64_t plainFrames = 0;
+    std::int64_t recordedFrames = 0;
+    std::vector<double> overheads;
+    for (auto _ : state) {
+        const ReplayFolder folder;
+        const std::string file = (folder.Path() / "session.rec").string();
+        // Which goes first changes from pair to pair, so that neither gains by its place.
+        const bool plainFirst = overheads.size() % 2 == 0;
+        Session plain;
+        Session recorded;
+        if (plainFirst) {
+            plain = Play(folder.Path() / "plain", kSessionSeconds, nullptr);
+        }
+        recorded = Play(folder.Path() / "recorded", kSessionSeconds, &file);
+        if (!plainFirst) {
+            plain = Play(folder.Path() / "plain", kSessionSeconds, nullptr);
+        }
+        plainCpu += plain.cpuSeconds;
+        plainFrames += plain.frames;
+        recordedCpu += recorded.cpuSeconds;
+        recordedFrames += recorded.frames;
+        const double plainPerFrame = plain.cpuSeconds / static_cast<double>(plain.frames);
+        const double recordedPerFrame = recorded.cpuSeconds / static_cast<double>(recorded.frames);
+        overheads.push_back((recordedPerFrame - plainPerFrame) / plainPerFrame * 100.0);
+    }
+    std::sort(overheads.begin(), overheads.end());
+    state.counters["unrecorded us/frame"] = plainCpu * 1e6 / static_cast<double>(plainFrames);
+    state.counters["recorded us/frame"] = recordedCpu * 1e6 / static_cast<double>(recordedFrames);
+    state.counters["overhead %"] = overheads[overheads.size() / 2];
+    state.counters["frames/session"] =
+        static_cast<double>(recordedFrames) / static_cast<double>(overheads.size());
+}
+BENCHMARK(BM_RecordingCost)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One kind of session at a time, for a profiler to compare (perf stat, callgrind).
+void BM_AutoplaySession(benchmark::State& state) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+    const bool recorded = state.range(0) != 0;
     double cpu = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -85,34 +131,43 @@ void SessionFrames(benchmark::State& state, bool recorded) {
         cpu += session.cpuSeconds;
         frames += session.frames;
     }
-    state.counters["main-thread us/frame"] = cpu * 1e6 / static_cast<double>(frames);
+    state.counters[recorded ? "recorded us/frame" : "unrecorded us/frame"] =
+        cpu * 1e6 / static_cast<double>(frames);
 }
+BENCHMARK(BM_AutoplaySession)
+    ->ArgName("recorded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-void BM_AutoplaySessionFrames(benchmark::State& state) {
-    SessionFrames(state, false);
-}
-void BM_AutoplaySessionFramesRecorded(benchmark::State& state) {
-    SessionFrames(state, true);
-}
-BENCHMARK(BM_AutoplaySessionFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AutoplaySessionFramesRecorded)->Unit(benchmark::kMillisecond)->Iterations(5);
-
+// An hour of autoplay recorded, then replayed headless: the wall seconds a replay takes, and
+// whether it came out the same (a replay that stops early or differs is no figure).
 void BM_ReplayOfAnHour(benchmark::State& state) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+    constexpr int kHour = 3600;
     const ReplayFolder folder;
     const std::string file = (folder.Path() / "hour.rec").string();
-    Play(folder.Path() / "data", 3600, &file);
-    bool matched = true;
+    const Session recorded = Play(folder.Path() / "data", kHour, &file);
+    double seconds = 0;
+    std::int64_t framesPlayed = 0;
     for (auto _ : state) {
         engine::ProcessContext context;
         GameCommandLine line = ParseGameCommandLine({"--replay", file});
         line.assetsDir = Assets();
         GameData::ResetInstance();
+        const auto start = std::chrono::steady_clock::now();
         const ReplayOutcome outcome = ReplayGame(line);
-        matched = matched && outcome.Matches();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         GameData::ResetInstance();
+        if (!outcome.Matches() || outcome.framesPlayed < recorded.frames) {
+            state.SkipWithError(("the hour did not replay the same: " + outcome.summary).c_str());
+            return;
+        }
+        framesPlayed = outcome.framesPlayed;
     }
-    state.counters["matched"] = matched ? 1 : 0;
+    state.counters["hour replay seconds"] = seconds / static_cast<double>(state.iterations());
+    state.counters["frames replayed"] = static_cast<double>(framesPlayed);
     state.counters["recording KB"] = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
 }
 BENCHMARK(BM_ReplayOfAnHour)->Unit(benchmark::kSecond)->Iterations(2);

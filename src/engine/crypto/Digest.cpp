@@ -17,6 +17,18 @@ const EVP_MD* Algorithm(DigestAlgorithm algorithm) {
     openssl::Fail("unknown digest algorithm");
 }
 
+const char* AlgorithmName(DigestAlgorithm algorithm) {
+    switch (algorithm) {
+        case DigestAlgorithm::Md5:
+            return "MD5";
+        case DigestAlgorithm::Sha1:
+            return "SHA1";
+        case DigestAlgorithm::Sha256:
+            return "SHA256";
+    }
+    openssl::Fail("unknown digest algorithm");
+}
+
 }  // namespace
 
 std::size_t DigestSize(DigestAlgorithm algorithm) {
@@ -45,12 +57,26 @@ std::string ComputeDigestHex(DigestAlgorithm algorithm, ByteView data) {
     return HexEncode(ComputeDigest(algorithm, data));
 }
 
-Hasher::Hasher(DigestAlgorithm algorithm) : mAlgorithm(algorithm), mContext(EVP_MD_CTX_new()) {
-    if (!mContext) {
+Hasher::Hasher(DigestAlgorithm algorithm)
+    : mAlgorithm(algorithm),
+      mDigest(EVP_MD_fetch(nullptr, AlgorithmName(algorithm), nullptr)),
+      mFresh(EVP_MD_CTX_new()),
+      mContext(EVP_MD_CTX_new()) {
+    if (!mDigest) {
+        openssl::Fail("EVP_MD_fetch");
+    }
+    if (!mFresh || !mContext) {
         openssl::Fail("EVP_MD_CTX_new");
     }
-    if (EVP_DigestInit_ex(mContext.get(), Algorithm(algorithm), nullptr) != 1) {
+    if (EVP_DigestInit_ex(mFresh.get(), mDigest.get(), nullptr) != 1) {
         openssl::Fail("EVP_DigestInit_ex");
+    }
+    Restart();
+}
+
+void Hasher::Restart() {
+    if (EVP_MD_CTX_copy_ex(mContext.get(), mFresh.get()) != 1) {
+        openssl::Fail("EVP_MD_CTX_copy_ex");
     }
 }
 
@@ -68,10 +94,17 @@ ByteVector Hasher::Finish() {
     }
     digest.resize(length);
     // Start the next message with the same algorithm, so the hasher can be reused.
-    if (EVP_DigestInit_ex(mContext.get(), Algorithm(mAlgorithm), nullptr) != 1) {
-        openssl::Fail("EVP_DigestInit_ex");
-    }
+    Restart();
     return digest;
+}
+
+void Hasher::CopyStateTo(Hasher& other) const {
+    if (other.mAlgorithm != mAlgorithm) {
+        openssl::Fail("a hasher's state copied to one of another algorithm");
+    }
+    if (EVP_MD_CTX_copy_ex(other.mContext.get(), mContext.get()) != 1) {
+        openssl::Fail("EVP_MD_CTX_copy_ex");
+    }
 }
 
 }  // namespace engine

@@ -45,9 +45,18 @@ class Hasher {
     DigestAlgorithm algorithm() const { return mAlgorithm; }
     void Update(ByteView data);
     ByteVector Finish();
+    // Makes `other` (of the same algorithm) go on from what this one was given so far: for
+    // messages that share their start, which is then digested once.
+    void CopyStateTo(Hasher& other) const;
 
   private:
+    void Restart();
+
     DigestAlgorithm mAlgorithm;
+    // Fetched and set up once; each message starts as a copy of `mFresh`: setting a context up
+    // again looks the algorithm up every time, which costs more than digesting a short message.
+    openssl::FetchedDigest mDigest;
+    openssl::DigestContext mFresh;
     openssl::DigestContext mContext;
 };
 

@@ -179,30 +179,32 @@ struct KeyValueStore::Impl {
         return value;
     }
 
-    void Changed(std::optional<std::string_view> key) {
+    void Changed(std::optional<std::string_view> key, const KeyValueStore::WrittenValue* value = nullptr) {
         if (listener) {
-            listener(key);
+            listener(key, value);
         }
     }
 
     void Write(std::string_view key, Kind kind, std::int64_t number) {
         std::lock_guard lock(mutex);
-        Changed(key);
         StatementUse use(set);
         use->BindBytes(1, key);
         use->BindInt64(2, static_cast<std::int64_t>(kind));
         use->BindInt64(3, number);
         use->Step();
+        const KeyValueStore::WrittenValue value{KindFrom(static_cast<std::int64_t>(kind)), number, {}};
+        Changed(key, &value);
     }
 
     void Write(std::string_view key, std::string_view bytes) {
         std::lock_guard lock(mutex);
-        Changed(key);
         StatementUse use(set);
         use->BindBytes(1, key);
         use->BindInt64(2, static_cast<std::int64_t>(Kind::String));
         use->BindBytes(3, bytes);
         use->Step();
+        const KeyValueStore::WrittenValue value{KeyValueStore::ValueKind::String, 0, bytes};
+        Changed(key, &value);
     }
 
     // A value of the wrong shape can only come from outside (an edited or foreign file); the

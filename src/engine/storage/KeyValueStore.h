@@ -89,9 +89,17 @@ class KeyValueStore {
     void Put(const Entry& entry);
     // One row as Entries gives it; nothing when absent or of a kind this store never writes.
     std::optional<Entry> EntryOf(std::string_view key) const;
+    // What a Set or Put stored, as Entries gives it.
+    struct WrittenValue {
+        ValueKind kind = ValueKind::Int;
+        std::int64_t number = 0;
+        std::string_view bytes;
+    };
     // Told the key of every write or deletion (nothing: every key, after DeleteAll), on the
-    // writing thread with the store locked, so it must not use the store. Empty stops it.
-    using WriteListener = std::function<void(std::optional<std::string_view> key)>;
+    // writing thread with the store locked, so it must not use the store. `value` is what a Set
+    // or Put stored, told once it is stored; it is null for a deletion or a CopyKey, whose
+    // outcome the listener reads for itself. Empty stops it.
+    using WriteListener = std::function<void(std::optional<std::string_view> key, const WrittenValue* value)>;
     void SetWriteListener(WriteListener listener);
 
     // The file behind the store, or ":memory:".

@@ -313,6 +313,20 @@ std::string HeaderLine(const RecordingHeader& header) {
 }
 
 std::string FrameLine(const RecordedFrame& frame, double defaultSeconds) {
+    // Most lines say only that the state changed (every second while a session plays): those
+    // are written as the JSON below would write them, without building it.
+    if (frame.seconds == defaultSeconds && frame.inputs.empty() && frame.replies.empty()) {
+        std::string line = "{";
+        if (frame.digest) {
+            line += "\"digest\":";
+            line += Dump(*frame.digest);
+            line += ',';
+        }
+        line += "\"f\":";
+        line += std::to_string(frame.frame);
+        line += "}\n";
+        return line;
+    }
     Json line = {{"f", frame.frame}};
     if (frame.seconds != defaultSeconds) {
         line["dt"] = frame.seconds;
