@@ -23,6 +23,24 @@
 // one). Then the replay of a recorded hour of game time, headless ("hour replay seconds"; target:
 // seconds, not the hour). Run by scripts/bench in the release build; the machine's load moves
 // these figures, so read them with it.
+//
+// Timings on a loaded machine cannot settle a 2 % difference, so the recording's share is also
+// counted in instructions, in the release build:
+//   valgrind --tool=callgrind --callgrind-out-file=cg.out build-release/bench/bench_session_replay
+//       --benchmark_filter='BM_AutoplaySession/recorded:1'      (one command line)
+//   callgrind_annotate --inclusive=yes cg.out | grep -E 'RunGame|SessionRecorder::|PlayerDigestWatch'
+// The recording's share is the inclusive count of SessionRecorder::LateUpdate, Finish, Start and
+// OnReply and of the store's write listener (the PlayerDigestWatch lambda), over the program's
+// total and over RunGame (the frames). Three sessions of 600 s, seed 11 (the sessions differ a
+// little from run to run, the service's replies coming at other frames):
+//   frame lines built as JSON trees: 168 M of 5.49 G (3.05 %; 3.2 % of RunGame), FrameLine 25.3 M
+//   frame lines written as text:     148 M of 5.49 G (2.7 %; 2.8 % of RunGame), FrameLine 6.2 M
+// Of what is left, about 120 M is the player digest (PlayerDigestWatch::Refresh), nearly all of it
+// SHA-256: the entries that changed are digested again (about 59 M) and the entries' digests
+// combined again from the first changed one (about 59 M); libcrypto's block function alone
+// counts 99 M. These are counts of valgrind's CPU: natively OpenSSL may hash with the CPU's SHA
+// instructions, which would make the share smaller, but that is not measured here. Kept states
+// every 2 entries instead of 8 measured no better (Combine 59.8 M against 58.4 M).
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "game/replay/SessionRecording.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <utility>
 
 #include "engine/crypto/Base64.h"
@@ -53,19 +55,89 @@ std::string Dump(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+const char* InputName(InputKind kind) {
+    for (const auto& [known, text] : kInputNames) {
+        if (known == kind) {
+            return text;
+        }
+    }
+    return "down";
+}
+
 Json InputsJson(const std::vector<engine::InputRecord>& inputs) {
     Json list = Json::array();
     for (const engine::InputRecord& input : inputs) {
-        const char* name = "down";
-        for (const auto& [kind, text] : kInputNames) {
-            if (kind == input.kind) {
-                name = text;
-            }
-        }
+        const char* name = InputName(input.kind);
         list.push_back(HasPosition(input.kind) ? Json::array({name, input.position.x, input.position.y})
                                                : Json::array({name}));
     }
     return list;
+}
+
+// A text as the JSON writer writes it. Digests, Base64, names and most addresses, headers and
+// messages are printable ASCII with nothing to escape, and are copied; the writer itself takes
+// the rest (escapes, UTF-8, bytes that are not UTF-8), so every text comes out as it would.
+void AppendText(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += Dump(Json(std::string(text)));
+        return;
+    }
+    out += '"';
+    out.append(text);
+    out += '"';
+}
+
+void AppendInputs(std::string& out, const std::vector<engine::InputRecord>& inputs) {
+    out += '[';
+    for (const engine::InputRecord& input : inputs) {
+        if (&input != &inputs.front()) {
+            out += ',';
+        }
+        out += '[';
+        AppendText(out, InputName(input.kind));
+        if (HasPosition(input.kind)) {
+            out += ',';
+            out += Dump(Json(input.position.x));
+            out += ',';
+            out += Dump(Json(input.position.y));
+        }
+        out += ']';
+    }
+    out += ']';
+}
+
+// A reply's keys in the order the JSON writer sorts them.
+void AppendReply(std::string& out, const engine::RecordedReply& reply) {
+    out += "{\"body\":";
+    AppendText(out, engine::Base64Encode(reply.response.body));
+    out += ",\"error\":";
+    AppendText(out, engine::WebErrorName(reply.response.error));
+    out += ",\"headers\":[";
+    for (const engine::WebHeader& header : reply.response.headers) {
+        if (&header != &reply.response.headers.front()) {
+            out += ',';
+        }
+        out += '[';
+        AppendText(out, header.name);
+        out += ',';
+        AppendText(out, header.value);
+        out += ']';
+    }
+    out += "],\"message\":";
+    AppendText(out, reply.response.errorMessage);
+    out += ",\"method\":";
+    AppendText(out, engine::WebMethodName(reply.method));
+    out += ",\"seq\":";
+    out += std::to_string(reply.sequence);
+    out += ",\"status\":";
+    out += std::to_string(reply.response.statusCode);
+    out += ",\"url\":";
+    AppendText(out, reply.url);
+    out += '}';
 }
 
 Json EntriesJson(const std::vector<KeyValueStore::Entry>& entries) {
@@ -313,49 +385,38 @@ std::string HeaderLine(const RecordingHeader& header) {
 }
 
 std::string FrameLine(const RecordedFrame& frame, double defaultSeconds) {
-    // Most lines say only that the state changed (every second while a session plays): those
-    // are written as the JSON below would write them, without building it.
-    if (frame.seconds == defaultSeconds && frame.inputs.empty() && frame.replies.empty()) {
-        std::string line = "{";
-        if (frame.digest) {
-            line += "\"digest\":";
-            line += Dump(*frame.digest);
-            line += ',';
-        }
-        line += "\"f\":";
-        line += std::to_string(frame.frame);
-        line += "}\n";
-        return line;
+    // Written every second a session plays, most with replies: built as text, in the JSON
+    // writer's own form (its keys in order, no spaces), since building the JSON tree first cost
+    // more than everything else the recording does with a reply.
+    std::string line = "{";
+    if (frame.digest) {
+        line += "\"digest\":";
+        AppendText(line, *frame.digest);
+        line += ',';
     }
-    Json line = {{"f", frame.frame}};
     if (frame.seconds != defaultSeconds) {
-        line["dt"] = frame.seconds;
+        line += "\"dt\":";
+        line += Dump(Json(frame.seconds));
+        line += ',';
     }
+    line += "\"f\":";
+    line += std::to_string(frame.frame);
     if (!frame.inputs.empty()) {
-        line["in"] = InputsJson(frame.inputs);
+        line += ",\"in\":";
+        AppendInputs(line, frame.inputs);
     }
     if (!frame.replies.empty()) {
-        Json replies = Json::array();
+        line += ",\"web\":[";
         for (const engine::RecordedReply& reply : frame.replies) {
-            Json headers = Json::array();
-            for (const engine::WebHeader& header : reply.response.headers) {
-                headers.push_back(Json::array({header.name, header.value}));
+            if (&reply != &frame.replies.front()) {
+                line += ',';
             }
-            replies.push_back({{"seq", reply.sequence},
-                               {"method", std::string(engine::WebMethodName(reply.method))},
-                               {"url", reply.url},
-                               {"status", reply.response.statusCode},
-                               {"headers", std::move(headers)},
-                               {"body", engine::Base64Encode(reply.response.body)},
-                               {"error", std::string(engine::WebErrorName(reply.response.error))},
-                               {"message", reply.response.errorMessage}});
+            AppendReply(line, reply);
         }
-        line["web"] = std::move(replies);
+        line += ']';
     }
-    if (frame.digest) {
-        line["digest"] = *frame.digest;
-    }
-    return Dump(line) + "\n";
+    line += "}\n";
+    return line;
 }
 
 std::string EndLine(const RecordingEnd& end) {
