@@ -23,7 +23,7 @@ bool AdAutoPlay::CloseShownAdvert(engine::World& world) {
     if (advert == nullptr || !advert->ActiveInHierarchy()) {
         return false;
     }
-    engine::GameObject* close = advert->Find("Close");
+    engine::GameObject* close = mAdvertClose.Find(advert);
     if (Ready(close)) {
         engine::ClickAt(world, *close);
     }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/PathCache.h"
+
 namespace engine {
 class World;
 }
@@ -23,6 +25,8 @@ class AdAutoPlay {
     std::int64_t Declined() const { return mDeclined; }
 
   private:
+    // Looked for every frame an advert is shown.
+    engine::PathCache mAdvertClose{"Close"};
     std::int64_t mWatched = 0;
     std::int64_t mDeclined = 0;
 };
