@@ -31,9 +31,6 @@ bool AdAutoPlay::CloseShownAdvert(engine::World& world) {
 }
 
 bool AdAutoPlay::Play(engine::World& world, bool declineAds) {
-    if (CloseShownAdvert(world)) {
-        return true;
-    }
     UIManager* manager = UIManager::Instance();
     if (manager == nullptr) {
         return false;
