@@ -14,6 +14,13 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string name) {
+    if (name != mName) {
+        mName = std::move(name);
+        mWorld.MarkStructureChange();
+    }
+}
+
 void GameObject::SetActive(bool active) {
     if (mActiveSelf == active) {
         return;
@@ -76,6 +83,7 @@ void GameObject::SetSiblingIndex(std::size_t index) {
         return;
     }
     mWorld.MarkVisualChange();
+    mWorld.MarkStructureChange();
 }
 
 void GameObject::SetAsLastSibling() {
@@ -141,6 +149,7 @@ void GameObject::DestroyComponentImmediate(Component& component) {
         const std::unique_ptr<Component> owned = std::move(*found);
         mComponents.erase(found);
         mWorld.MarkVisualChange();
+        mWorld.MarkStructureChange();
     }
 }
 
@@ -148,6 +157,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     mComponents.push_back(std::move(component));
     mWorld.MarkVisualChange();
+    mWorld.MarkStructureChange();
     if (mActiveInHierarchy) {
         if (auto* behaviour = dynamic_cast<Behaviour*>(&added)) {
             Lifecycle::AwakeAndEnable(*behaviour);
@@ -162,6 +172,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
             mChildren.erase(it);
             detached->mParent = nullptr;
             mWorld.MarkVisualChange();
+            mWorld.MarkStructureChange();
             return detached;
         }
     }
@@ -172,6 +183,7 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     child->mParent = this;
     mChildren.push_back(std::move(child));
     mWorld.MarkVisualChange();
+    mWorld.MarkStructureChange();
 }
 
 }  // namespace engine

@@ -28,7 +28,7 @@ class GameObject {
     const Transform& GetTransform() const { return mTransform; }
 
     const std::string& Name() const { return mName; }
-    void SetName(std::string name) { mName = std::move(name); }
+    void SetName(std::string name);
     const std::string& Tag() const { return mTag; }
     void SetTag(std::string tag) { mTag = std::move(tag); }
     int Layer() const { return mLayer; }

@@ -293,6 +293,7 @@ void World::AddRoot(std::unique_ptr<GameObject> object) {
     object->mInWorld = true;
     mRoots.push_back(std::move(object));
     MarkVisualChange();
+    MarkStructureChange();
 }
 
 std::unique_ptr<GameObject> World::DetachRoot(GameObject& object) {
@@ -302,6 +303,7 @@ std::unique_ptr<GameObject> World::DetachRoot(GameObject& object) {
             mRoots.erase(it);
             detached->mInWorld = false;
             MarkVisualChange();
+            MarkStructureChange();
             return detached;
         }
     }

@@ -53,6 +53,12 @@ class World {
     std::uint64_t VisualVersion() const { return mVisualVersion; }
     void MarkVisualChange() { ++mVisualVersion; }
 
+    // Grows whenever the answer to a lookup in the tree may change: an object joining, leaving,
+    // being freed, moving to another parent or sibling place, or being renamed, and a component
+    // being added or removed. A pointer found under one version stays valid while it holds, so a
+    // caller that asks the same thing every frame may keep the answer (see PathCache).
+    std::uint64_t StructureVersion() const { return mStructureVersion; }
+
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
     // Builds a template's tree under `parent` (nullptr: a new root). The whole tree exists before
     // the first Awake runs, so Awake may Find its children. Throws TemplateError, naming the file
@@ -127,6 +133,7 @@ class World {
         }
     }
 
+    void MarkStructureChange() { ++mStructureVersion; }
     void RegisterBehaviour(Behaviour& behaviour);
     void UnregisterBehaviour(Behaviour& behaviour);
     void NotifyDestroyed(GameObject& object);
@@ -171,6 +178,7 @@ class World {
     std::vector<std::function<void()>> mSceneLoadedListeners;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSubsystem>>> mSubsystems;
     std::uint64_t mVisualVersion = 0;
+    std::uint64_t mStructureVersion = 0;
     bool mQuitRequested = false;
     bool mNeedsCompaction = false;
     bool mInFrame = false;

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
@@ -15,7 +16,22 @@ void Button::SetInteractable(bool interactable) {
 }
 
 bool Button::IsInteractable() const {
-    return mInteractable && CanvasGroup::InteractableAt(GetGameObject());
+    if (!mInteractable) {
+        return false;
+    }
+    RefreshLinks();
+    return CanvasGroup::InteractableIn(mGroups);
+}
+
+void Button::RefreshLinks() const {
+    const std::uint64_t version = GetWorld().StructureVersion();
+    if (mLinked && version == mLinkedVersion) {
+        return;
+    }
+    mGraphic = GetGameObject().GetComponent<Graphic>();
+    CanvasGroup::CollectChain(GetGameObject(), mGroups);
+    mLinkedVersion = version;
+    mLinked = true;
 }
 
 void Button::OnPointerDown(PointerEventData& /*event*/) {
@@ -36,14 +52,16 @@ void Button::OnPointerClick(PointerEventData& /*event*/) {
 
 void Button::OnDisable() {
     mPressed = false;
+    // Also called as the object is torn down: asked afresh, not from what was kept.
     if (Graphic* graphic = GetGameObject().GetComponent<Graphic>()) {
         graphic->SetTint(kNormalTint);
     }
 }
 
 void Button::ApplyTint() {
-    if (Graphic* graphic = GetGameObject().GetComponent<Graphic>()) {
-        graphic->SetTint(!IsInteractable() ? kDisabledTint : mPressed ? kPressedTint : kNormalTint);
+    RefreshLinks();
+    if (mGraphic != nullptr) {
+        mGraphic->SetTint(!IsInteractable() ? kDisabledTint : mPressed ? kPressedTint : kNormalTint);
     }
 }
 

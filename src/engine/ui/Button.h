@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"
 
 namespace engine {
 
+class CanvasGroup;
 class Graphic;
 
 // A clickable control. A button that is not interactable (itself, or through a canvas group
@@ -41,9 +45,16 @@ class Button : public Behaviour,
 
   private:
     void ApplyTint();
+    // Finds the graphic and the canvas groups above again if the tree changed since they were
+    // found (World::StructureVersion); what the groups say is read each time they are asked.
+    void RefreshLinks() const;
 
     bool mInteractable = true;
     bool mPressed = false;
+    mutable bool mLinked = false;
+    mutable std::uint64_t mLinkedVersion = 0;
+    mutable Graphic* mGraphic = nullptr;
+    mutable std::vector<const CanvasGroup*> mGroups;
 };
 
 }  // namespace engine

@@ -41,6 +41,32 @@ bool CanvasGroup::InteractableAt(const GameObject& object) {
     return interactable;
 }
 
+void CanvasGroup::CollectChain(const GameObject& object, std::vector<const CanvasGroup*>& chain) {
+    chain.clear();
+    for (const GameObject* node = &object; node; node = node->Parent()) {
+        for (const auto& component : node->Components()) {
+            if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get())) {
+                chain.push_back(group);
+            }
+        }
+    }
+}
+
+bool CanvasGroup::InteractableIn(std::span<const CanvasGroup* const> chain) {
+    for (const CanvasGroup* group : chain) {
+        if (!group->Enabled()) {
+            continue;
+        }
+        if (!group->Interactable()) {
+            return false;
+        }
+        if (group->IgnoreParentGroups()) {
+            return true;
+        }
+    }
+    return true;
+}
+
 bool CanvasGroup::BlocksRaycastsAt(const GameObject& object) {
     bool blocks = true;
     ForEachGroup(object, [&](const CanvasGroup& group) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 
 namespace engine {
@@ -26,6 +29,13 @@ class CanvasGroup : public Behaviour {
     static float AlphaAt(const GameObject& object);
     static bool InteractableAt(const GameObject& object);
     static bool BlocksRaycastsAt(const GameObject& object);
+
+    // Every group on `object` and its ancestors, nearest first, enabled or not: the chain the
+    // functions above walk, for a caller that keeps it while the tree holds its shape
+    // (World::StructureVersion). `chain` is cleared first.
+    static void CollectChain(const GameObject& object, std::vector<const CanvasGroup*>& chain);
+    // InteractableAt's answer from such a chain, read from the groups as they are now.
+    static bool InteractableIn(std::span<const CanvasGroup* const> chain);
 
   private:
     float mAlpha = 1;

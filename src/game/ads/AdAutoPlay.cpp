@@ -23,7 +23,7 @@ bool AdAutoPlay::CloseShownAdvert(engine::World& world) {
     if (advert == nullptr || !advert->ActiveInHierarchy()) {
         return false;
     }
-    engine::GameObject* close = advert->Find("Close");
+    engine::GameObject* close = mAdvertClose.Find(advert);
     if (Ready(close)) {
         engine::ClickAt(world, *close);
     }
@@ -31,9 +31,6 @@ bool AdAutoPlay::CloseShownAdvert(engine::World& world) {
 }
 
 bool AdAutoPlay::Play(engine::World& world, bool declineAds) {
-    if (CloseShownAdvert(world)) {
-        return true;
-    }
     UIManager* manager = UIManager::Instance();
     if (manager == nullptr) {
         return false;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/PathCache.h"
+
 namespace engine {
 class World;
 }
@@ -13,7 +15,9 @@ namespace lumbra {
 // declines with its "Close" once that appears.
 class AdAutoPlay {
   public:
-    // One frame; true when it acted or an offer screen is waiting, so nothing else should.
+    // One frame's look at the advert screens, once CloseShownAdvert found no advert shown (the
+    // caller asks that first, before anything else may act); true when it acted or an offer
+    // screen is waiting, so nothing else should.
     bool Play(engine::World& world, bool declineAds);
     // The network's advert covers every screen until its close is pressed, so nothing else can
     // act: true while one is shown (its close pressed once it appears).
@@ -23,6 +27,8 @@ class AdAutoPlay {
     std::int64_t Declined() const { return mDeclined; }
 
   private:
+    // Looked for every frame an advert is shown.
+    engine::PathCache mAdvertClose{"Close"};
     std::int64_t mWatched = 0;
     std::int64_t mDeclined = 0;
 };

@@ -11,13 +11,13 @@
 namespace lumbra {
 namespace {
 
-engine::Button* Ready(engine::GameObject* parent, const char* path) {
-    engine::GameObject* object = parent != nullptr ? parent->Find(path) : nullptr;
+engine::Button* Ready(engine::GameObject* parent, engine::PathCache& path) {
+    engine::GameObject* object = path.Find(parent);
     auto* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
     return button != nullptr && object->ActiveInHierarchy() && button->IsInteractable() ? button : nullptr;
 }
 
-bool Press(engine::World& world, engine::GameObject* parent, const char* path) {
+bool Press(engine::World& world, engine::GameObject* parent, engine::PathCache& path) {
     engine::Button* button = Ready(parent, path);
     return button != nullptr && engine::ClickAt(world, button->GetGameObject());
 }
@@ -27,8 +27,8 @@ engine::GameObject* Screen(UIManager& manager, GamePanel panel) {
     return screen != nullptr && screen->IsVisible() ? &screen->GetGameObject() : nullptr;
 }
 
-bool Shown(engine::GameObject* parent, const char* path) {
-    engine::GameObject* object = parent != nullptr ? parent->Find(path) : nullptr;
+bool Shown(engine::GameObject* parent, engine::PathCache& path) {
+    engine::GameObject* object = path.Find(parent);
     return object != nullptr && object->ActiveInHierarchy();
 }
 
@@ -36,24 +36,24 @@ bool Shown(engine::GameObject* parent, const char* path) {
 
 bool LevelAutoPlay::Play(engine::World& world, UIManager& manager, double now) {
     if (engine::GameObject* balls = Screen(manager, GamePanel::ArcadeBallPanel)) {
-        Press(world, balls, "Close");
+        Press(world, balls, mBallsClose);
         return true;
     }
     if (engine::GameObject* cards = Screen(manager, GamePanel::ArcadeCardPanel)) {
         mCardsSeen = true;
-        if (Press(world, cards, "Compose")) {
+        if (Press(world, cards, mCardsCompose)) {
             ++mSteps;
             mStuckSince = -1;
         } else if (mStuckSince < 0) {
             mStuckSince = now;
         } else if (now - mStuckSince >= kGiveUpAfter) {
-            Press(world, cards, "Close");
+            Press(world, cards, mCardsClose);
             mStuckSince = -1;
         }
         return true;
     }
     if (engine::GameObject* list = Screen(manager, GamePanel::LevelPanel)) {
-        if (Press(world, list, "GuideLevel")) {
+        if (Press(world, list, mGuideLevel)) {
             return true;
         }
         // The current level's cards open by themselves shortly after the list; once they were
@@ -62,7 +62,7 @@ bool LevelAutoPlay::Play(engine::World& world, UIManager& manager, double now) {
             mStuckSince = now;
         }
         if (mCardsSeen || now - mStuckSince >= kGiveUpAfter) {
-            Press(world, list, "Close");
+            Press(world, list, mListClose);
             mCardsSeen = false;
             mStuckSince = -1;
         }
@@ -78,8 +78,8 @@ bool LevelAutoPlay::FollowHint(engine::World& world, UIManager& manager) {
     // that makes the next step affordable.
     MainPanel* main = manager.GetMainPanel();
     engine::GameObject* mainObject = main != nullptr ? &main->GetGameObject() : nullptr;
-    if (!SlotsManager::IsRunning && Shown(mainObject, "Guides/LevelFinger")) {
-        return Press(world, mainObject, "LevelBtn");
+    if (!SlotsManager::IsRunning && Shown(mainObject, mLevelFinger)) {
+        return Press(world, mainObject, mLevelButton);
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/PathCache.h"
+
 namespace engine {
 class World;
 }
@@ -26,6 +28,15 @@ class LevelAutoPlay {
     int Steps() const { return mSteps; }
 
   private:
+    // Asked every frame while their screens are open: the paths are walked again only when the
+    // tree changes.
+    engine::PathCache mBallsClose{"Close"};
+    engine::PathCache mCardsCompose{"Compose"};
+    engine::PathCache mCardsClose{"Close"};
+    engine::PathCache mGuideLevel{"GuideLevel"};
+    engine::PathCache mListClose{"Close"};
+    engine::PathCache mLevelFinger{"Guides/LevelFinger"};
+    engine::PathCache mLevelButton{"LevelBtn"};
     double mStuckSince = -1;
     bool mCardsSeen = false;
     int mSteps = 0;

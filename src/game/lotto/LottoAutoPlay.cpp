@@ -15,19 +15,26 @@
 namespace lumbra {
 namespace {
 
-engine::Button* LottoAutoReady(engine::GameObject* parent, const std::string& path) {
-    engine::GameObject* object = parent != nullptr ? parent->Find(path) : nullptr;
+engine::Button* LottoAutoReadyObject(engine::GameObject* object) {
     auto* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
     return button != nullptr && object->ActiveInHierarchy() && button->IsInteractable() ? button : nullptr;
 }
 
-bool LottoAutoPress(engine::World& world, engine::GameObject* parent, const std::string& path) {
-    engine::Button* button = LottoAutoReady(parent, path);
+bool LottoAutoPressObject(engine::World& world, engine::GameObject* object) {
+    engine::Button* button = LottoAutoReadyObject(object);
     return button != nullptr && engine::ClickAt(world, button->GetGameObject());
 }
 
-bool LottoAutoShown(engine::GameObject* parent, const char* path) {
-    engine::GameObject* object = parent != nullptr ? parent->Find(path) : nullptr;
+bool LottoAutoPress(engine::World& world, engine::GameObject* parent, const std::string& path) {
+    return LottoAutoPressObject(world, parent != nullptr ? parent->Find(path) : nullptr);
+}
+
+bool LottoAutoPress(engine::World& world, engine::GameObject* parent, engine::PathCache& path) {
+    return LottoAutoPressObject(world, path.Find(parent));
+}
+
+bool LottoAutoShown(engine::GameObject* parent, engine::PathCache& path) {
+    engine::GameObject* object = path.Find(parent);
     return object != nullptr && object->ActiveInHierarchy();
 }
 
@@ -36,16 +43,16 @@ bool LottoAutoShown(engine::GameObject* parent, const char* path) {
 bool LottoAutoPlay::Visit(engine::World& world, UIManager& manager) {
     MainPanel* main = manager.GetMainPanel();
     engine::GameObject* mainObject = main != nullptr ? &main->GetGameObject() : nullptr;
-    if (SlotsManager::IsRunning || !LottoAutoShown(mainObject, "LottoBtn")) {
+    if (SlotsManager::IsRunning || !LottoAutoShown(mainObject, mLottoButton)) {
         return false;
     }
     const GameData& data = GameData::Instance();
-    const bool hinted = LottoAutoShown(mainObject, "Guides/LottoFinger");
+    const bool hinted = LottoAutoShown(mainObject, mLottoFinger);
     const bool canPay = data.Ticket.Value >= data.GameConfig.DailyLottoCost;
     if (!hinted && (mVisited || !canPay)) {
         return false;
     }
-    if (!LottoAutoPress(world, mainObject, "LottoBtn")) {
+    if (!LottoAutoPress(world, mainObject, mLottoButton)) {
         return false;
     }
     mVisited = true;
@@ -89,14 +96,14 @@ bool LottoAutoPlay::Play(engine::World& world, UIManager& manager, double now) {
     }
     const bool busy = panel->RunningTaskCount() > 0 || panel->isLoading;
     // The platform's login shows its own dialog over everything; a player answers it first.
-    engine::GameObject* login = manager.GetGameObject().Find("SocialLoginDialog");
+    engine::GameObject* login = mLoginDialog.Find(&manager.GetGameObject());
     bool pressed = false;
-    if (LottoAutoShown(login, "Panel/Continue")) {
-        pressed = LottoAutoPress(world, login, "Panel/Continue");
+    if (LottoAutoShown(login, mLoginContinue)) {
+        pressed = LottoAutoPress(world, login, mLoginContinue);
     } else if (!busy) {
-        if (LottoAutoShown(&screen, "Check")) {
-            pressed = LottoAutoPress(world, &screen, "Check");
-        } else if (LottoAutoShown(&screen, "Login")) {
+        if (LottoAutoShown(&screen, mCheck)) {
+            pressed = LottoAutoPress(world, &screen, mCheck);
+        } else if (LottoAutoShown(&screen, mLogin)) {
             if (!mLoginTried) {
                 mLoginTried = true;
                 pressed = LottoAutoPress(world, &screen, "Login/FBLogin");
@@ -105,7 +112,7 @@ bool LottoAutoPlay::Play(engine::World& world, UIManager& manager, double now) {
             mBought = true;
             pressed = BuyOne(world, screen);
         } else {
-            pressed = LottoAutoPress(world, &screen, "Close");
+            pressed = LottoAutoPress(world, &screen, mClose);
         }
     }
     // A reply in flight stops the give-up clock: it comes in real time, which the headless game
@@ -113,7 +120,7 @@ bool LottoAutoPlay::Play(engine::World& world, UIManager& manager, double now) {
     if (pressed || busy) {
         mWaitingSince = now;
     } else if (now - mWaitingSince >= kGiveUpAfter) {
-        LottoAutoPress(world, &screen, "Close");
+        LottoAutoPress(world, &screen, mClose);
         mWaitingSince = -1;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/PathCache.h"
+
 namespace engine {
 class World;
 }
@@ -30,6 +32,15 @@ class LottoAutoPlay {
   private:
     bool BuyOne(engine::World& world, engine::GameObject& screen);
 
+    // Asked every idle frame (the main screen's) or every frame the lotto is open: the paths
+    // are walked again only when the tree changes.
+    engine::PathCache mLottoButton{"LottoBtn"};
+    engine::PathCache mLottoFinger{"Guides/LottoFinger"};
+    engine::PathCache mLoginDialog{"SocialLoginDialog"};
+    engine::PathCache mLoginContinue{"Panel/Continue"};
+    engine::PathCache mCheck{"Check"};
+    engine::PathCache mLogin{"Login"};
+    engine::PathCache mClose{"Close"};
     double mWaitingSince = -1;
     bool mLoginTried = false;
     bool mBought = false;

@@ -17,8 +17,8 @@
 namespace lumbra {
 namespace {
 
-engine::Button* ReadyButton(engine::GameObject* panel, const char* name) {
-    engine::GameObject* object = panel != nullptr ? panel->Find(name) : nullptr;
+engine::Button* ReadyButton(engine::GameObject* panel, engine::PathCache& path) {
+    engine::GameObject* object = path.Find(panel);
     auto* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
     return button != nullptr && object->ActiveInHierarchy() && button->IsInteractable() ? button : nullptr;
 }
@@ -86,7 +86,7 @@ void AutoPlayer::Update() {
     const double now = GetWorld().GetClock().Time();
     if (SlotsManager::IsRunning) {
         mIdleSince = -1;
-        engine::Button* stop = ReadyButton(slots, "Stop");
+        engine::Button* stop = ReadyButton(slots, mStopPath);
         if (stop != nullptr && !mStopPressed && mSpins % kStopEvery == 0 && now - mSpinAt >= kStopAfter) {
             mStopPressed = true;
             if (engine::ClickAt(GetWorld(), stop->GetGameObject())) {
@@ -102,7 +102,7 @@ void AutoPlayer::Update() {
         (mLevels.FollowHint(GetWorld(), *manager) || mLotto.Visit(GetWorld(), *manager))) {
         return;
     }
-    engine::Button* spin = ReadyButton(slots, "Spin");
+    engine::Button* spin = ReadyButton(slots, mSpinPath);
     // Out of spins, Spin opens the offer of spins for an advert; without one to watch it waits.
     const bool offerSpins = !DeclineAds && GetWorld().Get<ADManager>().CanPlayVideo();
     if (spin == nullptr || (data.SpinTimes.Value <= 0 && !offerSpins) ||

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/PathCache.h"
 #include "game/ads/AdAutoPlay.h"
 #include "game/boxes/BoxAutoPlay.h"
 #include "game/cannon/CannonAutoPlay.h"
@@ -53,6 +54,9 @@ class AutoPlayer : public engine::Behaviour {
     double mSpinAt = 0;
     double mScreenOpenSince = -1;
     bool mStopPressed = false;
+    // Asked every frame: walked again only when the tree changes.
+    engine::PathCache mStopPath{"Stop"};
+    engine::PathCache mSpinPath{"Spin"};
     BoxAutoPlay mBoxes;
     CannonAutoPlay mCannon;
     LevelAutoPlay mLevels;
