@@ -35,12 +35,14 @@
 // little from run to run, the service's replies coming at other frames):
 //   frame lines built as JSON trees: 168 M of 5.49 G (3.05 %; 3.2 % of RunGame), FrameLine 25.3 M
 //   frame lines written as text:     148 M of 5.49 G (2.7 %; 2.8 % of RunGame), FrameLine 6.2 M
-// Of what is left, about 120 M is the player digest (PlayerDigestWatch::Refresh), nearly all of it
-// SHA-256: the entries that changed are digested again (about 59 M) and the entries' digests
-// combined again from the first changed one (about 59 M); libcrypto's block function alone
-// counts 99 M. These are counts of valgrind's CPU: natively OpenSSL may hash with the CPU's SHA
-// instructions, which would make the share smaller, but that is not measured here. Kept states
-// every 2 entries instead of 8 measured no better (Combine 59.8 M against 58.4 M).
+// Then the frames themselves grew cheaper, so the same recorder weighed more:
+//   entries' digests combined in key order:  149 M of 3.98 G (3.75 %; 4.0 % of RunGame),
+//                                             combining them (PlayerDigestWatch::Combine) 59.0 M
+//   entries' digests summed:                  90 M of 3.85 G (2.34 %; 2.5 % of RunGame),
+//                                             the sum (DigestSum::Hex 2.1 M, the adds inside Keep) under 4 M
+// Nearly all that is left is SHA-256 over the values that changed (PlayerDigester::EntryDigest,
+// 58 M). These are counts of valgrind's CPU: natively OpenSSL may hash with the CPU's SHA
+// instructions, which would make the share smaller, but that is not measured here.
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <iterator>
+#include <map>
+#include <optional>
 #include <string_view>
 
 #include "engine/crypto/Hex.h"
@@ -96,25 +97,69 @@ void AppendWithoutDrawnValues(std::string& out, std::string_view text) {
     out.append(text.substr(copied));
 }
 
+// The digest's bytes w * 8 to w * 8 + 7 from its end, most significant first: word w of the
+// big-endian number it reads as.
+std::uint64_t WordOf(const engine::ByteVector& digest, std::size_t w) {
+    std::uint64_t word = 0;
+    const std::size_t end = digest.size() - w * 8;
+    for (std::size_t i = end - 8; i < end; ++i) {
+        word = (word << 8) | digest[i];
+    }
+    return word;
+}
+
 }  // namespace
+
+void DigestSum::Add(const engine::ByteVector& digest) {
+    std::uint64_t carry = 0;
+    for (std::size_t w = 0; w < mWords.size(); ++w) {
+        const std::uint64_t term = WordOf(digest, w);
+        const std::uint64_t sum = mWords[w] + term;
+        const std::uint64_t out = sum + carry;
+        carry = static_cast<std::uint64_t>(sum < term) + static_cast<std::uint64_t>(out < sum);
+        mWords[w] = out;
+    }
+}
+
+void DigestSum::Subtract(const engine::ByteVector& digest) {
+    std::uint64_t borrow = 0;
+    for (std::size_t w = 0; w < mWords.size(); ++w) {
+        const std::uint64_t term = WordOf(digest, w);
+        const std::uint64_t difference = mWords[w] - term;
+        const std::uint64_t out = difference - borrow;
+        borrow =
+            static_cast<std::uint64_t>(mWords[w] < term) + static_cast<std::uint64_t>(difference < borrow);
+        mWords[w] = out;
+    }
+}
+
+std::string DigestSum::Hex() const {
+    engine::ByteVector bytes(mWords.size() * 8);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint64_t word = mWords[mWords.size() - 1 - i / 8];
+        bytes[i] = static_cast<std::uint8_t>(word >> (8 * (7 - i % 8)));
+    }
+    return engine::HexEncode(bytes);
+}
 
 PlayerDigester::PlayerDigester() : mHasher(engine::DigestAlgorithm::Sha256) {}
 
 const engine::ByteVector& PlayerDigester::EntryDigest(std::string_view key,
                                                       engine::KeyValueStore::ValueKind kind,
                                                       std::int64_t number, std::string_view bytes) {
-    mCanonical.clear();
+    mCanonical.assign(key);
+    mCanonical += '\0';
     bool drawn = false;
     for (std::string_view drawnKey : kDrawnPerInstall) {
         drawn = drawn || key == drawnKey;
     }
     if (drawn) {
-        mCanonical = "<drawn>";
+        mCanonical += "<drawn>";
     } else if (kind == engine::KeyValueStore::ValueKind::String) {
-        mCanonical = "s";
+        mCanonical += 's';
         AppendWithoutDrawnValues(mCanonical, bytes);
     } else {
-        mCanonical = kind == engine::KeyValueStore::ValueKind::Int ? "i" : "f";
+        mCanonical += kind == engine::KeyValueStore::ValueKind::Int ? 'i' : 'f';
         mCanonical += std::to_string(number);
     }
     mHasher.Update(mCanonical);
@@ -122,32 +167,18 @@ const engine::ByteVector& PlayerDigester::EntryDigest(std::string_view key,
     return mEntryDigest;
 }
 
-void PlayerDigester::Begin() {
-    mCombined.clear();
-}
-
-void PlayerDigester::Add(std::string_view key, const engine::ByteVector& entryDigest) {
-    mCombined.append(key);
-    mCombined += '\0';
-    mCombined.append(reinterpret_cast<const char*>(entryDigest.data()), entryDigest.size());
-}
-
-std::string PlayerDigester::End() {
-    mHasher.Update(mCombined);
-    return engine::HexEncode(mHasher.Finish());
-}
-
 std::string PlayerStateDigest(const std::vector<engine::KeyValueStore::Entry>& entries) {
-    std::map<std::string_view, engine::ByteVector> digests;
-    PlayerDigester digester;
+    // A key listed twice counts once, with its last value, as a store would keep it.
+    std::map<std::string_view, const engine::KeyValueStore::Entry*> latest;
     for (const engine::KeyValueStore::Entry& entry : entries) {
-        digests[entry.key] = digester.EntryDigest(entry.key, entry.kind, entry.number, entry.bytes);
+        latest[entry.key] = &entry;
     }
-    digester.Begin();
-    for (const auto& [key, digest] : digests) {
-        digester.Add(key, digest);
+    PlayerDigester digester;
+    DigestSum sum;
+    for (const auto& [key, entry] : latest) {
+        sum.Add(digester.EntryDigest(key, entry->kind, entry->number, entry->bytes));
     }
-    return digester.End();
+    return sum.Hex();
 }
 
 PlayerDigestWatch::PlayerDigestWatch(engine::KeyValueStore& store) : mStore(store) {
@@ -171,7 +202,7 @@ PlayerDigestWatch::PlayerDigestWatch(engine::KeyValueStore& store) : mStore(stor
         }
     });
     ReadAll();
-    Combine(0);
+    mDigest = mSum.Hex();
 }
 
 PlayerDigestWatch::~PlayerDigestWatch() {
@@ -180,6 +211,7 @@ PlayerDigestWatch::~PlayerDigestWatch() {
 
 void PlayerDigestWatch::ReadAll() {
     mEntries.clear();
+    mSum = DigestSum{};
     for (engine::KeyValueStore::Entry& entry : mStore.Entries()) {
         Keep(entry.key, entry.kind, entry.number, std::move(entry.bytes));
     }
@@ -194,46 +226,15 @@ bool PlayerDigestWatch::Keep(const std::string& key, engine::KeyValueStore::Valu
     }
     if (kept == mEntries.end()) {
         kept = mEntries.emplace(key, Kept{}).first;
+    } else {
+        mSum.Subtract(kept->second.digest);
     }
     kept->second.digest = mDigester.EntryDigest(key, kind, number, bytes);
+    mSum.Add(kept->second.digest);
     kept->second.kind = kind;
     kept->second.number = number;
     kept->second.bytes = std::move(bytes);
     return true;
-}
-
-void PlayerDigestWatch::NoteChanged(const std::string& key) {
-    if (!mFirstChanged || key < *mFirstChanged) {
-        mFirstChanged = key;
-    }
-}
-
-void PlayerDigestWatch::Combine(std::size_t from) {
-    const std::size_t checkpoint = std::min(from / kEntriesPerCheckpoint, mCheckpoints.size());
-    if (checkpoint > 0) {
-        mCheckpoints[checkpoint - 1].CopyStateTo(mCombiner);
-    }
-    std::size_t index = checkpoint * kEntriesPerCheckpoint;
-    mRun.clear();
-    for (auto entry = std::next(mEntries.begin(), static_cast<std::ptrdiff_t>(index));
-         entry != mEntries.end(); ++entry) {
-        mRun.append(entry->first);
-        mRun += '\0';
-        mRun.append(reinterpret_cast<const char*>(entry->second.digest.data()), entry->second.digest.size());
-        if (++index % kEntriesPerCheckpoint == 0) {
-            mCombiner.Update(mRun);
-            mRun.clear();
-            const std::size_t reached = index / kEntriesPerCheckpoint;
-            if (mCheckpoints.size() < reached) {
-                mCheckpoints.emplace_back(engine::DigestAlgorithm::Sha256);
-            }
-            mCombiner.CopyStateTo(mCheckpoints[reached - 1]);
-        }
-    }
-    mCheckpoints.erase(mCheckpoints.begin() + static_cast<std::ptrdiff_t>(index / kEntriesPerCheckpoint),
-                       mCheckpoints.end());
-    mCombiner.Update(mRun);
-    mDigest = engine::HexEncode(mCombiner.Finish());
 }
 
 bool PlayerDigestWatch::Refresh() {
@@ -242,41 +243,33 @@ bool PlayerDigestWatch::Refresh() {
         mKeys.swap(mDirty->keys);
         std::swap(mAll, mDirty->all);
     }
-    std::size_t from = 0;
+    bool changed = mAll;
     if (mAll) {
         ReadAll();
     } else {
         // Most writes put back what was there or touch one value of many: only a value that is
-        // not the one last digested is digested again, and the digests combined again only from
-        // the first that changed.
-        mFirstChanged.reset();
+        // not the one last digested is digested again.
         for (auto& [key, written] : mKeys) {
             if (written.known) {
-                if (Keep(key, written.kind, written.number, std::move(written.bytes))) {
-                    NoteChanged(key);
-                }
+                changed = Keep(key, written.kind, written.number, std::move(written.bytes)) || changed;
             } else if (std::optional<engine::KeyValueStore::Entry> entry = mStore.EntryOf(key)) {
-                if (Keep(key, entry->kind, entry->number, std::move(entry->bytes))) {
-                    NoteChanged(key);
-                }
-            } else if (mEntries.erase(key) > 0) {
-                NoteChanged(key);
+                changed = Keep(key, entry->kind, entry->number, std::move(entry->bytes)) || changed;
+            } else if (const auto gone = mEntries.find(key); gone != mEntries.end()) {
+                mSum.Subtract(gone->second.digest);
+                mEntries.erase(gone);
+                changed = true;
             }
         }
-        if (mFirstChanged) {
-            from = static_cast<std::size_t>(
-                std::distance(mEntries.begin(), mEntries.lower_bound(*mFirstChanged)));
-        }
     }
-    const bool changed = mAll || mFirstChanged;
     mKeys.clear();
     mAll = false;
     if (!changed) {
         return false;
     }
-    const std::string before = mDigest;
-    Combine(from);
-    return mDigest != before;
+    std::string digest = mSum.Hex();
+    const bool differs = digest != mDigest;
+    mDigest = std::move(digest);
+    return differs;
 }
 
 }  // namespace lumbra

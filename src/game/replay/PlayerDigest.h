@@ -1,10 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +25,23 @@ std::string PlayerStateDigest(const std::vector<engine::KeyValueStore::Entry>& e
 // store, and doing that after every frame that wrote would cost more than the frame itself.
 constexpr std::int64_t kDigestEveryFrames = 60;
 
-// The digest's two steps, with the buffers and the hashing context kept from one digest to the
-// next: a store's entries are digested one by one, then the entries' digests together in key order.
+// The player state's digest is the sum, modulo 2^256, of every entry's SHA-256 (over its key and
+// canonical value) read as a big-endian number: a sum does not depend on the entries' order, so
+// an entry that changes takes its old digest out and its new one in, and the rest of the store is
+// not read again.
+class DigestSum {
+  public:
+    void Add(const engine::ByteVector& digest);
+    void Subtract(const engine::ByteVector& digest);
+    // Lower-case hexadecimal, 64 digits, most significant first.
+    std::string Hex() const;
+
+  private:
+    // Least significant word first.
+    std::array<std::uint64_t, 4> mWords{};
+};
+
+// Digests one entry, with the buffer and the hashing context kept from one entry to the next.
 class PlayerDigester {
   public:
     PlayerDigester();
@@ -34,21 +49,16 @@ class PlayerDigester {
     // Valid until the next call.
     const engine::ByteVector& EntryDigest(std::string_view key, engine::KeyValueStore::ValueKind kind,
                                           std::int64_t number, std::string_view bytes);
-    // Begin, Add every entry's digest in key order, End gives the store's digest.
-    void Begin();
-    void Add(std::string_view key, const engine::ByteVector& entryDigest);
-    std::string End();
 
   private:
     engine::Hasher mHasher;
     std::string mCanonical;
     engine::ByteVector mEntryDigest;
-    std::string mCombined;
 };
 
 // Follows a store frame by frame: only the entries written since the last refresh are read
-// again, and digested again only when their value changed, so a refresh costs what changed,
-// not the whole store.
+// again, digested again only when their value changed, and their digests swapped in the sum, so a
+// refresh costs what changed, not the whole store.
 class PlayerDigestWatch {
   public:
     explicit PlayerDigestWatch(engine::KeyValueStore& store);
@@ -83,17 +93,10 @@ class PlayerDigestWatch {
         engine::ByteVector digest;
     };
 
-    // Entries' digests are combined this many at a time, and the combining's state kept after
-    // each such run, so a change late in key order combines only what follows it again.
-    static constexpr std::size_t kEntriesPerCheckpoint = 8;
-
     void ReadAll();
     // True when the value differs from the one kept (or none was), which is then replaced.
     bool Keep(const std::string& key, engine::KeyValueStore::ValueKind kind, std::int64_t number,
               std::string&& bytes);
-    void NoteChanged(const std::string& key);
-    // Combines the entries' digests again from the entry at `from` in key order on.
-    void Combine(std::size_t from);
 
     engine::KeyValueStore& mStore;
     std::shared_ptr<Dirty> mDirty = std::make_shared<Dirty>();
@@ -101,12 +104,7 @@ class PlayerDigestWatch {
     bool mAll = false;
     std::map<std::string, Kept, std::less<>> mEntries;
     PlayerDigester mDigester;
-    // The first key (in key order) changed since the digest was last combined.
-    std::optional<std::string> mFirstChanged;
-    engine::Hasher mCombiner{engine::DigestAlgorithm::Sha256};
-    // mCheckpoints[n]: the combining after the first (n + 1) * kEntriesPerCheckpoint entries.
-    std::vector<engine::Hasher> mCheckpoints;
-    std::string mRun;
+    DigestSum mSum;
     std::string mDigest;
 };
 

@@ -37,7 +37,8 @@ struct RecordedSettings {
 struct RecordingHeader {
     static constexpr const char* kFormat = "lumbra-recording";
     // 2: the screen the canvas was fitted to, in the header and as an input when it changed.
-    static constexpr int kVersion = 2;
+    // 3: the player-state digest is the sum of the entries' digests, not a digest of them in order.
+    static constexpr int kVersion = 3;
 
     int version = kVersion;
     std::string build;

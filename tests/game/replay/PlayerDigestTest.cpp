@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/crypto/Digest.h"
+#include "engine/crypto/Hex.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/replay/PlayerDigest.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 using engine::KeyValueStore;
 
-// The digest as first written, one byte at a time: the digest of every recording made so far,
-// which the digester's quicker scan must give exactly.
+// The digest written plainly, one byte at a time (the scan and the sum alike), which the
+// digester's quicker scan and word-wise sum must give exactly.
 namespace plain {
 
 bool IsHex(char c) {
@@ -71,16 +72,26 @@ std::string Canonical(const KeyValueStore::Entry& entry) {
     return out;
 }
 
+// Big-endian, modulo 2^256.
+void AddTo(engine::ByteVector& sum, const engine::ByteVector& term) {
+    unsigned carry = 0;
+    for (std::size_t i = sum.size(); i-- > 0;) {
+        const unsigned total = sum[i] + term[i] + carry;
+        sum[i] = static_cast<std::uint8_t>(total & 0xff);
+        carry = total >> 8;
+    }
+}
+
 std::string Digest(const std::vector<KeyValueStore::Entry>& entries) {
-    std::map<std::string, std::string> digests;
+    std::map<std::string, engine::ByteVector> digests;
     for (const KeyValueStore::Entry& entry : entries) {
-        digests[entry.key] = engine::ToString(engine::Sha256(Canonical(entry)));
+        digests[entry.key] = engine::Sha256(entry.key + '\0' + Canonical(entry));
     }
-    std::string all;
+    engine::ByteVector sum(32, 0);
     for (const auto& [key, digest] : digests) {
-        all += key + '\0' + digest;
+        AddTo(sum, digest);
     }
-    return engine::Sha256Hex(all);
+    return engine::HexEncode(sum);
 }
 
 }  // namespace plain
@@ -148,6 +159,37 @@ TEST(PlayerDigest, TheQuickScanGivesTheDigestOfEveryRecordingMadeBefore) {
         Text(std::string("a\0b", 3), "z"),
     };
     EXPECT_EQ(PlayerStateDigest(kinds), plain::Digest(kinds));
+    EXPECT_EQ(PlayerStateDigest({}), std::string(64, '0'));
+}
+
+// Carries and borrows that run across the sum's words and past its top: what is added and then
+// taken out leaves the sum as it was, whatever it passed through, and sums agree with the plain one.
+TEST(PlayerDigest, TheSumCarriesAndBorrowsAcrossEveryWordAndWrapsAround) {
+    auto bytes = [](std::uint8_t fill, std::size_t at, std::uint8_t value) {
+        engine::ByteVector digest(32, fill);
+        digest[at] = value;
+        return digest;
+    };
+    const std::vector<engine::ByteVector> terms = {
+        bytes(0xff, 0, 0xff),                          // 2^256 - 1: adding it takes one away
+        bytes(0x00, 31, 0x01), bytes(0x00, 24, 0x01),  // the lowest bit of the second word from the bottom
+        bytes(0xff, 31, 0xfe), bytes(0x00, 0, 0x80),   // the top bit: twice wraps to nothing
+        bytes(0x00, 0, 0x80),  bytes(0xff, 8, 0x00),
+    };
+    DigestSum sum;
+    engine::ByteVector plainSum(32, 0);
+    std::vector<std::string> along = {sum.Hex()};
+    for (const engine::ByteVector& term : terms) {
+        sum.Add(term);
+        plain::AddTo(plainSum, term);
+        ASSERT_EQ(sum.Hex(), engine::HexEncode(plainSum)) << along.size();
+        along.push_back(sum.Hex());
+    }
+    for (std::size_t i = terms.size(); i-- > 0;) {
+        sum.Subtract(terms[i]);
+        EXPECT_EQ(sum.Hex(), along[i]) << i;
+    }
+    EXPECT_EQ(sum.Hex(), std::string(64, '0'));
 }
 
 // The watch follows writes, rewrites of the same value, deletions and a wipe; after every refresh
@@ -160,7 +202,7 @@ TEST(PlayerDigest, TheWatchAgreesWithAFreshDigestAfterAnySequenceOfWrites) {
 
     std::mt19937 random(7);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    // Enough keys that the combining's kept states are used, changed and dropped.
+    // Enough keys that most writes touch one entry of many.
     std::vector<std::string> keys = {"coins", "assets", "queue/1", "queue/2", "stamp", "b"};
     for (int i = 0; i < 30; ++i) {
         keys.push_back("k" + std::to_string(i));

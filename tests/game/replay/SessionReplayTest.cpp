@@ -419,9 +419,11 @@ TEST(SessionReplay, RecordingsOfAnotherVersionOrWithABadFieldAreRefusedNamingWhe
     std::vector<std::string> notJson = good;
     notJson.insert(notJson.begin() + 1, "{\"f\":1,");
     const std::vector<BadRecording> cases{
-        {"an old version", withHeader("version", 1), false,
-         "version 1 is not supported; this build reads version 2"},
-        {"a newer version", withHeader("version", 3), false, "version 3 is not supported"},
+        {"the first version", withHeader("version", 1), false,
+         "version 1 is not supported; this build reads version 3"},
+        {"the version before", withHeader("version", 2), false,
+         "version 2 is not supported; this build reads version 3"},
+        {"a newer version", withHeader("version", 4), false, "version 4 is not supported"},
         {"no screen", withHeader("screen", nullptr), false, "line 1: \"screen\" is not [width, height]"},
         {"an empty screen", withHeader("screen", {0, 800}), false, "\"screen\" is not [width, height]"},
         {"a screen of one number", withHeader("screen", {450}), false, "\"screen\" is not [width, height]"},
