@@ -54,8 +54,9 @@ refuses_naming_every_place "$prefix/bin/lumbra" --headless --quit-after 1 --data
 
 # LUMBRA_ASSETS brings them back, and --assets comes before it.
 LUMBRA_ASSETS=$work/moved "$prefix/bin/lumbra-sim" --spins 1000 >sim.txt || fail "lumbra-sim with LUMBRA_ASSETS exited $?"
-# Twenty seconds: the ad module starts with play, once the loading screen is done.
-LUMBRA_ASSETS=$work/elsewhere "$prefix/bin/lumbra" --headless --quit-after 20 --data-dir "$work/data" \
+# The ad module starts with play, once the loading screen has the service's replies. At wall-clock
+# pace: on the virtual clock a loaded machine let the twenty seconds pass before the replies came.
+LUMBRA_ASSETS=$work/elsewhere "$prefix/bin/lumbra" --headless --realtime --quit-after 20 --data-dir "$work/data" \
     --assets "$work/moved" --verbose 2>game.txt || fail "lumbra with --assets exited $?: $(cat game.txt)"
 expect_in game.txt "[Debug] Adverts: the framework's ad module starts"
 echo "installed in $prefix; the programs ran from $work/elsewhere"
