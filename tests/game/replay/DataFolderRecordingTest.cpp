@@ -29,13 +29,12 @@
 #include "game/replay/SessionRecorder.h"
 #include "game/replay/SessionRecording.h"
 #include "game/services/GameServices.h"
+#include "game/support/ReportFromSettings.h"
 
 namespace lumbra::data_folder_recording_test {
 namespace {
 
 using engine::testing::TempFolder;
-
-constexpr const char* kSettings = "Game/Canvas/UIManager/FirstLevelPanel/SettingPanel";
 
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -119,30 +118,16 @@ TEST(DataFolderRecording, AProblemReportWithoutRecordHoldsThisSessionAndThePrevi
     ASSERT_EQ(PlayPlainSession(folder.Path(), 2), 0);
     const std::string previous = ReadAll(recordings.Current());
 
-    int step = 0;
-    int wait = 0;
-    std::string shown;
-    ASSERT_EQ(
-        PlayPlainSession(
-            folder.Path(), 120,
-            [&](engine::World& world) {
-                ++wait;
-                engine::GameObject* settings = world.Find(kSettings);
-                if (step == 0 && GameData::Instance().IsGameDataInitSuccess && wait > 600) {
-                    EXPECT_TRUE(engine::Click(world, "Game/Canvas/UIManager/BasePanel/MainPanel/SettingBtn"));
-                    step = 1;
-                    wait = 0;
-                } else if (step == 1 && wait > 40 && settings != nullptr && settings->ActiveInHierarchy()) {
-                    EXPECT_TRUE(engine::Click(world, std::string(kSettings) + "/ReportProblem"));
-                    shown = world.Find(std::string(kSettings) + "/Message/Scroll View/Viewport/Content")
-                                ->GetComponent<engine::Text>()
-                                ->GetText();
-                    step = 2;
-                    world.Quit();
-                }
-            }),
-        0);
-    ASSERT_EQ(step, 2) << "the report was never asked for";
+    testing::ReportFromSettings report;
+    ASSERT_EQ(PlayPlainSession(folder.Path(), 120,
+                               [&](engine::World& world) {
+                                   if (report.Step(world)) {
+                                       world.Quit();
+                                   }
+                               }),
+              0);
+    ASSERT_TRUE(report.Asked()) << "the report was never asked for";
+    const std::string& shown = report.Shown();
 
     std::vector<std::filesystem::path> reports;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {

@@ -14,11 +14,10 @@
 #include "engine/ui/UiTestDriver.h"
 #include "game/boot/GameProgram.h"
 #include "game/data/GameData.h"
+#include "game/support/ReportFromSettings.h"
 
 namespace lumbra {
 namespace {
-
-constexpr const char* kSettings = "Game/Canvas/UIManager/FirstLevelPanel/SettingPanel";
 
 // The members of a ustar archive by name.
 std::map<std::string, std::string> ReadTar(const std::filesystem::path& file) {
@@ -51,27 +50,17 @@ TEST(ProblemReport, TheSettingsButtonWritesOneArchiveWithoutSecretsAndSaysWhere)
     line.assetsDir = std::string(LUMBRA_SOURCE_DIR) + "/assets";
     const GameLaunch launch = ResolveGameLaunch(line);
     GameData::ResetInstance();
-    int step = 0;
-    int wait = 0;
-    std::string shown;
+    testing::ReportFromSettings report;
     RunGame(line, launch, nullptr, [&](engine::World& world) {
-        if (++wait > 60 * 120) {
-            ADD_FAILURE() << "gave up at step " << step;
+        if (report.FramesWaited() >= 60 * 120) {
+            ADD_FAILURE() << "gave up at step " << report.StepReached();
             world.Quit();
         }
-        engine::GameObject* settings = world.Find(kSettings);
-        if (step == 0 && GameData::Instance().IsGameDataInitSuccess && wait > 600) {
-            EXPECT_TRUE(engine::Click(world, "Game/Canvas/UIManager/BasePanel/MainPanel/SettingBtn"));
-            step = 1;
-            wait = 0;
-        } else if (step == 1 && wait > 40 && settings != nullptr && settings->ActiveInHierarchy()) {
-            EXPECT_TRUE(engine::Click(world, std::string(kSettings) + "/ReportProblem"));
-            shown = world.Find(std::string(kSettings) + "/Message/Scroll View/Viewport/Content")
-                        ->GetComponent<engine::Text>()
-                        ->GetText();
+        if (report.Step(world)) {
             world.Quit();
         }
     });
+    const std::string& shown = report.Shown();
     GameData::ResetInstance();
 
     std::vector<std::filesystem::path> reports;
